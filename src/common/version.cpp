@@ -1,0 +1,3 @@
+// Program identity shared by every window.
+#include <QString>
+namespace quorvale { const char *programTitle() { return "Quorvale"; } }
