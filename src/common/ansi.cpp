@@ -1,0 +1,55 @@
+#include "common/ansi.h"
+
+namespace ansi {
+
+namespace {
+// 0x80-0x9F of Windows-1252; 0 marks the five unassigned bytes, which
+// read back as the C1 control of the same code.
+const char16_t kAlti[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+}
+
+int codice(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    for (int i = 0; i < 32; ++i) {
+        if (kAlti[i] == u && u != 0)
+            return 0x80 + i;
+    }
+    if (u >= 0x80 && u <= 0x9F && kAlti[u - 0x80] == 0)
+        return u;
+    return -1;
+}
+
+QByteArray codifica(const QString &testo)
+{
+    QByteArray out;
+    out.reserve(testo.size());
+    for (QChar c : testo) {
+        const int k = codice(c);
+        out.append(k < 0 ? '?' : static_cast<char>(k));
+    }
+    return out;
+}
+
+QString decodifica(const QByteArray &byte)
+{
+    QString out;
+    out.reserve(byte.size());
+    for (char ch : byte) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 && b <= 0x9F && kAlti[b - 0x80] != 0)
+            out.append(QChar(kAlti[b - 0x80]));
+        else
+            out.append(QChar(b));
+    }
+    return out;
+}
+
+} // namespace ansi

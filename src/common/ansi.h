@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Windows-1252 text, one byte a character, as the data files store it.
+namespace ansi {
+
+// A character with no Windows-1252 byte becomes '?'.
+QByteArray codifica(const QString &testo);
+QString decodifica(const QByteArray &byte);
+// Code of a character in Windows-1252 (0-255), or -1 when it has none.
+int codice(QChar c);
+
+} // namespace ansi

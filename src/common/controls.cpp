@@ -1,0 +1,281 @@
+#include "common/controls.h"
+
+#include "common/window.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+QColor coloreVB(quint32 v)
+{
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+void impostaSfondo(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    const QColor effettivo = c.isValid() ? c : QApplication::palette(w).color(QPalette::Base);
+    p.setColor(QPalette::Base, effettivo);
+    p.setColor(QPalette::Window, effettivo);
+    p.setColor(QPalette::Button, effettivo);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QColor sfondo(const QWidget *w)
+{
+    if (qobject_cast<const QLineEdit *>(w))
+        return w->palette().color(QPalette::Base);
+    return w->palette().color(QPalette::Window);
+}
+
+void impostaColoreTesto(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Text, c);
+    p.setColor(QPalette::ButtonText, c);
+    w->setPalette(p);
+}
+
+QColor coloreTesto(const QWidget *w)
+{
+    return w->palette().color(QPalette::WindowText);
+}
+
+QFont carattere(const QString &nome, double punti, bool grassetto, bool sottolineato)
+{
+    QFont f(nome);
+    f.setPointSizeF(punti);
+    f.setBold(grassetto);
+    f.setUnderline(sottolineato);
+    return f;
+}
+
+void posizionaTwip(QWidget *w, int x, int y, int larghezza, int altezza)
+{
+    w->move(Finestra::px(x), Finestra::px(y));
+    if (larghezza >= 0 && altezza >= 0)
+        w->resize(Finestra::px(larghezza), Finestra::px(altezza));
+}
+
+QPoint posizioneTwip(const QWidget *w)
+{
+    return QPoint(Finestra::twip(w->x()), Finestra::twip(w->y()));
+}
+
+QCursor cursoreMano()
+{
+    static QCursor cursore = [] {
+        QPixmap pm(32, 32);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath mano;
+        // Index finger up, the other fingers folded, the thumb to the left.
+        mano.moveTo(11, 1);
+        mano.cubicTo(13, 0, 15, 1, 15, 3);
+        mano.lineTo(15, 11);
+        mano.cubicTo(16, 9, 19, 9, 19, 12);
+        mano.cubicTo(20, 10, 23, 10, 23, 13);
+        mano.cubicTo(24, 11, 27, 12, 27, 15);
+        mano.lineTo(27, 22);
+        mano.cubicTo(27, 27, 24, 30, 20, 30);
+        mano.lineTo(14, 30);
+        mano.cubicTo(11, 30, 9, 28, 7, 25);
+        mano.lineTo(3, 18);
+        mano.cubicTo(2, 16, 4, 14, 6, 15);
+        mano.lineTo(10, 19);
+        mano.lineTo(10, 3);
+        mano.cubicTo(10, 2, 10, 1, 11, 1);
+        mano.closeSubpath();
+        p.setBrush(Qt::white);
+        p.setPen(QPen(Qt::black, 1.2));
+        p.drawPath(mano);
+        p.drawLine(QPointF(15, 11), QPointF(15, 17));
+        p.drawLine(QPointF(19, 12), QPointF(19, 17));
+        p.drawLine(QPointF(23, 13), QPointF(23, 17));
+        p.end();
+        return QCursor(pm, 11, 1);
+    }();
+    return cursore;
+}
+
+// ---- CasellaTesto ----------------------------------------------------------
+
+CasellaTesto::CasellaTesto(const QString &nome, QWidget *parent)
+    : QLineEdit(parent)
+{
+    setObjectName(nome);
+}
+
+void CasellaTesto::inserisci(const QString &testo)
+{
+    QString t = testo;
+    if (m_limite > 0) {
+        const int libero = m_limite - (text().size() - selectedText().size());
+        if (libero <= 0)
+            return;
+        t = t.left(libero);
+    }
+    if (!t.isEmpty())
+        insert(t);
+}
+
+void CasellaTesto::keyPressEvent(QKeyEvent *e)
+{
+    int carattere = 0;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        carattere = 13;
+    else if (e->key() == Qt::Key_Backspace)
+        carattere = 8;
+    else if (e->key() == Qt::Key_Escape)
+        carattere = 27;
+    else if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
+        carattere = 0;
+    else if (ctrl && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+        carattere = e->key() - Qt::Key_A + 1;
+    else if (!e->text().isEmpty() && !ctrl)
+        carattere = e->text().at(0).unicode();
+
+    if (carattere == 0) {
+        // Keys that type nothing (arrows, Delete, Home ...) go straight to the box.
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+
+    const int originale = carattere;
+    if (alTasto)
+        alTasto(carattere);
+    e->accept();
+    if (carattere == 0)
+        return;
+
+    switch (carattere) {
+    case 13:
+    case 27:
+        return; // a single-line box types nothing for these
+    case 8:
+        QLineEdit::keyPressEvent(e);
+        return;
+    case 22: // Ctrl+V
+        if (!isReadOnly())
+            inserisci(QApplication::clipboard()->text().remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
+        return;
+    default:
+        break;
+    }
+    if (carattere < 32) {
+        // Other control keys keep their usual meaning (copy, select all ...).
+        if (carattere == originale)
+            QLineEdit::keyPressEvent(e);
+        return;
+    }
+    if (isReadOnly())
+        return;
+    inserisci(QString(QChar(carattere)));
+}
+
+void CasellaTesto::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    emit fuocoPreso();
+}
+
+void CasellaTesto::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    emit fuocoPerso();
+}
+
+// ---- EventiMouse -----------------------------------------------------------
+
+EventiMouse::EventiMouse(QWidget *w)
+    : QObject(w)
+{
+    setObjectName(QStringLiteral("eventiMouse"));
+    w->installEventFilter(this);
+    w->setMouseTracking(true);
+}
+
+EventiMouse *EventiMouse::di(QWidget *w)
+{
+    if (auto *e = w->findChild<EventiMouse *>(QStringLiteral("eventiMouse"), Qt::FindDirectChildrenOnly))
+        return e;
+    return new EventiMouse(w);
+}
+
+bool EventiMouse::eventFilter(QObject *o, QEvent *e)
+{
+    auto *w = qobject_cast<QWidget *>(o);
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *m = static_cast<QMouseEvent *>(e);
+        if (w && w->isEnabled())
+            emit premuto(m->button());
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *m = static_cast<QMouseEvent *>(e);
+        if (w && w->isEnabled()) {
+            // The position is read before anything the release does moves the control.
+            const bool sopra = w->rect().contains(m->position().toPoint());
+            emit rilasciato(m->button());
+            if (m->button() == Qt::LeftButton && sopra && !qobject_cast<QAbstractButton *>(w))
+                emit cliccato();
+        }
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (w && w->isEnabled())
+            emit doppioClic();
+        break;
+    case QEvent::MouseMove:
+        emit mosso();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+// ---- Simple controls -------------------------------------------------------
+
+Etichetta::Etichetta(const QString &nome, const QString &testo, QWidget *parent)
+    : QLabel(testo, parent)
+{
+    setObjectName(nome);
+}
+
+Figura::Figura(const QString &nome, const QPixmap &immagine, QWidget *parent)
+    : QLabel(parent)
+{
+    setObjectName(nome);
+    if (!immagine.isNull()) {
+        setPixmap(immagine);
+        resize(immagine.size());
+    }
+}
+
+Pulsante::Pulsante(const QString &nome, const QString &testo, QWidget *parent)
+    : QPushButton(testo, parent)
+{
+    setObjectName(nome);
+    setAutoDefault(false);
+}
+
+Opzione::Opzione(const QString &nome, const QString &testo, QWidget *parent)
+    : QRadioButton(testo, parent)
+{
+    setObjectName(nome);
+}
+
+void Opzione::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QRadioButton::mouseDoubleClickEvent(e);
+    emit doppioClic();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// Checked file writing. A whole-file rewrite goes to a temporary file in the
+// same folder and is renamed over the target only when every write, flush
+// and close succeeded, so a failure leaves the old file as it was.
+//
+// Tests make a chosen step fail through the fault seam.
+namespace filesicuro {
+
+enum class Passo { Apertura, Scrittura, Flush, Chiusura, Rinomina, Rimozione };
+
+// The n-th occurrence (from 1) of the step fails, once. Cleared by azzeraGuasti().
+void iniettaGuasto(Passo passo, int occorrenza = 1);
+void azzeraGuasti();
+// Called by every checked operation: true when this occurrence must fail.
+bool guasto(Passo passo);
+
+// Whole-file rewrite, atomically.
+bool scriviTutto(const QString &percorso, const QByteArray &dati, QString *errore = nullptr);
+
+// Checked steps on an open file, each consulting the seam.
+bool apri(QFile &f, QIODevice::OpenMode modo);
+bool scriviA(QFile &f, qint64 posizione, const QByteArray &dati);
+bool scrivi(QFile &f, const QByteArray &dati);
+bool svuota(QFile &f);   // flush
+bool chiudi(QFile &f);   // flush and close
+bool rinomina(const QString &da, const QString &a); // replaces a
+bool rimuovi(const QString &percorso);
+
+} // namespace filesicuro

@@ -1,0 +1,196 @@
+#include "common/window.h"
+
+#include "common/fonts.h"
+#include "platform/application.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+double twipPerPixel()
+{
+    static double valore = [] {
+        const QScreen *s = QGuiApplication::primaryScreen();
+        const double dpi = s ? s->logicalDotsPerInch() : 96.0;
+        return dpi > 0 ? 1440.0 / dpi : 15.0;
+    }();
+    return valore;
+}
+
+// When no window is loaded any more, the program ends, as it would with the
+// last window closed; checked once the current event is over, so that a
+// window replacing another counts.
+void controllaFineProgramma()
+{
+    QTimer::singleShot(0, [] {
+        if (Finestra::caricate().isEmpty())
+            applicazione::servizio().termina();
+    });
+}
+
+} // namespace
+
+QHash<std::type_index, Finestra *> &Finestra::registro()
+{
+    static QHash<std::type_index, Finestra *> r;
+    return r;
+}
+
+Finestra::Finestra(const QString &nome, QWidget *parent)
+    : QWidget(parent)
+{
+    caratteri::impostaSostituti();
+    setObjectName(nome);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+Finestra::~Finestra()
+{
+    dimentica();
+}
+
+void Finestra::dimentica()
+{
+    if (!m_registrata)
+        return;
+    m_registrata = false;
+    auto it = registro().find(m_chiave);
+    if (it != registro().end() && it.value() == this)
+        registro().erase(it);
+}
+
+QList<Finestra *> Finestra::caricate()
+{
+    QList<Finestra *> out;
+    for (Finestra *f : registro())
+        if (f && !f->m_scaricata)
+            out.append(f);
+    return out;
+}
+
+void Finestra::scaricaTutte()
+{
+    const QList<Finestra *> tutte = caricate();
+    for (Finestra *f : tutte) {
+        // The program is ending: windows go without their own closing steps.
+        f->m_scaricando = true;
+        f->m_scaricata = true;
+        f->dimentica();
+        if (f->m_cicloModale)
+            f->m_cicloModale->quit();
+        f->hide();
+        f->deleteLater();
+    }
+}
+
+int Finestra::px(int tw)
+{
+    return qRound(tw / twipPerPixel());
+}
+
+int Finestra::twip(int pixel)
+{
+    return qRound(pixel * twipPerPixel());
+}
+
+void Finestra::impostaDimensioneTwip(int larghezza, int altezza, bool fissa)
+{
+    if (fissa)
+        setFixedSize(px(larghezza), px(altezza));
+    else
+        resize(px(larghezza), px(altezza));
+}
+
+void Finestra::centraSulloSchermo()
+{
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect r = s->availableGeometry();
+    move(r.center() - QPoint(width() / 2, height() / 2));
+}
+
+void Finestra::mostra()
+{
+    if (m_scaricata)
+        return;
+    show();
+    raise();
+    activateWindow();
+}
+
+void Finestra::mostraModale()
+{
+    if (m_scaricata)
+        return;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    QEventLoop ciclo;
+    m_cicloModale = &ciclo;
+    QPointer<Finestra> io(this);
+    ciclo.exec(QEventLoop::DialogExec);
+    if (io) {
+        io->m_cicloModale = nullptr;
+        if (!io->m_scaricata)
+            io->setWindowModality(Qt::NonModal);
+    }
+}
+
+void Finestra::scarica()
+{
+    if (m_scaricando)
+        return;
+    m_scaricando = true;
+    scaricamento();
+    m_scaricata = true;
+    dimentica();
+    if (m_cicloModale)
+        m_cicloModale->quit();
+    hide();
+    deleteLater();
+    controllaFineProgramma();
+}
+
+void Finestra::closeEvent(QCloseEvent *e)
+{
+    e->accept();
+    if (!m_scaricando)
+        scarica();
+}
+
+void Finestra::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    if (m_cicloModale && !e->spontaneous())
+        m_cicloModale->quit();
+}
+
+void impostaDialogoFisso(QWidget *w, bool inBarraApplicazioni)
+{
+    Qt::WindowFlags f = inBarraApplicazioni ? Qt::Window : Qt::Dialog;
+    f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+         | Qt::MSWindowsFixedSizeDialogHint;
+    w->setWindowFlags(f);
+}
+
+void PassaAFinestra(Finestra *corrente, Finestra *successore, Modo modo)
+{
+    if (modo == Modo::NonModale) {
+        if (successore)
+            successore->mostra();
+        if (corrente)
+            corrente->scarica();
+    } else {
+        if (corrente)
+            corrente->scarica();
+        if (successore)
+            successore->mostraModale();
+    }
+}

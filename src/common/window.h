@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+#include <typeindex>
+
+class QEventLoop;
+
+// Base of every window of the program.
+//
+// Life cycle: not loaded -> loaded and hidden (its caricamento() ran) ->
+// shown modeless or modal -> unloaded (scarica(): its scaricamento() runs,
+// the window closes and is destroyed) -> the next reference through its
+// accessor creates and loads a new one. Each window class has at most one
+// instance, reached through its accessor function (frmMenu(), ...), which
+// creates and loads the window on first reference without showing it.
+class Finestra : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Finestra(const QString &nome, QWidget *parent = nullptr);
+    ~Finestra() override;
+
+    // Shows the window modeless.
+    void mostra();
+    // Shows the window modal and returns when it has been unloaded or hidden.
+    void mostraModale();
+    // Unloads the window (runs scaricamento(), closes it, forgets the instance).
+    void scarica();
+
+    bool scaricata() const { return m_scaricata; }
+    bool modale() const { return m_cicloModale != nullptr; }
+
+    // Unloads every loaded window (the program is ending).
+    static void scaricaTutte();
+    // Loaded windows, in no particular order.
+    static QList<Finestra *> caricate();
+
+    // Accessor support: the one instance of T, created and loaded on demand.
+    template <class T>
+    static T *istanza()
+    {
+        Finestra *&slot = registro()[std::type_index(typeid(T))];
+        if (!slot) {
+            T *f = new T();
+            slot = f;
+            f->m_chiave = std::type_index(typeid(T));
+            f->m_registrata = true;
+            f->caricamento();
+            return f;
+        }
+        return static_cast<T *>(slot);
+    }
+
+    template <class T>
+    static bool esiste()
+    {
+        auto it = registro().constFind(std::type_index(typeid(T)));
+        return it != registro().constEnd() && it.value() != nullptr;
+    }
+
+    // Sizes and positions in twips.
+    static int px(int twip);
+    static int twip(int pixel);
+    void impostaDimensioneTwip(int larghezza, int altezza, bool fissa = true);
+    void centraSulloSchermo();
+
+signals:
+    void scaricataSegnale();
+
+protected:
+    // Set-up: runs once when the window is loaded.
+    virtual void caricamento() {}
+    // Runs whenever the window is unloaded, however that happens.
+    virtual void scaricamento() {}
+
+    void closeEvent(QCloseEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+
+private:
+    static QHash<std::type_index, Finestra *> &registro();
+    void dimentica();
+
+    std::type_index m_chiave = std::type_index(typeid(void));
+    bool m_registrata = false;
+    bool m_scaricata = false;
+    bool m_scaricando = false;
+    QEventLoop *m_cicloModale = nullptr;
+};
+
+// Window flags of a fixed dialog: title bar with close box only.
+void impostaDialogoFisso(QWidget *w, bool inBarraApplicazioni = false);
+
+// The main menu returns when a work area ends: shows a new main menu
+// modeless, then unloads the closing window.
+void RitornoMenu(Finestra *corrente);
+
+// One window takes another's place.
+enum class Modo { NonModale, Modale };
+void PassaAFinestra(Finestra *corrente, Finestra *successore, Modo modo);

@@ -1,0 +1,73 @@
+#include "platform/locale.h"
+
+#include "platform/profile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+
+namespace locali {
+
+namespace {
+ServizioReale g_reale;
+Servizio *g_servizio = &g_reale;
+const QString kSezione = QStringLiteral("Numeri");
+}
+
+Servizio &servizio() { return *g_servizio; }
+void installa(Servizio *s) { g_servizio = s ? s : &g_reale; }
+
+QString ServizioReale::fileImpostazioni()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return base + QStringLiteral("/quorvale/internazionali.ini");
+}
+
+QString ServizioReale::separatoreDecimale()
+{
+    const QString s = profilo::leggi(fileImpostazioni(), kSezione, QStringLiteral("Decimale"));
+    return s.isEmpty() ? QString(QLocale::system().decimalPoint()) : s;
+}
+
+QString ServizioReale::separatoreMigliaia()
+{
+    const QString s = profilo::leggi(fileImpostazioni(), kSezione, QStringLiteral("Migliaia"));
+    return s.isEmpty() ? QString(QLocale::system().groupSeparator()) : s;
+}
+
+static bool scriviImpostazione(const QString &chiave, const QString &valore)
+{
+    const QString file = ServizioReale::fileImpostazioni();
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        return false;
+    return profilo::scrivi(file, kSezione, chiave, QLatin1Char('"') + valore + QLatin1Char('"'));
+}
+
+bool ServizioReale::impostaSeparatoreDecimale(const QString &s)
+{
+    return !s.isEmpty() && scriviImpostazione(QStringLiteral("Decimale"), s);
+}
+
+bool ServizioReale::impostaSeparatoreMigliaia(const QString &s)
+{
+    return !s.isEmpty() && scriviImpostazione(QStringLiteral("Migliaia"), s);
+}
+
+bool leggiNumero(const QString &testo, double *valore)
+{
+    const QString dec = servizio().separatoreDecimale();
+    const QString mig = servizio().separatoreMigliaia();
+    QString t = testo.trimmed();
+    if (!mig.isEmpty() && mig != dec)
+        t.remove(mig);
+    if (!dec.isEmpty() && dec != QLatin1String("."))
+        t.replace(dec, QLatin1String("."));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (ok && valore)
+        *valore = v;
+    return ok;
+}
+
+} // namespace locali

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Modal message boxes. Everything in the program that tells the user
+// something or asks a question goes through here, so that tests can answer.
+namespace msg {
+
+enum class Icona { Nessuna, Esclamazione, Critica, Informazione, Domanda };
+enum class Pulsanti { Ok, OkAnnulla, SiNo };
+enum class Risposta { Ok, Annulla, Si, No };
+
+struct Richiesta
+{
+    QString testo;
+    QString titolo;          // empty: the program's title
+    Icona icona = Icona::Nessuna;
+    Pulsanti pulsanti = Pulsanti::Ok;
+    Risposta predefinita = Risposta::Ok;
+    bool beep = false;
+};
+
+class Servizio
+{
+public:
+    virtual ~Servizio() = default;
+    virtual Risposta mostra(const Richiesta &r) = 0;
+    virtual void beep() = 0;
+};
+
+// The installed service (the real one in the program, the double in tests).
+Servizio &servizio();
+void installa(Servizio *s);
+
+// Paragraphs of a message are separated by an empty line.
+inline const QString kParagrafo = QStringLiteral("\r\n\r\n");
+
+Risposta mostra(const QString &testo, const QString &titolo = QString(),
+                Icona icona = Icona::Nessuna, Pulsanti pulsanti = Pulsanti::Ok,
+                bool beep = false);
+
+// The program's title, used by boxes that give none of their own.
+QString titoloProgramma();
+
+class ServizioReale : public Servizio
+{
+public:
+    Risposta mostra(const Richiesta &r) override;
+    void beep() override;
+};
+
+// Test double: records every box and answers from a queue; with the queue
+// empty it answers the box's default button.
+class ServizioRegistrato : public Servizio
+{
+public:
+    Risposta mostra(const Richiesta &r) override;
+    void beep() override { ++beeps; }
+
+    void accoda(Risposta r) { risposte.append(r); }
+    void azzera() { mostrati.clear(); risposte.clear(); beeps = 0; }
+    const Richiesta &ultimo() const { return mostrati.constLast(); }
+
+    QList<Richiesta> mostrati;
+    QList<Risposta> risposte;
+    int beeps = 0;
+};
+
+} // namespace msg

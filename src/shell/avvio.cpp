@@ -1,0 +1,6 @@
+#include "shell/avvio.h"
+
+bool avviaProgramma()
+{
+    return false;
+}

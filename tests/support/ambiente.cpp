@@ -1,0 +1,70 @@
+#include "ambiente.h"
+
+#include "common/safefile.h"
+#include "common/window.h"
+#include "platform/programfolder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+Ambiente::Ambiente()
+{
+    msg::installa(&messaggi);
+    chooser::installa(&scelte);
+    stampa::installa(&stampa);
+    shell::installa(&shell);
+    locali::installa(&locale);
+    applicazione::installa(&applicazione);
+    cartella::impostaProgramma(m_cartella.path());
+    filesicuro::azzeraGuasti();
+}
+
+Ambiente::~Ambiente()
+{
+    Finestra::scaricaTutte();
+    lasciaScorrere();
+    msg::installa(nullptr);
+    chooser::installa(nullptr);
+    stampa::installa(nullptr);
+    shell::installa(nullptr);
+    locali::installa(nullptr);
+    applicazione::installa(nullptr);
+    cartella::impostaProgramma(QString());
+    filesicuro::azzeraGuasti();
+}
+
+void Ambiente::copiaDati(const QString &nomeDati, const QString &nomeDestinazione) const
+{
+    const QString destinazione = percorso(nomeDestinazione.isEmpty() ? nomeDati : nomeDestinazione);
+    QFile::remove(destinazione);
+    QFile::copy(QStringLiteral(QUORVALE_TEST_DATA) + QLatin1Char('/') + nomeDati, destinazione);
+    QFile(destinazione).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void Ambiente::scrivi(const QString &nome, const QByteArray &dati) const
+{
+    QFile f(percorso(nome));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(dati);
+}
+
+QByteArray Ambiente::leggi(const QString &nome) const
+{
+    QFile f(percorso(nome));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+void lasciaScorrere(int millisecondi)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (t.elapsed() < millisecondi);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/application.h"
+#include "platform/choosers.h"
+#include "platform/locale.h"
+#include "platform/messages.h"
+#include "platform/printer.h"
+#include "platform/shell.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+// Test environment: every platform service replaced by its double, the
+// program folder pointed at a fresh temporary folder. One per test function
+// (or per test case); the destructor puts the real services back and
+// unloads every window.
+class Ambiente
+{
+public:
+    Ambiente();
+    ~Ambiente();
+
+    QString cartella() const { return m_cartella.path(); }
+    QString percorso(const QString &nome) const { return m_cartella.filePath(nome); }
+
+    // Copies a file of tests/data into the program folder.
+    void copiaDati(const QString &nomeDati, const QString &nomeDestinazione = QString()) const;
+    // Writes bytes into a file of the program folder.
+    void scrivi(const QString &nome, const QByteArray &dati) const;
+    QByteArray leggi(const QString &nome) const;
+
+    msg::ServizioRegistrato messaggi;
+    chooser::ServizioRegistrato scelte;
+    stampa::SistemaRegistrato stampa;
+    shell::ServizioRegistrato shell;
+    locali::ServizioRegistrato locale;
+    applicazione::ServizioRegistrato applicazione;
+
+private:
+    QTemporaryDir m_cartella;
+};
+
+// Lets pending deletions and timers run.
+void lasciaScorrere(int millisecondi = 0);
