@@ -1,0 +1,59 @@
+#include "print/margini.h"
+
+#include "common/behaviours.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+
+#include <QRegularExpression>
+
+namespace margini {
+
+QString percorsoFile()
+{
+    return PercorsoProgramma(kFile);
+}
+
+QString leggi(const QString &sezione, const QString &chiave)
+{
+    return profilo::leggi(percorsoFile(), sezione, chiave);
+}
+
+bool scrivi(const QString &sezione, const QString &chiave, const QString &valore)
+{
+    return profilo::scrivi(percorsoFile(), sezione, chiave, valore);
+}
+
+void avvisaNonSalvati()
+{
+    msg::mostra(QStringLiteral("Non \u00e8 stato possibile scrivere il file delle impostazioni \"%1\":"
+                               " i margini di stampa non sono stati salvati.").arg(kFile),
+                QStringLiteral("Margini non salvati"), msg::Icona::Esclamazione);
+}
+
+} // namespace margini
+
+QString ValoreMargine(const QString &segno, const QString &cm, const QString &mm)
+{
+    auto senzaBlank = [](const QString &s) {
+        int a = 0, b = s.size();
+        while (a < b && s[a] == QLatin1Char(' ')) ++a;
+        while (b > a && s[b - 1] == QLatin1Char(' ')) --b;
+        return s.mid(a, b - a);
+    };
+    return senzaBlank(segno) + senzaBlank(cm) + QLatin1Char(',') + senzaBlank(mm);
+}
+
+double CentimetriMargine(const QString &testo)
+{
+    static const QRegularExpression forma(QStringLiteral("^\\s*([+-]?)([0-9]+)(?:,([0-9]+))?\\s*$"));
+    const QRegularExpressionMatch m = forma.match(testo);
+    if (!m.hasMatch())
+        return 0.0;
+    bool ok = false;
+    const QString numero = m.captured(2) + QLatin1Char('.')
+                           + (m.captured(3).isEmpty() ? QStringLiteral("0") : m.captured(3));
+    const double v = numero.toDouble(&ok);
+    if (!ok)
+        return 0.0;
+    return m.captured(1) == QLatin1String("-") ? -v : v;
+}
