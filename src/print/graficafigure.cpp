@@ -237,6 +237,8 @@ modulo::Sorgente sorgenteVuota()
 }
 
 const QSize kDimensioneAnteprima(331, 115);
+// Both sides show the slip's area of the sheet, as printed.
+const QRectF kAreaCedolarino(-0.2, -0.7, 30.2, 10.7);
 
 } // namespace
 
@@ -244,12 +246,12 @@ QImage anteprimaFronte()
 {
     return disegnaAnteprima({fronteCornice(), fronteRicevutaImporti(), fronteRicevutaDati(),
                              accreditoVersamento(), accreditoICI()},
-                            sorgenteVuota(), QRectF(-0.2, -0.7, 29.6, 10.7), kDimensioneAnteprima);
+                            sorgenteVuota(), kAreaCedolarino, kDimensioneAnteprima);
 }
 
 QImage anteprimaRetro()
 {
-    return disegnaAnteprima({retro()}, sorgenteVuota(), QRectF(12.4, -0.7, 22.0, 10.7), kDimensioneAnteprima);
+    return disegnaAnteprima({retro()}, sorgenteVuota(), kAreaCedolarino, kDimensioneAnteprima);
 }
 
 } // namespace grafica
