@@ -3,6 +3,7 @@
 #include "platform/printer.h"
 
 #include <QColor>
+#include <QHash>
 
 namespace modulo {
 
@@ -142,6 +143,31 @@ QString testoUnione(const QList<Parte> &parti, const Sorgente &s)
             t += senzaBlank(s.testo ? s.testo(p.campo) : QString());
     }
     return senzaBlank(t);
+}
+
+QList<Eccedenza> campiTroppoLunghi(const QList<Voce> &tabella, const Sorgente &s)
+{
+    QList<QString> ordine;
+    QHash<QString, int> minimo;
+    for (const Voce &v : tabella) {
+        if (v.tipo != Voce::Caselle || v.campo.isEmpty())
+            continue;
+        const int n = static_cast<int>(v.celle.size());
+        auto it = minimo.find(v.campo);
+        if (it == minimo.end()) {
+            ordine.append(v.campo);
+            minimo.insert(v.campo, n);
+        } else if (n < it.value()) {
+            it.value() = n;
+        }
+    }
+    QList<Eccedenza> out;
+    for (const QString &campo : ordine) {
+        const QString valore = senzaBlank(s.testo ? s.testo(campo) : QString());
+        if (valore.size() > minimo.value(campo))
+            out.append(Eccedenza{campo, valore, minimo.value(campo)});
+    }
+    return out;
 }
 
 bool disegna(const QList<Voce> &tabella, const Sorgente &s, const Contesto &c)

@@ -107,6 +107,18 @@ QString testoCaselle(const QString &valore, int n, Allineamento a);
 // The text of a joined item.
 QString testoUnione(const QList<Parte> &parti, const Sorgente &s);
 
+// A boxed field whose value, without blanks at either end, has more
+// characters than the field has boxes.
+struct Eccedenza
+{
+    QString campo;
+    QString valore;   // without blanks at either end
+    int caselle = 0;
+};
+// Every such field of the table, in table order, each field once (with its
+// fewest boxes when it appears more than once).
+QList<Eccedenza> campiTroppoLunghi(const QList<Voce> &tabella, const Sorgente &sorgente);
+
 // Draws the table on the current printer. False when an item failed (with
 // fermaAlPrimoErrore the table ended there).
 bool disegna(const QList<Voce> &tabella, const Sorgente &sorgente, const Contesto &contesto);
