@@ -8,6 +8,7 @@
 #include "print/fronte.h"
 #include "print/graficafigure.h"
 #include "print/margini.h"
+#include "print/prestampato.h"
 #include "print/retro.h"
 
 #include <QComboBox>
@@ -191,14 +192,15 @@ void FrmGrafica::StampaFronte()
 {
     const modulo::Sorgente s = sorgente();
 
-    // A value longer than its boxes would lose characters on the slip.
-    if (const auto e = grafica::primaEccedenza(grafica::fronte(), s)) {
-        msg::mostra(QStringLiteral("Il campo \"%1\" contiene %2 caratteri, ma il cedolarino ne riserva %3.")
-                            .arg(grafica::descrizioneCampo(e->campo))
-                            .arg(e->caratteri)
-                            .arg(e->caselle)
-                        + msg::kParagrafo + QStringLiteral("Correggere il valore prima di stampare."),
-                    QStringLiteral("Impossibile eseguire la stampa"), msg::Icona::Esclamazione);
+    // A value longer than its boxes would print a wrong figure on the slip:
+    // nothing is printed then, as on the pre-printed form.
+    QList<modulo::Voce> tutte;
+    for (const QList<modulo::Voce> &blocco : grafica::fronte())
+        tutte += blocco;
+    const QList<modulo::Eccedenza> lunghi = modulo::campiTroppoLunghi(tutte, s);
+    if (!lunghi.isEmpty()) {
+        prestampato::avvisaCampoTroppoLungo(lunghi.first());
+        scarica();
         return;
     }
 

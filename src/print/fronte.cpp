@@ -1,7 +1,5 @@
 #include "print/fronte.h"
 
-#include <QHash>
-
 namespace grafica {
 
 using modulo::Allineamento;
@@ -447,48 +445,6 @@ QList<Voce> accreditoICI()
 QList<QList<Voce>> fronte()
 {
     return {fronteCornice(), fronteRicevutaImporti(), fronteRicevutaDati(), accreditoVersamento(), accreditoICI()};
-}
-
-std::optional<Eccedenza> primaEccedenza(const QList<QList<Voce>> &blocchi, const modulo::Sorgente &s)
-{
-    for (const QList<Voce> &tabella : blocchi) {
-        for (const Voce &v : tabella) {
-            if (v.tipo != Voce::Caselle)
-                continue;
-            // Trimmed as the print trims it.
-            const int n = static_cast<int>(modulo::testoUnione({Parte::di(v.campo)}, s).size());
-            if (n > v.celle.size())
-                return Eccedenza{v.campo, static_cast<int>(v.celle.size()), n};
-        }
-    }
-    return std::nullopt;
-}
-
-QString descrizioneCampo(const QString &campo)
-{
-    static const QHash<QString, QString> nomi = {
-        {QStringLiteral("txtCC"), QStringLiteral("Conto corrente n.")},
-        {QStringLiteral("txtCifre"), QStringLiteral("Importo in euro")},
-        {QStringLiteral("txtCentCifra"), QStringLiteral("Centesimi dell'importo")},
-        {QStringLiteral("txtIntestatario01"), QStringLiteral("Intestatario (prima riga)")},
-        {QStringLiteral("txtIntestatario02"), QStringLiteral("Intestatario (seconda riga)")},
-        {QStringLiteral("txtComune"), QStringLiteral("Comune di ubicazione degli immobili")},
-        {QStringLiteral("txtUbiCap"), QStringLiteral("CAP ubicazione")},
-        {QStringLiteral("txtCodFisc"), QStringLiteral("Codice fiscale")},
-        {QStringLiteral("txtAnnoImposta"), QStringLiteral("Anno d'imposta")},
-        {QStringLiteral("txtTerreni"), QStringLiteral("Terreni agricoli")},
-        {QStringLiteral("txtTerreniCent"), QStringLiteral("Terreni agricoli (centesimi)")},
-        {QStringLiteral("txtAree"), QStringLiteral("Aree fabbricabili")},
-        {QStringLiteral("txtAreeCent"), QStringLiteral("Aree fabbricabili (centesimi)")},
-        {QStringLiteral("txtAbitazione"), QStringLiteral("Abitazione principale")},
-        {QStringLiteral("txtAbitazioneCent"), QStringLiteral("Abitazione principale (centesimi)")},
-        {QStringLiteral("txtAltri"), QStringLiteral("Altri fabbricati")},
-        {QStringLiteral("txtAltriCent"), QStringLiteral("Altri fabbricati (centesimi)")},
-        {QStringLiteral("txtDetrazione"), QStringLiteral("Detrazione per l'abitazione principale")},
-        {QStringLiteral("txtDetrazioneCent"), QStringLiteral("Detrazione per l'abitazione principale (centesimi)")},
-        {QStringLiteral("txtNumFab"), QStringLiteral("Numero dei fabbricati")},
-    };
-    return nomi.value(campo, campo);
 }
 
 } // namespace grafica

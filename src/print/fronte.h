@@ -5,8 +5,6 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 // The front of the slip drawn whole on plain paper, as item tables in slip
 // coordinates (centimetres; printed at left margin + x, top margin + 10 + y).
 namespace grafica {
@@ -40,20 +38,6 @@ QList<modulo::Voce> accreditoICI();
 
 // The five blocks of the front, in drawing order.
 QList<QList<modulo::Voce>> fronte();
-
-// A boxed field whose value does not fit its boxes.
-struct Eccedenza
-{
-    QString campo;       // control name
-    int caselle = 0;     // number of boxes
-    int caratteri = 0;   // characters of the trimmed value
-};
-// The first boxed field of the blocks, in drawing order, whose trimmed value
-// is longer than its boxes.
-std::optional<Eccedenza> primaEccedenza(const QList<QList<modulo::Voce>> &blocchi,
-                                        const modulo::Sorgente &sorgente);
-// How the user knows a slip field, for messages.
-QString descrizioneCampo(const QString &campo);
 
 // The 499-character cut line above the slip.
 QString lineaTaglio();

@@ -583,22 +583,23 @@ void TstGrafica::valoreTroppoLungo()
 {
     Ambiente env;
     slipFinto()->riempiCompleto();
+    // Nine characters for eight boxes (a calculator's minus sign).
     slipFinto()->scrivi(QStringLiteral("txtCifre"), QStringLiteral("-12345678"));
-    FrmGrafica *f = frmGrafica();
     stampaLato(true);
 
     QCOMPARE(env.messaggi.mostrati.size(), 1);
-    QVERIFY(env.messaggi.ultimo().testo.contains(QStringLiteral("\"Importo in euro\"")));
+    QVERIFY(env.messaggi.ultimo().testo.contains(QStringLiteral("\"di Euro\"")));
+    QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile eseguire la stampa"));
     QCOMPARE(env.messaggi.ultimo().icona, msg::Icona::Esclamazione);
     QVERIFY(env.stampa.operazioni.isEmpty());
-    // The dialog stays open: the back still prints.
     lasciaScorrere();
-    QVERIFY(Finestra::esiste<FrmGrafica>());
-    clicca(f->optRetro);
-    clicca(f->cmdStampa);
+    QVERIFY(!Finestra::esiste<FrmGrafica>());
+
+    // The back carries no slip data and prints all the same.
+    stampaLato(false);
     QCOMPARE(env.stampa.documentiFiniti, 1);
 
-    // Exactly as many characters as boxes is fine.
+    // Exactly as many characters as boxes, blanks around them, is fine.
     env.messaggi.azzera();
     slipFinto()->scrivi(QStringLiteral("txtCifre"), QStringLiteral(" 12345678 "));
     stampaLato(true);
