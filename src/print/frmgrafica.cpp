@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 #include "platform/printer.h"
 #include "print/dialogostampa.h"
+#include "print/figure.h"
 #include "print/fronte.h"
 #include "print/graficafigure.h"
 #include "print/margini.h"
@@ -55,7 +56,7 @@ FrmGrafica::FrmGrafica()
     impostaSfondo(this, colore::grigio);
     setFont(carattere(QStringLiteral("Verdana"), 9.75));
 
-    imgPrinter = new Figura(QStringLiteral("imgPrinter"), QPixmap::fromImage(grafica::iconaStampante()), this);
+    imgPrinter = new Figura(QStringLiteral("imgPrinter"), figure::stampante(px(240)), this);
     posizionaTwip(imgPrinter, 405, 180);
     imgPrinter->adjustSize();
     lblStampante = new Etichetta(QStringLiteral("lblStampante"), QStringLiteral("Stampante selezionata:"), this);
@@ -221,7 +222,8 @@ void FrmGrafica::StampaFronte()
 void FrmGrafica::StampaRetro()
 {
     avviaPagina();
-    modulo::disegna(grafica::retro(), sorgente(), contesto(false));
+    // The back carries no slip data.
+    modulo::disegna(grafica::retro(), modulo::Sorgente(), contesto(false));
     concludi();
 }
 

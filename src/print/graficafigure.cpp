@@ -88,24 +88,6 @@ QImage figuraEuro()
     return img;
 }
 
-QImage iconaStampante()
-{
-    QImage img(22, 20, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(64, 64, 64), 1));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(5.5, 1.5, 11, 7));               // sheet going in
-    p.setBrush(QColor(160, 160, 168));
-    p.drawRoundedRect(QRectF(1.5, 7.5, 19, 8), 2, 2);   // body
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(5.5, 12.5, 11, 6));               // sheet coming out
-    p.setPen(QColor(0, 160, 0));
-    p.drawPoint(QPointF(17.5, 10.5));                   // power light
-    return img;
-}
-
 QImage figura(const QString &nome)
 {
     if (nome == kScrittaICI01)

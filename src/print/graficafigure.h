@@ -20,9 +20,6 @@ QImage figuraScrittaICI02();
 // The euro sign: 35 x 33 pixels, white on black.
 QImage figuraEuro();
 
-// The small printer icon of the dialog's heading.
-QImage iconaStampante();
-
 // The picture of a name the front tables use (empty image for an unknown name).
 QImage figura(const QString &nome);
 

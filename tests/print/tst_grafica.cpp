@@ -194,6 +194,7 @@ private slots:
     void dialogo();
     void fronteETabelle_data();
     void fronteETabelle();
+    void senzaStampanti();
     void retroETabelle();
     void posizioniDelModulo_data();
     void posizioniDelModulo();
@@ -287,8 +288,28 @@ void TstGrafica::fronteETabelle()
     lasciaScorrere();
     QVERIFY(!Finestra::esiste<FrmGrafica>());
 
+    const QList<Operazione> ops = disegni(env.stampa);
     const modulo::Sorgente s = controlli::sorgente(slipFinto());
-    confronta(disegni(env.stampa), espandi(grafica::fronte(), s, L, float(T + 10)));
+    confronta(ops, espandi(grafica::fronte(), s, L, float(T + 10)));
+
+    // The top rule always ends 40 cm from the printable area's left edge;
+    // the closing rule ends at 40 cm from the left margin.
+    QCOMPARE(ops.first().tipo, Operazione::Rettangolo);
+    QVERIFY(vicino(ops.first().xCm(), L) && vicino(ops.first().x2Cm(), 40) && vicino(ops.first().yCm(), T + 10.2));
+    QCOMPARE(ops.last().tipo, Operazione::Rettangolo);
+    QVERIFY(vicino(ops.last().xCm(), L + 13) && vicino(ops.last().x2Cm(), L + 40)
+            && vicino(ops.last().yCm(), T + 18.06));
+}
+
+void TstGrafica::senzaStampanti()
+{
+    Ambiente env;
+    env.stampa.nomi.clear();
+    frmGrafica()->mostraModale();  // returns at once: the set-up closed it
+    QCOMPARE(env.messaggi.mostrati.size(), 1);
+    QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile eseguire la stampa"));
+    lasciaScorrere();
+    QVERIFY(!Finestra::esiste<FrmGrafica>());
 }
 
 void TstGrafica::retroETabelle()
