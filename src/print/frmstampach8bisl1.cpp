@@ -1,5 +1,7 @@
 #include "print/frmstampach8bisl1.h"
 
+#include "print/frmgrafica.h"
+
 #include "common/behaviours.h"
 #include "common/formprint.h"
 #include "common/lookup.h"
@@ -94,7 +96,7 @@ FrmStampaCH8bisL1::FrmStampaCH8bisL1()
 
     connect(cmdStampa, &QPushButton::clicked, this, [this] { StampaPrestampato(); });
     connect(cmdGrafica, &QPushButton::clicked, this, [this] {
-        passaA(apriGrafica ? apriGrafica() : nullptr);
+        passaA(apriGrafica ? apriGrafica() : frmGrafica());
     });
     ChiudiFinestra(cmdAnnulla, this);
 

@@ -41,8 +41,8 @@ public:
     // releases it. A null successor just closes this dialog.
     void passaA(Finestra *successore);
 
-    // What "Stampa cedolarino I.C.I. completo di grafica" hands over to: the
-    // plain-paper print dialog, loaded (its accessor). Set by the program.
+    // What "Stampa cedolarino I.C.I. completo di grafica" hands over to;
+    // unset, the plain-paper print dialog. Tests put a stand-in here.
     static inline std::function<Finestra *()> apriGrafica;
 
 protected:
