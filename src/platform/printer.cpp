@@ -154,14 +154,19 @@ public:
         return p;
     }
 
+    bool ultimaAperturaAnnullata() const override { return m_annullata; }
+
     std::unique_ptr<Dispositivo> apri(const QString &nome, const Pagina &pagina) override
     {
+        m_annullata = false;
         auto p = crea(nome, pagina);
         if (nome == nomeStampantePdf()) {
             QString file = chooser::servizio().salvaFile(QStringLiteral("Stampa su file PDF"),
                                                          QString(), QStringLiteral("Documenti PDF (*.pdf)"));
-            if (file.isEmpty())
+            if (file.isEmpty()) {
+                m_annullata = true;
                 return nullptr;
+            }
             if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
                 file += QStringLiteral(".pdf");
             p->setOutputFileName(file);
@@ -198,6 +203,9 @@ public:
         const QRectF r = p->pageLayout().paintRect(QPageLayout::Point);
         return QSizeF(r.width() * 20.0, r.height() * 20.0);
     }
+
+private:
+    bool m_annullata = false;
 };
 
 SistemaReale g_reale;
@@ -298,7 +306,7 @@ SistemaRegistrato::SistemaRegistrato()
 
 std::unique_ptr<Dispositivo> SistemaRegistrato::apri(const QString &nome, const Pagina &pagina)
 {
-    if (rifiutaInizio)
+    if (rifiutaInizio || annullaInizio)
         return nullptr;
     Operazione op;
     op.tipo = Operazione::Inizio;
@@ -476,8 +484,10 @@ bool Stampante::assicuraDocumento()
         return true;
     if (m_lavoroFallito)
         return false;
+    m_annullato = false;
     m_dispositivo = sistema().apri(corrente(), m_pagina);
     if (!m_dispositivo) {
+        m_annullato = sistema().ultimaAperturaAnnullata();
         m_lavoroFallito = true;
         return false;
     }
@@ -575,6 +585,7 @@ void Stampante::azzera()
 {
     m_dispositivo.reset();
     m_lavoroFallito = false;
+    m_annullato = false;
     m_corrente.clear();
     m_correnteScelta = false;
     m_pagina = Pagina();

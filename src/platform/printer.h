@@ -73,6 +73,9 @@ public:
     virtual QString predefinita() = 0;
     // Starts a job; null when it cannot begin.
     virtual std::unique_ptr<Dispositivo> apri(const QString &nome, const Pagina &pagina) = 0;
+    // True when the last apri() returned null because the user cancelled
+    // (the PDF printer's file chooser), not because of a failure.
+    virtual bool ultimaAperturaAnnullata() const { return false; }
     // Metrics, in twips.
     virtual double larghezzaTesto(const QString &nome, const QString &testo, const Carattere &c) = 0;
     virtual double altezzaTesto(const QString &nome, const Carattere &c) = 0;
@@ -138,6 +141,9 @@ public:
     void annullaDocumento();
 
     bool documentoAperto() const { return m_dispositivo != nullptr; }
+    // The last job did not begin because the user cancelled it; such a job
+    // needs no failure message.
+    bool annullatoDallUtente() const { return m_annullato; }
 
     // Back to the state of a freshly started program (tests).
     void azzera();
@@ -158,6 +164,7 @@ private:
     QColor m_inchiostro = Qt::black;
     std::unique_ptr<Dispositivo> m_dispositivo;
     bool m_lavoroFallito = false;
+    bool m_annullato = false;
 };
 
 Stampante &stampante();
@@ -205,6 +212,8 @@ public:
     QString nomePredefinita;
     bool rifiutaInizio = false;
     bool rifiutaFine = false;
+    bool annullaInizio = false; // the job does not begin, as if the user cancelled
+    bool ultimaAperturaAnnullata() const override { return annullaInizio; }
     int falliscaOperazione = 0; // the n-th drawing operation (from 1) fails; 0: none
     int documentiFiniti = 0;
     int documentiAnnullati = 0;

@@ -184,7 +184,7 @@ void FrmGrafica::avviaPagina()
 void FrmGrafica::concludi()
 {
     unsetCursor();
-    if (!stampa::stampante().fineDocumento())
+    if (!stampa::stampante().fineDocumento() && !stampa::stampante().annullatoDallUtente())
         AvvisaStampaImpossibile();
     scarica();
 }

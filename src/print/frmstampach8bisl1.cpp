@@ -157,7 +157,7 @@ void FrmStampaCH8bisL1::StampaPrestampato()
     modulo::disegna(tabella, sorgente, contesto);
 
     unsetCursor();
-    if (!st.fineDocumento())
+    if (!st.fineDocumento() && !st.annullatoDallUtente())
         AvvisaStampaImpossibile();
     scarica();
 }

@@ -57,6 +57,7 @@ private slots:
     void campoTroppoLungo();
     void lavoroNonRiuscito_data();
     void lavoroNonRiuscito();
+    void sceltaFileAnnullata();
     void operazioneFallitaSaltata();
     void dialogoSenzaStampanti();
     void annullaEPassaggioAllaGrafica();
@@ -301,6 +302,18 @@ void TstPrestampato::lavoroNonRiuscito()
     QCOMPARE(r.testo, QStringLiteral("Accertarsi che la stampante sia collegata al computer e che sia configurata correttamente."));
     QCOMPARE(r.titolo, QStringLiteral("Impossibile eseguire la stampa"));
     QCOMPARE(r.icona, msg::Icona::Critica);
+    QVERIFY(!Finestra::esiste<FrmStampaCH8bisL1>());
+    QCOMPARE(amb.stampa.documentiFiniti, 0);
+}
+
+void TstPrestampato::sceltaFileAnnullata()
+{
+    // Cancelling the PDF printer's file chooser is no failure: no message.
+    Ambiente amb;
+    amb.stampa.annullaInizio = true;
+    cedolarinoFinto()->imposta(cedolarinoCompleto());
+    stampaCedolarino();
+    QVERIFY(amb.messaggi.mostrati.isEmpty());
     QVERIFY(!Finestra::esiste<FrmStampaCH8bisL1>());
     QCOMPARE(amb.stampa.documentiFiniti, 0);
 }
