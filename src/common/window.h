@@ -49,7 +49,7 @@ public:
             slot = f;
             f->m_chiave = std::type_index(typeid(T));
             f->m_registrata = true;
-            f->caricamento();
+            static_cast<Finestra *>(f)->caricamento();
             return f;
         }
         return static_cast<T *>(slot);
