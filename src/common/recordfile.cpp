@@ -135,13 +135,11 @@ bool FileSchede::apri()
 
 bool FileSchede::chiudi()
 {
-    if (!m_file.isOpen())
-        return true;
-    if (!m_file.isWritable()) {
+    // Every write is flushed and closed by scrivi() or elimina() itself, so
+    // nothing is pending here.
+    if (m_file.isOpen())
         m_file.close();
-        return true;
-    }
-    return filesicuro::chiudi(m_file);
+    return true;
 }
 
 qint64 FileSchede::numeroSchede() const

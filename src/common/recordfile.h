@@ -97,7 +97,7 @@ public:
     bool apri();
     bool aperto() const { return m_file.isOpen(); }
     bool scrivibile() const { return m_file.isOpen() && m_file.isWritable(); }
-    // Closes the file; false when the close failed.
+    // Closes the file (a write has already closed it).
     bool chiudi();
 
     // NumeroSchede: the whole records the file holds (0 when not open).
@@ -111,8 +111,8 @@ public:
 
     // Writes record n, 1 to count + 1: over the stored one, or appended as
     // count + 1, starting where the whole records end (over a trailing
-    // partial record). Checked and flushed; on failure the file is put back
-    // as it was.
+    // partial record). Checked, flushed to the disk and closed; on failure
+    // the file is put back as it was (and closed).
     bool scrivi(qint64 n, const QByteArray &record);
     bool scrivi(qint64 n, const Scheda &scheda) { return scrivi(n, scheda.codifica()); }
     bool aggiungi(const QByteArray &record) { return scrivi(numeroSchede() + 1, record); }
