@@ -181,33 +181,33 @@ void FrmCedolarini::costruisci()
 
     // Holder.
     fraIntestatario = cornice(picContainer, QStringLiteral("fraIntestatario"), QStringLiteral(" INTESTATO A: "),
-                              120, 1800, 9240, 1020);
-    txtIntestatario01 = casella(fraIntestatario, QStringLiteral("txtIntestatario01"), 180, 270, 5400, 34, sinistra);
-    txtIntestatario02 = casella(fraIntestatario, QStringLiteral("txtIntestatario02"), 180, 630, 5400, 34, sinistra);
-    imgEsporta01 = icona(fraIntestatario, QStringLiteral("imgEsporta01"), Figura::Esporta, 8760, 600, 300, 300,
+                              120, 1740, 9240, 1140);
+    txtIntestatario01 = casella(fraIntestatario, QStringLiteral("txtIntestatario01"), 180, 420, 5400, 34, sinistra);
+    txtIntestatario02 = casella(fraIntestatario, QStringLiteral("txtIntestatario02"), 180, 780, 5400, 34, sinistra);
+    imgEsporta01 = icona(fraIntestatario, QStringLiteral("imgEsporta01"), Figura::Esporta, 8760, 760, 300, 300,
                          QStringLiteral(" Esporta dati "));
 
     // Payer, place and tax code.
-    fraCausale = cornice(picContainer, QStringLiteral("fraCausale"), QString(), 120, 2880, 9240, 1260);
+    fraCausale = cornice(picContainer, QStringLiteral("fraCausale"), QString(), 120, 2940, 9240, 1380);
     lblEsecutore = didascalia(fraCausale, QStringLiteral("lblEsecutore"), QStringLiteral("ESEGUITO DA:"), 120, 210);
     txtEsecutore = casella(fraCausale, QStringLiteral("txtEsecutore"), 1500, 180, 7140, 120, sinistra);
     imgEsporta02 = icona(fraCausale, QStringLiteral("imgEsporta02"), Figura::Esporta, 8760, 180, 300, 300,
                          QStringLiteral(" Esporta dati "));
     lblComune = didascalia(fraCausale, QStringLiteral("lblComune"),
                            QStringLiteral("COMUNE DI UBICAZIONE DEGLI IMMOBILI:"), 120, 600);
-    txtComune = casella(fraCausale, QStringLiteral("txtComune"), 3480, 570, 3720, 28, sinistra);
-    lblCap = didascalia(fraCausale, QStringLiteral("lblCap"), QStringLiteral("CAP"), 7380, 600);
-    txtUbiCap = casella(fraCausale, QStringLiteral("txtUbiCap"), 7860, 570, 780, 5, centro);
+    txtComune = casella(fraCausale, QStringLiteral("txtComune"), 3780, 570, 3240, 28, sinistra);
+    lblCap = didascalia(fraCausale, QStringLiteral("lblCap"), QStringLiteral("CAP"), 7200, 600);
+    txtUbiCap = casella(fraCausale, QStringLiteral("txtUbiCap"), 7680, 570, 960, 5, centro);
     lblCodFisc = didascalia(fraCausale, QStringLiteral("lblCodFisc"),
                             QStringLiteral("CODICE FISCALE DEL CONTRIBUENTE:"), 120, 990);
-    txtCodFisc = casella(fraCausale, QStringLiteral("txtCodFisc"), 3480, 960, 3000, 16, centro);
-    cmdControlla = pulsanteFigura(fraCausale, QStringLiteral("cmdControlla"), Figura::Controlla, 6600, 915, 390, 390,
+    txtCodFisc = casella(fraCausale, QStringLiteral("txtCodFisc"), 3780, 960, 3000, 16, centro);
+    cmdControlla = pulsanteFigura(fraCausale, QStringLiteral("cmdControlla"), Figura::Controlla, 6900, 915, 390, 390,
                                   QStringLiteral(" Controlla codice fiscale "));
     cmdControlla->setEnabled(false);
 
     // Amounts by kind of property.
     fraMittente = cornice(picContainer, QStringLiteral("fraMittente"), QStringLiteral(" IMPORTI RIFERITI A: "),
-                          120, 4260, 4800, 2400);
+                          120, 4380, 4800, 2340);
     auto riga = [this](const QString &etichetta, const QString &testo, const QString &euro, int limite,
                        const QString &cent, int y, Etichetta *&lbl, CasellaTesto *&e, CasellaTesto *&c) {
         lbl = didascalia(fraMittente, etichetta, testo, 120, y + 30);
@@ -227,7 +227,7 @@ void FrmCedolarini::costruisci()
          QStringLiteral("txtDetrazioneCent"), 1980, lblDetrazione, txtDetrazione, txtDetrazioneCent);
 
     // Buildings, tax year and instalments.
-    picNote = pannello(picContainer, QStringLiteral("picNote"), colore::bianco, 5040, 4260, 4320, 1620);
+    picNote = pannello(picContainer, QStringLiteral("picNote"), colore::bianco, 5040, 4380, 4320, 1560);
     lblNumFab = didascalia(picNote, QStringLiteral("lblNumFab"), QStringLiteral("Numero dei fabbricati:"), 120, 150);
     txtNumFab = casella(picNote, QStringLiteral("txtNumFab"), 2760, 120, 900, 4, centro);
     lblAnnoImposta = didascalia(picNote, QStringLiteral("lblAnnoImposta"), QStringLiteral("Anno d'imposta:"), 120, 570);
@@ -237,7 +237,7 @@ void FrmCedolarini::costruisci()
     chkRavvedimento = spunta(picNote, QStringLiteral("chkRavvedimento"), QStringLiteral("Ravvedimento:"), 120, 1290);
 
     // Browsing strip.
-    picFrecce = pannello(picContainer, QStringLiteral("picFrecce"), kGrigioChiaro, 5040, 6000, 4320, 660);
+    picFrecce = pannello(picContainer, QStringLiteral("picFrecce"), kGrigioChiaro, 5040, 6060, 4320, 660);
     cmdPrimo = pulsanteFigura(picFrecce, QStringLiteral("cmdPrimo"), Figura::Primo, 240, 120, 600, 420,
                               QStringLiteral(" Primo cedolarino "));
     cmdIndietro = pulsanteFigura(picFrecce, QStringLiteral("cmdIndietro"), Figura::Indietro, 900, 120, 600, 420,
@@ -254,9 +254,9 @@ void FrmCedolarini::costruisci()
                                QStringLiteral(" Ultimo cedolarino "));
 
     // ---- Outside the slip face ----
-    imgImporta01 = icona(this, QStringLiteral("imgImporta01"), Figura::Importa, 105, 2100, 420, 420,
+    imgImporta01 = icona(this, QStringLiteral("imgImporta01"), Figura::Importa, 105, 2260, 420, 420,
                          QStringLiteral(" Importa dati "));
-    imgImporta02 = icona(this, QStringLiteral("imgImporta02"), Figura::Importa, 105, 3090, 420, 420,
+    imgImporta02 = icona(this, QStringLiteral("imgImporta02"), Figura::Importa, 105, 3240, 420, 420,
                          QStringLiteral(" Importa dati "));
     picGuida = icona(this, QStringLiteral("picGuida"), Figura::Guida, 120, 6990, 375, 375, QStringLiteral(" Guida "));
 
