@@ -1,0 +1,86 @@
+#include "common/recordeditor.h"
+
+#include "common/recordfile.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+bool casellaPropria(QWidget *w)
+{
+    // The line edit inside a combo box or a spin box is not a box of the window.
+    QWidget *p = w->parentWidget();
+    return !(qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p));
+}
+
+} // namespace
+
+void SvuotaScheda(QWidget *finestra)
+{
+    const QList<QWidget *> tutti = finestra->findChildren<QWidget *>();
+    for (QWidget *w : tutti) {
+        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            if (casellaPropria(e))
+                e->setText(QString());
+        } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
+            p->setPlainText(QString());
+        } else if (auto *t = qobject_cast<QTextEdit *>(w)) {
+            t->setPlainText(QString());
+        }
+    }
+}
+
+void CaricaScheda(QWidget *finestra, const schede::Scheda &scheda)
+{
+    const schede::Tracciato &t = scheda.tracciato();
+    for (int i = 0; i < t.numeroCampi(); ++i) {
+        const QString &nome = t.campo(i).nome;
+        const QString valore = schede::senzaBlank(scheda.valore(i));
+        if (auto *c = finestra->findChild<QCheckBox *>(QStringLiteral("chk") + nome)) {
+            if (valore == QLatin1String("vero"))
+                c->setChecked(true);
+            else if (valore == QLatin1String("falso"))
+                c->setChecked(false);
+        } else if (auto *e = finestra->findChild<QLineEdit *>(QStringLiteral("txt") + nome)) {
+            e->setText(valore);
+        } else if (auto *p = finestra->findChild<QPlainTextEdit *>(QStringLiteral("txt") + nome)) {
+            p->setPlainText(valore);
+        }
+    }
+}
+
+void RaccogliScheda(QWidget *finestra, schede::Scheda &scheda)
+{
+    const schede::Tracciato &t = scheda.tracciato();
+    for (int i = 0; i < t.numeroCampi(); ++i) {
+        const QString &nome = t.campo(i).nome;
+        if (auto *c = finestra->findChild<QCheckBox *>(QStringLiteral("chk") + nome))
+            scheda.imposta(i, c->isChecked() ? QStringLiteral("vero") : QStringLiteral("falso"));
+        else if (auto *e = finestra->findChild<QLineEdit *>(QStringLiteral("txt") + nome))
+            scheda.imposta(i, e->text());
+        else if (auto *p = finestra->findChild<QPlainTextEdit *>(QStringLiteral("txt") + nome))
+            scheda.imposta(i, p->toPlainText());
+        else
+            scheda.imposta(i, QString());
+    }
+}
+
+qint64 numeroPosizione(const QLabel *posizione)
+{
+    if (!posizione)
+        return 0;
+    bool ok = false;
+    const qint64 n = schede::senzaBlank(posizione->text()).toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+QString testoPosizione(qint64 numero)
+{
+    return QLatin1Char(' ') + QString::number(numero);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QWidget;
+
+namespace schede {
+class Scheda;
+}
+
+// What every record editor window shares: the record on screen lives in
+// the window's controls, each field in the box "txt" + field name (a yes/no
+// field in the check box "chk" + field name), and its record number in
+// lblPosizione, written as the number after one blank, or empty for a new
+// record.
+
+// SvuotaScheda: every text box of the window, in the window's control order,
+// gets an empty text (labels and check boxes are not touched).
+void SvuotaScheda(QWidget *finestra);
+
+// Writes each field of the record into its control, in the layout's order.
+// A yes/no field ticks its check box for "vero", unticks it for "falso" and
+// leaves it as it is for anything else.
+void CaricaScheda(QWidget *finestra, const schede::Scheda &scheda);
+// Builds each field of the record from its control (a check box: "vero" or "falso").
+void RaccogliScheda(QWidget *finestra, schede::Scheda &scheda);
+
+// The number shown by a record-number label: the digits after the blank;
+// an empty label (or one holding no number) reads as 0.
+qint64 numeroPosizione(const QLabel *posizione);
+QString testoPosizione(qint64 numero);

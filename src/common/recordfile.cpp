@@ -1,0 +1,256 @@
+#include "common/recordfile.h"
+
+#include "common/ansi.h"
+#include "common/safefile.h"
+
+#include <QFileInfo>
+
+namespace schede {
+
+// ---- Layout ----------------------------------------------------------------
+
+Tracciato::Tracciato(std::initializer_list<Campo> campi)
+    : m_campi(campi)
+{
+    m_posizioni.reserve(m_campi.size());
+    for (int i = 0; i < m_campi.size(); ++i) {
+        m_posizioni.append(m_lunghezza);
+        m_indici.insert(m_campi.at(i).nome, i);
+        m_lunghezza += m_campi.at(i).larghezza;
+    }
+}
+
+// ---- Field codec -----------------------------------------------------------
+
+QString senzaBlank(const QString &testo)
+{
+    qsizetype inizio = 0;
+    qsizetype fine = testo.size();
+    while (inizio < fine && testo.at(inizio) == QLatin1Char(' '))
+        ++inizio;
+    while (fine > inizio && testo.at(fine - 1) == QLatin1Char(' '))
+        --fine;
+    if (inizio == 0 && fine == testo.size())
+        return testo;
+    return testo.mid(inizio, fine - inizio);
+}
+
+QByteArray campoDaTesto(const QString &testo, int larghezza)
+{
+    QByteArray byte = ansi::codifica(senzaBlank(testo));
+    if (byte.size() > larghezza)
+        byte.truncate(larghezza);
+    else if (byte.size() < larghezza)
+        byte.append(larghezza - byte.size(), ' ');
+    return byte;
+}
+
+QString testoDaCampo(const QByteArray &byte)
+{
+    return senzaBlank(ansi::decodifica(byte));
+}
+
+// ---- Record ----------------------------------------------------------------
+
+Scheda::Scheda(const Tracciato &tracciato)
+    : m_tracciato(&tracciato)
+{
+    for (int i = 0; i < tracciato.numeroCampi(); ++i)
+        m_valori.append(QString());
+}
+
+QString Scheda::valore(const QString &nome) const
+{
+    const int i = m_tracciato->indice(nome);
+    return i < 0 ? QString() : m_valori.at(i);
+}
+
+void Scheda::imposta(const QString &nome, const QString &testo)
+{
+    const int i = m_tracciato->indice(nome);
+    if (i >= 0)
+        m_valori[i] = testo;
+}
+
+QByteArray Scheda::codifica() const
+{
+    QByteArray byte;
+    byte.reserve(m_tracciato->lunghezza());
+    for (int i = 0; i < m_tracciato->numeroCampi(); ++i)
+        byte.append(campoDaTesto(m_valori.at(i), m_tracciato->campo(i).larghezza));
+    return byte;
+}
+
+bool Scheda::decodifica(const QByteArray &byte)
+{
+    if (byte.size() != m_tracciato->lunghezza())
+        return false;
+    for (int i = 0; i < m_tracciato->numeroCampi(); ++i)
+        m_valori[i] = testoDaCampo(byte.mid(m_tracciato->posizione(i), m_tracciato->campo(i).larghezza));
+    return true;
+}
+
+// ---- Record file -----------------------------------------------------------
+
+FileSchede::FileSchede(const QString &percorso, int lunghezzaRecord)
+    : m_percorso(percorso)
+    , m_lunghezza(lunghezzaRecord)
+{
+}
+
+FileSchede::~FileSchede()
+{
+    if (m_file.isOpen())
+        m_file.close();
+}
+
+QString FileSchede::percorsoTemporaneo(const QString &percorso)
+{
+    if (percorso.isEmpty())
+        return QString();
+    const QFileInfo fi(percorso);
+    return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".tmp");
+}
+
+QString FileSchede::percorsoTemporaneo() const
+{
+    return percorsoTemporaneo(m_percorso);
+}
+
+bool FileSchede::apri()
+{
+    if (m_file.isOpen())
+        return true;
+    if (m_percorso.isEmpty() || m_lunghezza <= 0)
+        return false;
+    m_file.setFileName(m_percorso);
+    if (filesicuro::apri(m_file, QIODevice::ReadWrite))
+        return true;
+    // A file that can only be read can still be browsed.
+    const QFileInfo fi(m_percorso);
+    if (fi.exists() && fi.isFile() && m_file.open(QIODevice::ReadOnly))
+        return true;
+    return false;
+}
+
+bool FileSchede::chiudi()
+{
+    // Every write is flushed and closed by scrivi() or elimina() itself, so
+    // nothing is pending here.
+    if (m_file.isOpen())
+        m_file.close();
+    return true;
+}
+
+qint64 FileSchede::numeroSchede() const
+{
+    if (!m_file.isOpen() || m_lunghezza <= 0)
+        return 0;
+    return m_file.size() / m_lunghezza;
+}
+
+bool FileSchede::leggi(qint64 n, QByteArray *record)
+{
+    return leggiBlocco(n, 1, record);
+}
+
+bool FileSchede::leggi(qint64 n, Scheda *scheda)
+{
+    QByteArray byte;
+    return leggi(n, &byte) && scheda->decodifica(byte);
+}
+
+bool FileSchede::leggiBlocco(qint64 da, qint64 quante, QByteArray *byte)
+{
+    if (!m_file.isOpen() || quante < 0 || da < 1 || da + quante - 1 > numeroSchede())
+        return false;
+    if (!m_file.seek((da - 1) * m_lunghezza))
+        return false;
+    const qint64 attesi = quante * m_lunghezza;
+    *byte = m_file.read(attesi);
+    return byte->size() == attesi;
+}
+
+bool FileSchede::ripristina(qint64 posizione, const QByteArray &vecchi, qint64 lunghezzaVecchia)
+{
+    if (m_file.isOpen())
+        m_file.close();
+    QFile f(m_percorso);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    bool ok = f.seek(posizione) && f.write(vecchi) == vecchi.size();
+    ok = f.resize(lunghezzaVecchia) && ok;
+    ok = f.flush() && ok;
+    f.close();
+    return ok && f.error() == QFileDevice::NoError;
+}
+
+bool FileSchede::scrivi(qint64 n, const QByteArray &record)
+{
+    if (!scrivibile() || record.size() != m_lunghezza)
+        return false;
+    const qint64 conteggio = numeroSchede();
+    if (n < 1 || n > conteggio + 1)
+        return false;
+    const qint64 posizione = (n - 1) * m_lunghezza;
+    const qint64 lunghezzaVecchia = m_file.size();
+    // What the write covers, kept to put it back if a step fails: the stored
+    // record, or the trailing partial record that an append overwrites.
+    QByteArray vecchi;
+    if (posizione < lunghezzaVecchia) {
+        if (!m_file.seek(posizione))
+            return false;
+        vecchi = m_file.read(qMin<qint64>(m_lunghezza, lunghezzaVecchia - posizione));
+    }
+    if (filesicuro::scriviA(m_file, posizione, record) && filesicuro::chiudi(m_file))
+        return true;
+    ripristina(posizione, vecchi, lunghezzaVecchia);
+    return false;
+}
+
+bool FileSchede::elimina(qint64 n)
+{
+    if (!scrivibile())
+        return false;
+    const qint64 conteggio = numeroSchede();
+    if (n < 1 || n > conteggio)
+        return false;
+
+    const QString temporaneo = percorsoTemporaneo();
+    // A copy left behind by an earlier failure is replaced, never extended.
+    if (QFileInfo::exists(temporaneo))
+        QFile::remove(temporaneo);
+    QFile copia(temporaneo);
+    auto fallito = [&] {
+        if (copia.isOpen())
+            copia.close();
+        QFile::remove(temporaneo);
+        return false;
+    };
+    if (!filesicuro::apri(copia, QIODevice::WriteOnly | QIODevice::Truncate))
+        return fallito();
+    copia.setPermissions(m_file.permissions());
+
+    // The whole records before and after n, copied in blocks.
+    const qint64 perBlocco = qMax<qint64>(1, (1 << 20) / m_lunghezza);
+    auto copiaTratto = [&](qint64 da, qint64 a) {
+        for (qint64 i = da; i <= a; i += perBlocco) {
+            QByteArray blocco;
+            if (!leggiBlocco(i, qMin(perBlocco, a - i + 1), &blocco))
+                return false;
+            if (!filesicuro::scrivi(copia, blocco))
+                return false;
+        }
+        return true;
+    };
+    if (!copiaTratto(1, n - 1) || !copiaTratto(n + 1, conteggio))
+        return fallito();
+    if (!filesicuro::chiudi(copia))
+        return fallito();
+    m_file.close();
+    if (!filesicuro::rinomina(temporaneo, m_percorso))
+        return fallito();
+    return true;
+}
+
+} // namespace schede
