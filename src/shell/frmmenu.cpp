@@ -169,11 +169,10 @@ void FrmMenu::caricamento()
     // Each step on its own: one that cannot be done is passed over.
     P->hide();
     const QPixmap tessera = P->pixmap();
-    if (!tessera.isNull()) {
-        P->resize(tessera.size());
-        m_larghezzaTessera = a16bit(tessera.width());
-        m_altezzaTessera = a16bit(tessera.height());
-    }
+    P->resize(tessera.size());
+    // No picture: both sizes are 0, and the paint leaves the background plain.
+    m_larghezzaTessera = a16bit(tessera.width());
+    m_altezzaTessera = a16bit(tessera.height());
     Timer1->start();
 }
 
