@@ -198,12 +198,15 @@ void FrmCambiaPW::cambia()
         return;
     }
 
+    const QString digitata = txtNewPW->text();
     txtNewPW->setText(nuova);
     const QString vecchiaCifrata = lblPwDark->text();
     lblPwDark->setText(CodificaPassword(nuova, nuova));
     if (!archiviopassword::scrivi(archiviopassword::percorso(), nuova)) {
-        // The store keeps the old password, and so does this window.
+        // The store keeps the old password, and the window stays as it was
+        // for another try.
         lblPwDark->setText(vecchiaCifrata);
+        txtNewPW->setText(digitata);
         msg::mostra(QStringLiteral("Non è stato possibile salvare la nuova password: la password di accesso "
                                    "non è stata cambiata.")
                         + msg::kParagrafo + QStringLiteral("Per il prossimo accesso utilizzare la vecchia password."),
