@@ -400,7 +400,7 @@ QPixmap areaCedolarini(QSize d)
     p.drawLine(QPointF(slip.left() + slip.width() * 0.3, slip.top()), QPointF(slip.left() + slip.width() * 0.3, slip.bottom()));
     p.setPen(QColor(0, 90, 60));
     p.setFont(fontPx(QStringLiteral("Verdana"), qRound(h * 0.065), true));
-    p.drawText(QRectF(slip.left() + 6, slip.top() + 4, slip.width() * 0.28, h * 0.1), Qt::AlignLeft, QStringLiteral("BancoPosta"));
+    p.drawText(QRectF(slip.left() + 6, slip.top() + 4, slip.width() * 0.28, h * 0.1), Qt::AlignLeft, QStringLiteral("C/C POSTALE"));
     p.drawText(QRectF(slip.left() + slip.width() * 0.32, slip.top() + 4, slip.width() * 0.66, h * 0.1), Qt::AlignLeft,
                QStringLiteral("CONTI CORRENTI POSTALI - I.C.I."));
     p.setFont(fontPx(QStringLiteral("Verdana"), qRound(h * 0.045)));
@@ -410,7 +410,7 @@ QPixmap areaCedolarini(QSize d)
         p.setPen(QColor(0, 90, 60));
         p.drawText(QPointF(slip.left() + slip.width() * 0.33, y), QString::fromLatin1(voci[i]));
         p.setPen(QPen(QColor(0, 90, 60, 120), 1));
-        p.drawLine(QPointF(slip.left() + slip.width() * 0.55, y + 1), QPointF(slip.right() - 8, y + 1));
+        p.drawLine(QPointF(slip.left() + slip.width() * 0.66, y + 1), QPointF(slip.right() - 8, y + 1));
         p.drawLine(QPointF(slip.left() + 6, y + 1), QPointF(slip.left() + slip.width() * 0.27, y + 1));
     }
     // The F24 form, overlapping at the right.

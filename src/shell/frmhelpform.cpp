@@ -60,6 +60,7 @@ FrmHelpForm::FrmHelpForm()
     txtTesto->setFocusPolicy(Qt::NoFocus);
     txtTesto->setFrameStyle(QFrame::NoFrame);
     txtTesto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtTesto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtTesto->setFont(carattere(QStringLiteral("Verdana"), 8.25));
     impostaSfondo(txtTesto, kBlu);
     impostaColoreTesto(txtTesto, coloreVB(0x00FFFFFF));
