@@ -1,0 +1,28 @@
+# The program folder beside the executable: the default password store and
+# the user guide, made at build time by a small tool that shares the
+# program's own scrambler and profile writer.
+
+add_executable(quorvale_cartella src/buildtools/cartellaprogramma.cpp)
+target_link_libraries(quorvale_cartella PRIVATE quorvale_core)
+
+set(QUORVALE_GUIDA_HTML ${CMAKE_SOURCE_DIR}/resources/guida/guida.html)
+
+add_custom_command(
+  OUTPUT ${QUORVALE_PROGRAM_DIR}/unins000.dll
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:quorvale_cartella> password ${QUORVALE_PROGRAM_DIR}/unins000.dll
+  DEPENDS quorvale_cartella
+  COMMENT "Password store of the program folder"
+  VERBATIM)
+
+add_custom_command(
+  OUTPUT ${QUORVALE_PROGRAM_DIR}/Guida.pdf
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:quorvale_cartella> guida ${QUORVALE_GUIDA_HTML} ${QUORVALE_PROGRAM_DIR}/Guida.pdf
+  DEPENDS quorvale_cartella ${QUORVALE_GUIDA_HTML}
+  COMMENT "User guide of the program folder"
+  VERBATIM)
+
+add_custom_target(cartella_programma ALL
+  DEPENDS ${QUORVALE_PROGRAM_DIR}/unins000.dll ${QUORVALE_PROGRAM_DIR}/Guida.pdf)
+add_dependencies(quorvale cartella_programma)

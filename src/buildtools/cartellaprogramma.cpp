@@ -1,0 +1,80 @@
+// Lays out the files the program folder ships with:
+//   cartellaprogramma password <unins000.dll>
+//       a fresh password store holding the default password, stored exactly
+//       as the password change stores a password;
+//   cartellaprogramma guida <guida.html> <Guida.pdf>
+//       the user guide, printed from its HTML text to PDF.
+
+#include "common/fonts.h"
+#include "shell/archiviopassword.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace {
+
+int errore(const QString &testo)
+{
+    std::fprintf(stderr, "cartellaprogramma: %s\n", qPrintable(testo));
+    return 1;
+}
+
+int password(const QString &file)
+{
+    QFile::remove(file);
+    const QString predefinita = archiviopassword::normalizza(archiviopassword::kPredefinita);
+    if (!archiviopassword::scrivi(file, predefinita))
+        return errore(QStringLiteral("impossibile scrivere %1").arg(file));
+    return 0;
+}
+
+int guida(const QString &sorgente, const QString &destinazione)
+{
+    QFile f(sorgente);
+    if (!f.open(QIODevice::ReadOnly))
+        return errore(QStringLiteral("impossibile leggere %1").arg(sorgente));
+    const QString html = QString::fromUtf8(f.readAll());
+
+    caratteri::impostaSostituti();
+    const QString temporaneo = destinazione + QStringLiteral(".tmp");
+    {
+        QPdfWriter pdf(temporaneo);
+        pdf.setTitle(QStringLiteral("Quorvale - Guida all'uso"));
+        pdf.setCreator(QStringLiteral("Quorvale"));
+        pdf.setResolution(300);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(20, 18, 20, 18), QPageLayout::Millimeter));
+        QTextDocument doc;
+        QFont base(QStringLiteral("Verdana"));
+        base.setPointSizeF(10);
+        doc.setDefaultFont(base);
+        doc.setHtml(html);
+        doc.print(&pdf);
+    }
+    if (QFileInfo(temporaneo).size() == 0)
+        return errore(QStringLiteral("guida vuota"));
+    QFile::remove(destinazione);
+    if (!QFile::rename(temporaneo, destinazione))
+        return errore(QStringLiteral("impossibile scrivere %1").arg(destinazione));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QStringList argomenti = QCoreApplication::arguments();
+    if (argomenti.size() == 3 && argomenti.at(1) == QLatin1String("password"))
+        return password(argomenti.at(2));
+    if (argomenti.size() == 4 && argomenti.at(1) == QLatin1String("guida"))
+        return guida(argomenti.at(2), argomenti.at(3));
+    return errore(QStringLiteral("uso: password <file> | guida <html> <pdf>"));
+}

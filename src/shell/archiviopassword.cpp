@@ -1,0 +1,103 @@
+#include "shell/archiviopassword.h"
+
+#include "common/behaviours.h"
+#include "common/safefile.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "shell/scrambler.h"
+
+#include <QFile>
+
+namespace archiviopassword {
+
+namespace {
+
+QString senzaBlank(const QString &s)
+{
+    int a = 0, b = s.size();
+    while (a < b && s[a] == QLatin1Char(' '))
+        ++a;
+    while (b > a && s[b - 1] == QLatin1Char(' '))
+        --b;
+    return s.mid(a, b - a);
+}
+
+bool daProteggere(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
+
+} // namespace
+
+QString percorso()
+{
+    return PercorsoProgramma(kFile);
+}
+
+QString leggi(const QString &file)
+{
+    return profilo::leggi(file, kSezione, kChiave, QString(), kLunghezzaMassima + 1);
+}
+
+QString leggi()
+{
+    return leggi(percorso());
+}
+
+QString normalizza(const QString &password)
+{
+    return senzaBlank(password.toUpper());
+}
+
+bool soloCaratteriAmmessi(const QString &normalizzata)
+{
+    for (QChar c : normalizzata)
+        if (c.unicode() < 32 || c.unicode() > 126)
+            return false;
+    return true;
+}
+
+QString valoreRiga(const QString &cifrata)
+{
+    if (!cifrata.isEmpty() && (daProteggere(cifrata.front()) || daProteggere(cifrata.back())))
+        return QLatin1Char('"') + cifrata + QLatin1Char('"');
+    return cifrata;
+}
+
+bool scrivi(const QString &file, const QString &normalizzata)
+{
+    QByteArray prima;
+    bool esisteva = false;
+    {
+        QFile f(file);
+        if (f.exists()) {
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            prima = f.readAll();
+            esisteva = true;
+        }
+    }
+    const QString cifrata = CodificaPassword(normalizzata, normalizzata);
+    if (!profilo::scrivi(file, kSezione, kChiave, valoreRiga(cifrata)))
+        return false; // the old file is untouched
+    if (DecodificaPassword(normalizzata, leggi(file)) == normalizzata)
+        return true;
+    // Written but not readable as written: put the old store back.
+    if (esisteva)
+        filesicuro::scriviTutto(file, prima);
+    else
+        QFile::remove(file);
+    return false;
+}
+
+void mostraProgrammaNonInstallato()
+{
+    msg::mostra(QStringLiteral("Alcuni file necessari al funzionamento del software risultano danneggiati o mancanti.")
+                    + msg::kParagrafo
+                    + QStringLiteral("Si consiglia di disinstallare il software e procedere nuovamente alla sua installazione.")
+                    + msg::kParagrafo + QStringLiteral("Se il problema persiste, contattare l'autore.")
+                    + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
+                QStringLiteral("Programma non installato correttamente"), msg::Icona::Critica);
+}
+
+} // namespace archiviopassword

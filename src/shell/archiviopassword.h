@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+// The password store "unins000.dll" of the program folder: a profile file
+// whose section "Uninstall", key "Settings", holds the scrambled sign-in
+// password.
+namespace archiviopassword {
+
+inline const QString kFile = QStringLiteral("unins000.dll");
+inline const QString kSezione = QStringLiteral("Uninstall");
+inline const QString kChiave = QStringLiteral("Settings");
+// The password a new installation's store holds (in capitals).
+inline const QString kPredefinita = QStringLiteral("bravissimoquel");
+// The longest value the store gives back.
+constexpr int kLunghezzaMassima = 255;
+
+// The store's path in the program folder.
+QString percorso();
+
+// The scrambled password as the store gives it back (at most 255
+// characters, no blanks at either end, one pair of enclosing quotes off).
+QString leggi(const QString &file);
+QString leggi();
+
+// A password as the sign-in and the change compare it: upper-cased, then
+// without blanks at either end.
+QString normalizza(const QString &password);
+
+// Whether a normalised password could ever sign in once stored: only
+// characters of codes 32 to 126, and no more than the store gives back.
+bool soloCaratteriAmmessi(const QString &normalizzata);
+
+// The line value that reads back exactly as the scrambled text: put between
+// double quotes when it begins or ends with a blank or a quotation mark,
+// which the profile read would otherwise strip.
+QString valoreRiga(const QString &cifrata);
+
+// Stores the normalised password P scrambled under itself and checks the
+// result by reading the store back and unscrambling it. False when the
+// write failed or the store does not give P back; the store then holds
+// what it held before.
+bool scrivi(const QString &file, const QString &normalizzata);
+
+// The stop message shown when no password is stored.
+void mostraProgrammaNonInstallato();
+
+} // namespace archiviopassword

@@ -1,0 +1,327 @@
+#include "ambiente.h"
+#include "aiuti.h"
+
+#include "common/lineprinter.h"
+#include "shell/frmhelpform.h"
+
+#include <QtTest>
+
+class TestGuida : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void spezzaRiga_data();
+    void spezzaRiga();
+    void mostraGuida();
+    void stampaDellArgomento();
+    void righeLungheEParoleLunghe();
+    void cambiDiPagina();
+    void stampaNonVoluta_data();
+    void stampaNonVoluta();
+    void guastoDentroIlTesto();
+    void apriPdf_data();
+    void apriPdf();
+};
+
+namespace {
+
+using stampa::Carattere;
+using stampa::Operazione;
+
+Carattere font(const QString &nome, double punti, bool grassetto)
+{
+    Carattere c;
+    c.nome = nome;
+    c.dimensione = punti;
+    c.grassetto = grassetto;
+    return c;
+}
+
+const Carattere kTitolo = font(QStringLiteral("Verdana"), 10, true);
+const Carattere kTesto = font(QStringLiteral("Verdana"), 8.25, false);
+const Carattere kRiga = font(QStringLiteral("Verdana"), 6, false);
+constexpr double kUtile = 12240 - 600 - 600; // Legal portrait, 600 twips each side
+
+// Prints a topic answering Yes, the way the user does.
+void stampaArgomento(const QString &titolo, const QString &testo)
+{
+    FrmHelpForm *h = frmHelpForm();
+    h->lblTitolo->setText(titolo);
+    h->txtTesto->impostaTesto(testo);
+    QTest::mouseClick(h->cmdStampa, Qt::LeftButton);
+}
+
+// The texts printed in the body font.
+QList<Operazione> corpo(const Ambiente &a)
+{
+    QList<Operazione> out;
+    for (const Operazione &o : a.stampa.testi())
+        if (o.carattere == kTesto && o.testo != QLatin1String(" "))
+            out.append(o);
+    return out;
+}
+
+} // namespace
+
+void TestGuida::spezzaRiga_data()
+{
+    QTest::addColumn<QString>("riga");
+    QTest::addColumn<double>("larghezza");
+    QTest::addColumn<QStringList>("pezzi");
+    QTest::newRow("ultimo blank che sta") << "uno due tre" << 7.0 << QStringList{"uno due ", "tre"};
+    QTest::newRow("sta tutta, al millimetro") << "uno due tre" << 11.0 << QStringList{"uno due tre"};
+    QTest::newRow("parola piu lunga della riga") << "abcdefghij" << 4.0 << QStringList{"abcd", "efgh", "ij"};
+    QTest::newRow("parola lunga poi parole") << "abcdef gh" << 4.0 << QStringList{"abcd", "ef ", "gh"};
+    QTest::newRow("blank doppi") << "ab  cd" << 3.0 << QStringList{"ab  ", "cd"};
+    QTest::newRow("blank in testa") << " x" << 0.5 << QStringList{" ", "x"};
+    QTest::newRow("un carattere almeno") << "xy" << 0.5 << QStringList{"x", "y"};
+}
+
+void TestGuida::spezzaRiga()
+{
+    QFETCH(QString, riga);
+    QFETCH(double, larghezza);
+    QFETCH(QStringList, pezzi);
+    const auto perCarattere = [](const QString &s) { return double(s.size()); };
+    QCOMPARE(stampalinee::spezzaRiga(riga, larghezza, perCarattere), pezzi);
+}
+
+void TestGuida::mostraGuida()
+{
+    Ambiente a;
+    for (const QString &separatore : {QStringLiteral("\r\n\r\n"), QStringLiteral("\r\n")}) {
+        QString titolo, testo;
+        bool modale = false;
+        quandoAperta([&] {
+            FrmHelpForm *h = frmHelpForm();
+            titolo = h->lblTitolo->text();
+            testo = h->txtTesto->testo();
+            modale = h->modale();
+            h->cmdChiudi->click();
+        });
+        MostraGuida(QStringLiteral("Argomento di prova"), {QStringLiteral("uno"), QStringLiteral("due"), QStringLiteral("tre")},
+                    separatore);
+        QCOMPARE(titolo, QStringLiteral("Argomento di prova"));
+        QCOMPARE(testo, QStringLiteral("uno") + separatore + QStringLiteral("due") + separatore + QStringLiteral("tre"));
+        QVERIFY(modale);
+        lasciaScorrere();
+        QVERIFY(!Finestra::esiste<FrmHelpForm>());
+    }
+}
+
+void TestGuida::stampaDellArgomento()
+{
+    Ambiente a;
+    a.messaggi.accoda(msg::Risposta::Si);
+    stampaArgomento(QStringLiteral("  Titolo di prova "), QStringLiteral("Primo paragrafo.\r\n\r\nSecondo\r\n"));
+
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    const msg::Richiesta &d = a.messaggi.ultimo();
+    QCOMPARE(d.testo, QStringLiteral("Si desidera stampare il testo corrente?"));
+    QCOMPARE(d.titolo, QStringLiteral("Stampa argomento della guida in linea"));
+    QCOMPARE(d.icona, msg::Icona::Domanda);
+    QCOMPARE(d.pulsanti, msg::Pulsanti::SiNo);
+    QVERIFY(!d.beep);
+
+    const double hT = a.stampa.altezzaTesto(QString(), kTitolo);
+    const double hC = a.stampa.altezzaTesto(QString(), kTesto);
+    const double hR = a.stampa.altezzaTesto(QString(), kRiga);
+    const double y0 = 5 * hT; // the body follows the header's five lines
+    struct Atteso { QString testo; double y; Carattere c; };
+    const QList<Atteso> attesi = {
+        {" ", 0, kTitolo}, {" ", hT, kTitolo}, {" ", 2 * hT, kTitolo},
+        {"Titolo di prova", 3 * hT, kTitolo}, {" ", 4 * hT, kTitolo},
+        {"Primo paragrafo.", y0, kTesto}, {"Secondo", y0 + 2 * hC, kTesto},
+        {" ", y0 + 4 * hC, kTesto},
+        {QString(59, QLatin1Char('_')), y0 + 5 * hC, kRiga}, {" ", y0 + 5 * hC + hR, kRiga},
+    };
+    const QList<Operazione> testi = a.stampa.testi();
+    QCOMPARE(testi.size(), attesi.size());
+    for (int i = 0; i < attesi.size(); ++i) {
+        QCOMPARE(testi[i].testo, attesi[i].testo);
+        QCOMPARE(testi[i].x, 600.0);
+        QVERIFY2(qAbs(testi[i].y - attesi[i].y) < 0.01, qPrintable(QString::number(i)));
+        QCOMPARE(testi[i].carattere, attesi[i].c);
+        QCOMPARE(testi[i].pagina.orientamento, stampa::Orientamento::Verticale);
+    }
+    QCOMPARE(a.stampa.operazioni.constLast().tipo, Operazione::Fine);
+    QCOMPARE(a.stampa.documentiFiniti, 1);
+    QCOMPARE(stampa::stampante().scalaSinistra(), 0.0);
+}
+
+void TestGuida::righeLungheEParoleLunghe()
+{
+    Ambiente a;
+    QString frase;
+    for (int i = 0; i < 60; ++i)
+        frase += QStringLiteral("parola%1 ").arg(i * 7);
+    frase += QStringLiteral("fine");
+    const QString parolone(300, QLatin1Char('W'));
+    a.messaggi.accoda(msg::Risposta::Si);
+    stampaArgomento(QStringLiteral("T"), frase + QStringLiteral("\r\n") + parolone);
+
+    const auto largo = [&a](const QString &s) { return a.stampa.larghezzaTesto(QString(), s, kTesto); };
+    const QList<Operazione> righe = corpo(a);
+    QStringList frasi, pezzi;
+    for (const Operazione &o : righe) {
+        QVERIFY(largo(o.testo) <= kUtile);
+        QVERIFY(!o.testo.startsWith(QLatin1Char(' ')));
+        QCOMPARE(o.x, 600.0);
+        (o.testo.startsWith(QLatin1Char('W')) ? pezzi : frasi).append(o.testo);
+    }
+    QVERIFY(frasi.size() >= 3);
+    QVERIFY(pezzi.size() >= 3);
+    // Nothing lost, nothing printed twice.
+    QCOMPARE(frasi.join(QString()), frase);
+    QCOMPARE(pezzi.join(QString()), parolone);
+    // Each line is as long as it can be: the next word, or character, would not fit.
+    for (int i = 0; i + 1 < frasi.size(); ++i)
+        QVERIFY(largo(frasi[i] + frasi[i + 1].section(QLatin1Char(' '), 0, 0)) > kUtile);
+    for (int i = 0; i + 1 < pezzi.size(); ++i)
+        QVERIFY(largo(pezzi[i] + QLatin1Char('W')) > kUtile);
+}
+
+void TestGuida::cambiDiPagina()
+{
+    Ambiente a;
+    QStringList righe;
+    for (int i = 1; i <= 400; ++i)
+        righe << QStringLiteral("riga %1").arg(i);
+    a.messaggi.accoda(msg::Risposta::Si);
+    stampaArgomento(QStringLiteral("Titolo"), righe.join(QStringLiteral("\r\n")));
+
+    int pagine = 0;
+    bool primaDopoIlSalto = false;
+    QStringList stampate;
+    for (const Operazione &o : a.stampa.operazioni) {
+        if (o.tipo == Operazione::NuovaPagina) {
+            ++pagine;
+            primaDopoIlSalto = true;
+            continue;
+        }
+        if (o.tipo != Operazione::Testo)
+            continue;
+        QVERIFY(o.y + a.stampa.altezzaTesto(QString(), o.carattere) <= 20160 - 10 + 0.01);
+        if (primaDopoIlSalto)
+            QCOMPARE(o.y, 300.0);
+        primaDopoIlSalto = false;
+        if (o.carattere == kTesto && o.testo != QLatin1String(" "))
+            stampate << o.testo;
+    }
+    QVERIFY(pagine >= 1);
+    QCOMPARE(pagine, a.stampa.operazioni.constLast().numeroPagina - 1);
+    QCOMPARE(stampate, righe);
+    int titoli = 0;
+    for (const Operazione &o : a.stampa.testi())
+        titoli += o.testo == QLatin1String("Titolo");
+    QCOMPARE(titoli, 1);
+}
+
+void TestGuida::stampaNonVoluta_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::newRow("risposta No") << 0;
+    QTest::newRow("testo vuoto") << 1;
+    QTest::newRow("nessuna stampante") << 2;
+}
+
+void TestGuida::stampaNonVoluta()
+{
+    QFETCH(int, caso);
+    Ambiente a;
+    a.messaggi.accoda(caso == 0 ? msg::Risposta::No : msg::Risposta::Si);
+    if (caso == 2) {
+        a.stampa.nomi.clear();
+        a.stampa.nomePredefinita.clear();
+        a.stampa.rifiutaInizio = true;
+    }
+    stampaArgomento(QStringLiteral("Titolo"), caso == 1 ? QString() : QStringLiteral("Testo"));
+
+    switch (caso) {
+    case 0:
+        QCOMPARE(a.messaggi.mostrati.size(), 1);
+        QVERIFY(a.stampa.operazioni.isEmpty());
+        break;
+    case 1:
+        // Header, rule and blank lines; no body and no message.
+        QCOMPARE(a.messaggi.mostrati.size(), 1);
+        QCOMPARE(a.stampa.testi().size(), 8);
+        QVERIFY(corpo(a).isEmpty());
+        QCOMPARE(a.stampa.documentiFiniti, 1);
+        break;
+    case 2:
+        QCOMPARE(a.messaggi.mostrati.size(), 2);
+        QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Si è verificato un errore durante l'operazione di stampa."));
+        QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Attenzione!"));
+        QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Critica);
+        QVERIFY(!a.messaggi.ultimo().beep);
+        QVERIFY(a.stampa.operazioni.isEmpty());
+        break;
+    }
+    QVERIFY(!stampa::stampante().documentoAperto());
+}
+
+void TestGuida::guastoDentroIlTesto()
+{
+    Ambiente a;
+    a.messaggi.accoda(msg::Risposta::Si);
+    a.stampa.falliscaOperazione = 7; // the second body line
+    stampaArgomento(QStringLiteral("Titolo"), QStringLiteral("uno\r\ndue\r\ntre"));
+
+    QCOMPARE(a.messaggi.mostrati.size(), 2);
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Attenzione!"));
+    // The text stops at the failure; the rule and the end of the document follow.
+    QStringList testi;
+    for (const Operazione &o : a.stampa.testi())
+        testi << o.testo;
+    QVERIFY(testi.contains(QStringLiteral("uno")));
+    QVERIFY(!testi.contains(QStringLiteral("due")));
+    QVERIFY(!testi.contains(QStringLiteral("tre")));
+    QVERIFY(testi.contains(QString(59, QLatin1Char('_'))));
+    QCOMPARE(a.stampa.documentiFiniti, 1);
+}
+
+void TestGuida::apriPdf_data()
+{
+    QTest::addColumn<bool>("presente");
+    QTest::addColumn<bool>("dallIcona");
+    QTest::newRow("manca, dalla scritta") << false << false;
+    QTest::newRow("manca, dall'icona") << false << true;
+    QTest::newRow("presente, dalla scritta col destro") << true << false;
+    QTest::newRow("presente, dall'icona") << true << true;
+}
+
+void TestGuida::apriPdf()
+{
+    QFETCH(bool, presente);
+    QFETCH(bool, dallIcona);
+    Ambiente a;
+    if (presente)
+        a.scrivi(QStringLiteral("Guida.pdf"), "%PDF-1.4\n");
+    FrmHelpForm *h = frmHelpForm();
+    h->mostra();
+    QWidget *premuto = dallIcona ? static_cast<QWidget *>(h->imgPDF) : static_cast<QWidget *>(h->lblPDF);
+    const QColor navy(0, 0, 128);
+    QCOMPARE(coloreTesto(h->lblPDF), navy);
+    QTest::mousePress(premuto, presente && !dallIcona ? Qt::RightButton : Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(coloreTesto(h->lblPDF), QColor(192, 0, 0));
+    QTest::mouseRelease(premuto, presente && !dallIcona ? Qt::RightButton : Qt::LeftButton, {}, QPoint(-50, -50));
+    QCOMPARE(coloreTesto(h->lblPDF), navy);
+
+    QCOMPARE(a.shell.documenti, QList<QString>{a.percorso(QStringLiteral("Guida.pdf"))});
+    QVERIFY(!QGuiApplication::overrideCursor());
+    if (presente) {
+        QVERIFY(a.messaggi.mostrati.isEmpty());
+    } else {
+        QCOMPARE(a.messaggi.mostrati.size(), 1);
+        QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("File della guida non trovato."));
+        QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Attenzione: impossibile aprire il file"));
+        QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Esclamazione);
+        QVERIFY(!a.messaggi.ultimo().beep);
+    }
+    QVERIFY(Finestra::esiste<FrmHelpForm>());
+}
+
+QTEST_MAIN(TestGuida)
+#include "tst_guida.moc"
