@@ -115,13 +115,23 @@ void Finestra::centraSulloSchermo()
     move(r.center() - QPoint(width() / 2, height() / 2));
 }
 
+namespace {
+void portaInPrimoPiano(QWidget *w)
+{
+    // The offscreen platform used by the tests has no window stacking.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    w->raise();
+    w->activateWindow();
+}
+}
+
 void Finestra::mostra()
 {
     if (m_scaricata)
         return;
     show();
-    raise();
-    activateWindow();
+    portaInPrimoPiano(this);
 }
 
 void Finestra::mostraModale()
@@ -130,8 +140,7 @@ void Finestra::mostraModale()
         return;
     setWindowModality(Qt::ApplicationModal);
     show();
-    raise();
-    activateWindow();
+    portaInPrimoPiano(this);
     QEventLoop ciclo;
     m_cicloModale = &ciclo;
     QPointer<Finestra> io(this);

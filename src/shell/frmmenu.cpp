@@ -1,5 +1,7 @@
 #include "shell/frmmenu.h"
 
+#include "slips/frmselezione.h"
+
 #include "common/behaviours.h"
 #include "platform/application.h"
 #include "shell/disegni.h"
@@ -216,7 +218,10 @@ void FrmMenu::scorriBanner()
 }
 
 // The area windows are attached here as they join the program.
-void FrmMenu::apriCedolarini() {}
+void FrmMenu::apriCedolarini()
+{
+    PassaAFinestra(this, frmSelezione(), Modo::NonModale);
+}
 void FrmMenu::apriAnagrafica() {}
 void FrmMenu::apriCalcoloICI() {}
 void FrmMenu::apriRiepilogo() {}

@@ -1,5 +1,8 @@
 #include "slips/frmcedolarini.h"
 
+#include "print/frmstampach8bisl1.h"
+#include "shell/frmhelpform.h"
+
 #include "common/behaviours.h"
 #include "common/keyfilters.h"
 #include "common/recordeditor.h"
@@ -537,14 +540,20 @@ void FrmCedolarini::EliminaScheda()
 
 void FrmCedolarini::apriRicerca() {}
 void FrmCedolarini::apriF24() {}
-void FrmCedolarini::apriStampa() {}
+void FrmCedolarini::apriStampa()
+{
+    frmStampaCH8bisL1()->mostraModale();
+}
 void FrmCedolarini::apriCalcolo() {}
 void FrmCedolarini::importaIntestatario() {}
 void FrmCedolarini::importaEsecutore() {}
 void FrmCedolarini::esportaIntestatario() {}
 void FrmCedolarini::esportaEsecutore() {}
 void FrmCedolarini::apriControllo() {}
-void FrmCedolarini::apriGuida() {}
+void FrmCedolarini::apriGuida()
+{
+    MostraGuida(titoloGuida(), paragrafiGuida());
+}
 
 QList<QPair<QString, QString>> FrmCedolarini::campiEsportazioneIntestatario() const
 {

@@ -1,5 +1,9 @@
 #include "slips/frmselezione.h"
 
+#include "print/frmimposta.h"
+#include "shell/frmhelpform.h"
+#include "shell/frmsetnumpreven.h"
+
 #include "common/behaviours.h"
 #include "common/recordfile.h"
 #include "platform/messages.h"
@@ -181,9 +185,18 @@ void FrmSelezione::apriArchivio()
 
 void FrmSelezione::apriBackup() {}
 void FrmSelezione::apriEsportazione() {}
-void FrmSelezione::apriMargini() {}
-void FrmSelezione::apriSeparatore() {}
-void FrmSelezione::apriGuida() {}
+void FrmSelezione::apriMargini()
+{
+    frmImposta()->mostraModale();
+}
+void FrmSelezione::apriSeparatore()
+{
+    frmSetNumPreven()->mostraModale();
+}
+void FrmSelezione::apriGuida()
+{
+    MostraGuida(titoloGuida(), paragrafiGuida());
+}
 
 QString FrmSelezione::titoloGuida()
 {

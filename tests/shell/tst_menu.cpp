@@ -3,6 +3,7 @@
 
 #include "shell/frmhelpform.h"
 #include "shell/frmmenu.h"
+#include "slips/frmselezione.h"
 
 #include <QtTest>
 
@@ -99,8 +100,8 @@ void TestMenu::etichetteDelleAree()
     m->mostra();
     const QColor navy(0, 0, 128), rossoScuro(192, 0, 0);
     const QList<QPair<QLabel *, QPushButton *>> aree = {
-        {m->lblCedolarini, m->cmdCedolarini}, {m->lblAnagrafica, m->cmdAnagrafica},
-        {m->lblCausali, m->cmdCausali}, {m->lblRiepilogo, m->cmdRiepilogo}};
+        {m->lblAnagrafica, m->cmdAnagrafica}, {m->lblCausali, m->cmdCausali},
+        {m->lblRiepilogo, m->cmdRiepilogo}};
     for (const auto &[etichetta, pulsante] : aree) {
         QCOMPARE(sfondo(etichetta), navy);
         QCOMPARE(coloreTesto(etichetta), QColor(Qt::white));
@@ -116,6 +117,16 @@ void TestMenu::etichetteDelleAree()
         QCOMPARE(etichetta->cursor().shape(), Qt::BitmapCursor);
     }
     QVERIFY(Finestra::esiste<FrmMenu>());
+
+    // The slip work takes the menu's place, also when the caption is
+    // released away from it.
+    QLabel *etichetta = m->lblCedolarini;
+    QTest::mousePress(etichetta, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(sfondo(etichetta), rossoScuro);
+    QTest::mouseRelease(etichetta, Qt::LeftButton, {}, QPoint(-30, -30));
+    QCOMPARE(sfondo(etichetta), navy);
+    QVERIFY(!Finestra::esiste<FrmMenu>());
+    QVERIFY(frmSelezione()->isVisible());
 }
 
 void TestMenu::ritornoAlMenu()

@@ -1,4 +1,6 @@
 #include "ambiente.h"
+
+#include "common/lookup.h"
 #include "schede_prova.h"
 
 #include "shell/frmmenu.h"
@@ -145,8 +147,24 @@ void TestSelezione::senzaControllo()
     Ambiente a;
     FrmSelezione *w = apriScelta();
     controllo<QLineEdit>(w, "txtAnno")->setText(QStringLiteral("1"));
-    for (const char *c : {"cmdMargini", "picSettings", "cmdGuida"})
-        clic(w, c);
+    const QList<QPair<const char *, QString>> strumenti = {
+        {"cmdMargini", QStringLiteral("frmImposta")},
+        {"picSettings", QStringLiteral("frmSetNumPreven")},
+        {"cmdGuida", QStringLiteral("frmHelpForm")},
+    };
+    for (const auto &[strumento, finestra] : strumenti) {
+        // Each tool opens its window modal over the chooser, whatever the year.
+        QString aperta;
+        QTimer::singleShot(0, [&] {
+            for (Finestra *f : Finestra::caricate())
+                if (f->modale())
+                    aperta = f->objectName();
+            if (Finestra *f = qobject_cast<Finestra *>(controlli::finestra(finestra)))
+                f->scarica();
+        });
+        clic(w, strumento);
+        QTRY_COMPARE(aperta, finestra);
+    }
     QVERIFY(a.messaggi.mostrati.isEmpty());
     QVERIFY(Finestra::esiste<FrmSelezione>());
     QCOMPARE(FrmSelezione::paragrafiGuida().size(), 7);
