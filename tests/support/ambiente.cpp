@@ -17,6 +17,7 @@ Ambiente::Ambiente()
     shell::installa(&shell);
     locali::installa(&locale);
     applicazione::installa(&applicazione);
+    office::installa(&office);
     cartella::impostaProgramma(m_cartella.path());
     filesicuro::azzeraGuasti();
 }
@@ -31,6 +32,7 @@ Ambiente::~Ambiente()
     shell::installa(nullptr);
     locali::installa(nullptr);
     applicazione::installa(nullptr);
+    office::installa(nullptr);
     cartella::impostaProgramma(QString());
     filesicuro::azzeraGuasti();
 }

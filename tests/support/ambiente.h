@@ -4,6 +4,7 @@
 #include "platform/choosers.h"
 #include "platform/locale.h"
 #include "platform/messages.h"
+#include "platform/office.h"
 #include "platform/printer.h"
 #include "platform/shell.h"
 
@@ -35,6 +36,7 @@ public:
     shell::ServizioRegistrato shell;
     locali::ServizioRegistrato locale;
     applicazione::ServizioRegistrato applicazione;
+    office::ServizioRegistrato office;
 
 private:
     QTemporaryDir m_cartella;

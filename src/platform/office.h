@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QTextDocument;
+
+// Office documents: a spreadsheet (.xlsx, every cell a string) and a
+// word-processor document (OpenDocument text), each written to a new
+// private temporary file and opened with the desktop's default application,
+// left there for the user. A type is "installed" when the desktop has a
+// default application for it. Telephony hands a number to the default
+// tel: handler.
+namespace office {
+
+enum class Tipo { Foglio, Documento };
+
+struct Foglio
+{
+    QString nomeFoglio;              // worksheet name (empty: the default)
+    QList<QStringList> righe;        // row by row, cell by cell
+    QList<int> righeGrassetto;       // rows (from 0) in bold
+    QList<double> larghezzeColonne;  // column widths in characters (optional)
+};
+
+class Servizio
+{
+public:
+    virtual ~Servizio() = default;
+    virtual bool installato(Tipo tipo) = 0;
+    // False when the file could not be written or opened.
+    virtual bool apriFoglio(const Foglio &foglio) = 0;
+    virtual bool apriDocumento(const QTextDocument &documento) = 0;
+    // False when no handler takes the number.
+    virtual bool chiama(const QString &numero) = 0;
+};
+
+Servizio &servizio();
+void installa(Servizio *s);
+
+class ServizioReale : public Servizio
+{
+public:
+    bool installato(Tipo tipo) override;
+    bool apriFoglio(const Foglio &foglio) override;
+    bool apriDocumento(const QTextDocument &documento) override;
+    bool chiama(const QString &numero) override;
+
+    // The file written last (for diagnostics and tests).
+    QString ultimoFile() const { return m_ultimo; }
+
+private:
+    QString m_ultimo;
+};
+
+// Writers shared by the real service and the tests.
+bool scriviFoglio(const QString &percorso, const Foglio &foglio);
+bool scriviDocumento(const QString &percorso, const QTextDocument &documento);
+// A new private (0600) temporary file name with this suffix; empty on failure.
+QString nuovoFileTemporaneo(const QString &suffisso);
+
+// Test double: keeps what would have been opened.
+class ServizioRegistrato : public Servizio
+{
+public:
+    bool installato(Tipo tipo) override { return tipo == Tipo::Foglio ? foglioInstallato : documentoInstallato; }
+    bool apriFoglio(const Foglio &foglio) override;
+    bool apriDocumento(const QTextDocument &documento) override;
+    bool chiama(const QString &numero) override { numeri.append(numero); return esito; }
+
+    bool foglioInstallato = true;
+    bool documentoInstallato = true;
+    bool esito = true;
+    QList<Foglio> fogli;
+    QStringList documenti;  // plain text of each document
+    QStringList numeri;
+};
+
+} // namespace office
