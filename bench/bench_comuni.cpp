@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QListWidget>
 
+#include "qtbench.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace quorvale;
@@ -66,12 +68,5 @@ BENCHMARK(BM_CercaComune_Voci)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return eseguiBenchmark(argc, argv);
 }

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "qtbench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -131,36 +133,29 @@ BENCHMARK(BM_AssegnoUnMilione)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-
     QTemporaryDir cartella;
-    g_cartella = &cartella;
-    cartella::impostaProgramma(cartella.path());
     MessaggiMuti messaggi;
-    msg::installa(&messaggi);
+    const int esito = eseguiBenchmark(argc, argv, [&] {
+        g_cartella = &cartella;
+        cartella::impostaProgramma(cartella.path());
+        msg::installa(&messaggi);
 
-    g_archivio.reserve(qsizetype(kSchede) * SchedaCedolarino::kLunghezza);
-    for (int i = 1; i <= kSchede; ++i) {
-        SchedaCedolarino s;
-        s.imposta(QStringLiteral("CC"), QString::number(10000 + i % 5000));
-        s.imposta(QStringLiteral("Cifre"), QString::number(i % 100000));
-        s.imposta(QStringLiteral("CentCifra"), QStringLiteral("00"));
-        s.imposta(QStringLiteral("Intestatario01"), QStringLiteral("COMUNE DI LOCALITA %1").arg(i % 800));
-        s.imposta(QStringLiteral("Esecutore"), QStringLiteral("ESECUTORE NUMERO %1 VIA ROMA 1").arg(i));
-        s.imposta(QStringLiteral("Acconto"), SchedaCedolarino::vero());
-        s.imposta(QStringLiteral("Saldo"), SchedaCedolarino::falso());
-        s.imposta(QStringLiteral("Ravvedimento"), SchedaCedolarino::falso());
-        g_archivio += s.codifica();
-    }
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+        g_archivio.reserve(qsizetype(kSchede) * SchedaCedolarino::kLunghezza);
+        for (int i = 1; i <= kSchede; ++i) {
+            SchedaCedolarino s;
+            s.imposta(QStringLiteral("CC"), QString::number(10000 + i % 5000));
+            s.imposta(QStringLiteral("Cifre"), QString::number(i % 100000));
+            s.imposta(QStringLiteral("CentCifra"), QStringLiteral("00"));
+            s.imposta(QStringLiteral("Intestatario01"), QStringLiteral("COMUNE DI LOCALITA %1").arg(i % 800));
+            s.imposta(QStringLiteral("Esecutore"), QStringLiteral("ESECUTORE NUMERO %1 VIA ROMA 1").arg(i));
+            s.imposta(QStringLiteral("Acconto"), SchedaCedolarino::vero());
+            s.imposta(QStringLiteral("Saldo"), SchedaCedolarino::falso());
+            s.imposta(QStringLiteral("Ravvedimento"), SchedaCedolarino::falso());
+            g_archivio += s.codifica();
+        }
+    });
     Finestra::scaricaTutte();
     msg::installa(nullptr);
     cartella::impostaProgramma(QString());
-    return 0;
+    return esito;
 }

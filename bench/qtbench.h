@@ -1,0 +1,25 @@
+#pragma once
+
+// main() of a benchmark that needs a QApplication (windows, fonts, list
+// widgets): offscreen, with an optional preparation run before the
+// benchmarks and kept alive while they run.
+#include <QApplication>
+#include <QByteArray>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+inline int eseguiBenchmark(int argc, char **argv, const std::function<void()> &preparazione = {})
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (preparazione)
+        preparazione();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
