@@ -81,10 +81,10 @@ QCheckBox *spunta(QWidget *genitore, const QString &nome, int x, int y, int w)
 }
 
 // Caption of a box of the payment line: one or two short labels.
-void didascalia(QWidget *genitore, const QString &riga1, const QString &riga2, int x, int w)
+void didascalia(QWidget *genitore, const QString &riga1, const QString &riga2, int x, int w, int oltre = 100)
 {
     auto metti = [&](const QString &t, int y) {
-        auto *l = testo(genitore, QString(), t, x - 100, y, w + 200, 225, 8.25);
+        auto *l = testo(genitore, QString(), t, x - oltre, y, w + 2 * oltre, 225, 8.25);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     };
     if (riga2.isEmpty()) {
@@ -102,7 +102,7 @@ FrmF24_01::FrmF24_01()
 {
     setWindowTitle(QStringLiteral(" Versamento ICI su Mod. F24 predeterminato"));
     impostaDialogoFisso(this);
-    impostaDimensioneTwip(10500, 8250);
+    impostaDimensioneTwip(11100, 8250);
     impostaSfondo(this, kSfondo);
     setFont(carattere(kVerdana, 9.75));
 
@@ -125,10 +125,10 @@ FrmF24_01::FrmF24_01()
     cmdGuida->setToolTip(QStringLiteral(" Guida "));
     cmdGuida->setCursor(cursoreMano());
 
-    picAnnulla = pannello(QStringLiteral("picAnnulla"), this, kSfondo, 6300, 7500, 1900, 600);
+    picAnnulla = pannello(QStringLiteral("picAnnulla"), this, kSfondo, 6900, 7500, 1900, 600);
     cmdAnnulla = new Pulsante(QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), picAnnulla);
     posizionaTwip(cmdAnnulla, 90, 90, 1720, 420);
-    picAvanti = pannello(QStringLiteral("picAvanti"), this, kSfondo, 8300, 7500, 2050, 600);
+    picAvanti = pannello(QStringLiteral("picAvanti"), this, kSfondo, 8900, 7500, 2050, 600);
     cmdAvanti = new Pulsante(QStringLiteral("cmdAvanti"), QStringLiteral("Avanti  >>"), picAvanti);
     posizionaTwip(cmdAvanti, 90, 90, 1870, 420);
 
@@ -138,15 +138,17 @@ FrmF24_01::FrmF24_01()
 
 void FrmF24_01::costruisciBenvenuto()
 {
-    picQuadro01 = pannello(QStringLiteral("picQuadro01"), this, kSfondo, 150, 150, 10200, 7200);
+    picQuadro01 = pannello(QStringLiteral("picQuadro01"), this, kSfondo, 150, 150, 10800, 7200);
 
-    cmdF24[1] = figuraModulo(picQuadro01, modellof24::banda(QSize(px(10200) - 8, px(1170) - 8)), 0, 0, 10200, 1170);
+    cmdF24[1] = figuraModulo(picQuadro01, modellof24::banda(QSize(px(10800) - 8, px(1170) - 8)), 0, 0, 10800, 1170);
     cmdF24[0] = figuraModulo(picQuadro01, modellof24::miniatura(QSize(px(1800) - 8, px(2550) - 8)),
                              120, 1380, 1800, 2550);
 
-    const int x = 2130, w = 7950;
+    // Beside the miniature, then across the page below it.
+    const int x = 2130, w = 8550;
     auto info = [&](int i, const QString &t, int y, int h) {
-        Etichetta *l = testo(picQuadro01, QStringLiteral("lblInfo"), t, x, y, w, h);
+        const bool sotto = y > 4000;
+        Etichetta *l = testo(picQuadro01, QStringLiteral("lblInfo"), t, sotto ? 120 : x, y, sotto ? 10560 : w, h);
         l->setProperty("indice", i);
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -190,11 +192,11 @@ void FrmF24_01::costruisciBenvenuto()
 
 void FrmF24_01::costruisciDati()
 {
-    picQuadro02 = pannello(QStringLiteral("picQuadro02"), this, kSfondo, 150, 150, 10200, 7200);
+    picQuadro02 = pannello(QStringLiteral("picQuadro02"), this, kSfondo, 150, 150, 10800, 7200);
     picQuadro02->hide();
-    cmdF24[2] = figuraModulo(picQuadro02, modellof24::banda(QSize(px(10200) - 8, px(1170) - 8)), 0, 0, 10200, 1170);
+    cmdF24[2] = figuraModulo(picQuadro02, modellof24::banda(QSize(px(10800) - 8, px(1170) - 8)), 0, 0, 10800, 1170);
 
-    picCaselle = pannello(QStringLiteral("picCaselle"), picQuadro02, kCiano, 0, 1260, 10200, 5940);
+    picCaselle = pannello(QStringLiteral("picCaselle"), picQuadro02, kCiano, 0, 1260, 10800, 5940);
     QWidget *p = picCaselle;
 
     auto fascia = [&](int i, const QString &t, int y) {
@@ -205,7 +207,7 @@ void FrmF24_01::costruisciDati()
         l->setAutoFillBackground(true);
         impostaColoreTesto(l, colore::bianco);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        posizionaTwip(l, 0, y, 10200, 300);
+        posizionaTwip(l, 0, y, 10800, 300);
         lblInfo[i] = l;
     };
     auto etichetta = [&](int i, const QString &t, int x, int y, int w, double punti, bool grassetto) {
@@ -233,7 +235,7 @@ void FrmF24_01::costruisciDati()
     etichetta(10, QStringLiteral("cognome, denominazione o ragione sociale                       nome"),
               2000, 870, 8000, 8.25, false);
     etichetta(9, QStringLiteral("Dati anagrafici"), 150, 1200, 1800, 9.75, true);
-    txtAnagrafici = casella(p, QStringLiteral("txtAnagrafici"), 120, Qt::AlignLeft, 2000, 1170, 8050);
+    txtAnagrafici = casella(p, QStringLiteral("txtAnagrafici"), 120, Qt::AlignLeft, 2000, 1170, 8650);
 
     Etichetta *nota = etichetta(13, QStringLiteral("Attenzione: se si sono importati i dati dal cedolarino,"
                                                    " cancellare le informazioni che non interessano."),
@@ -249,26 +251,26 @@ void FrmF24_01::costruisciDati()
 
     imgImpCodice = new Figura(QStringLiteral("imgImpCodice"),
                               disegni::disegno(disegni::Figura::Cerca, px(330), px(330)), p);
-    posizionaTwip(imgImpCodice, 910, 2520, 330, 330);
+    posizionaTwip(imgImpCodice, 1210, 2520, 330, 330);
     imgImpCodice->setToolTip(QStringLiteral(" Importa codice comune "));
     imgImpCodice->setCursor(cursoreMano());
 
     // The payment line, in the order of the printed form.
     const int y = 3330;
-    didascalia(p, QStringLiteral("codice comune"), QString(), 600, 950);
-    txtCodice = casella(p, QStringLiteral("txtCodice"), 4, Qt::AlignHCenter, 600, y, 950);
-    didascalia(p, QStringLiteral("Ravv."), QString(), 1650, 550);
-    chkRavvedimento = spunta(p, QStringLiteral("chkRavvedimento"), 1650, y, 550);
-    didascalia(p, QStringLiteral("Immob."), QStringLiteral("variati"), 2250, 650);
-    chkVariati = spunta(p, QStringLiteral("chkVariati"), 2250, y, 650);
-    didascalia(p, QStringLiteral("Acc."), QString(), 2950, 500);
-    chkAcconto = spunta(p, QStringLiteral("chkAcconto"), 2950, y, 500);
-    didascalia(p, QStringLiteral("Saldo"), QString(), 3500, 550);
-    chkSaldo = spunta(p, QStringLiteral("chkSaldo"), 3500, y, 550);
-    didascalia(p, QStringLiteral("numero"), QStringLiteral("immobili"), 4100, 750);
-    txtNumImm = casella(p, QStringLiteral("txtNumImm"), 3, Qt::AlignHCenter, 4100, y, 750);
+    didascalia(p, QStringLiteral("codice comune"), QString(), 900, 950, 300);
+    txtCodice = casella(p, QStringLiteral("txtCodice"), 4, Qt::AlignHCenter, 900, y, 950);
+    didascalia(p, QStringLiteral("Ravv."), QString(), 1950, 550);
+    chkRavvedimento = spunta(p, QStringLiteral("chkRavvedimento"), 1950, y, 550);
+    didascalia(p, QStringLiteral("Immob."), QStringLiteral("variati"), 2550, 650);
+    chkVariati = spunta(p, QStringLiteral("chkVariati"), 2550, y, 650);
+    didascalia(p, QStringLiteral("Acc."), QString(), 3250, 500);
+    chkAcconto = spunta(p, QStringLiteral("chkAcconto"), 3250, y, 500);
+    didascalia(p, QStringLiteral("Saldo"), QString(), 3800, 550);
+    chkSaldo = spunta(p, QStringLiteral("chkSaldo"), 3800, y, 550);
+    didascalia(p, QStringLiteral("numero"), QStringLiteral("immobili"), 4400, 750);
+    txtNumImm = casella(p, QStringLiteral("txtNumImm"), 3, Qt::AlignHCenter, 4400, y, 750);
 
-    didascalia(p, QStringLiteral("codice tributo"), QString(), 4900, 1150);
+    didascalia(p, QStringLiteral("codice tributo"), QString(), 5200, 1150);
     txtCodTrib = new QComboBox(p);
     txtCodTrib->setObjectName(QStringLiteral("txtCodTrib"));
     txtCodTrib->setEditable(true);
@@ -281,22 +283,22 @@ void FrmF24_01::costruisciDati()
     txtCodTrib->setEditText(QString());
     txtCodTrib->setFont(carattere(kVerdana, 9.75, true));
     impostaSfondo(txtCodTrib, colore::bianco);
-    posizionaTwip(txtCodTrib, 4900, y, 1150, 360);
+    posizionaTwip(txtCodTrib, 5200, y, 1150, 360);
     EvidenziaCampo(txtCodTrib, colore::bianco);
 
-    didascalia(p, QStringLiteral("anno di"), QStringLiteral("riferimento"), 6100, 1000);
-    txtAnno = casella(p, QStringLiteral("txtAnno"), 4, Qt::AlignHCenter, 6100, y, 1000);
-    didascalia(p, QStringLiteral("detrazione ICI "), QStringLiteral("abitaz. principale"), 7150, 1350);
-    txtDetrazione = casella(p, QStringLiteral("txtDetrazione"), 9, Qt::AlignRight, 7150, y, 1350);
-    didascalia(p, QStringLiteral("importi a "), QStringLiteral("debito versati"), 8600, 1450);
-    txtDebito = casella(p, QStringLiteral("txtDebito"), 11, Qt::AlignRight, 8600, y, 1450);
+    didascalia(p, QStringLiteral("anno di"), QStringLiteral("riferimento"), 6400, 1000);
+    txtAnno = casella(p, QStringLiteral("txtAnno"), 4, Qt::AlignHCenter, 6400, y, 1000);
+    didascalia(p, QStringLiteral("detrazione ICI "), QStringLiteral("abitaz. principale"), 7450, 1350);
+    txtDetrazione = casella(p, QStringLiteral("txtDetrazione"), 9, Qt::AlignRight, 7450, y, 1350);
+    didascalia(p, QStringLiteral("importi a "), QStringLiteral("debito versati"), 8900, 1450);
+    txtDebito = casella(p, QStringLiteral("txtDebito"), 11, Qt::AlignRight, 8900, y, 1450);
     txtDebito->setText(QStringLiteral("0,00"));
 
     chkVersamento = new QCheckBox(
         QStringLiteral(" Versamento da parte di erede, genitore, tutore o curatore fallimentare "), p);
     chkVersamento->setObjectName(QStringLiteral("chkVersamento"));
     chkVersamento->setFont(carattere(kVerdana, 8.25));
-    posizionaTwip(chkVersamento, 600, 3960, 9000, 330);
+    posizionaTwip(chkVersamento, 900, 3960, 9000, 330);
 
     // The two tools.
     imgImposta = new Figura(QStringLiteral("imgImposta"), disegni::disegno(disegni::Figura::Margini, px(480), px(480)), p);

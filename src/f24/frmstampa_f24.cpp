@@ -35,7 +35,7 @@ FrmStampa_F24::FrmStampa_F24()
 {
     setWindowTitle(QStringLiteral(" Stampa dati su Mod. F24 predeterminato"));
     impostaDialogoFisso(this);
-    impostaDimensioneTwip(6000, 6420);
+    impostaDimensioneTwip(6600, 6420);
     impostaSfondo(this, colore::grigio);
     setFont(carattere(QStringLiteral("Verdana"), 9.75));
 
@@ -48,15 +48,15 @@ FrmStampa_F24::FrmStampa_F24()
     cboPrinters = new QComboBox(this);
     cboPrinters->setObjectName(QStringLiteral("cboPrinters"));
     cboPrinters->setEditable(false);
-    posizionaTwip(cboPrinters, 240, 495, 5520, 360);
+    posizionaTwip(cboPrinters, 240, 495, 6120, 360);
 
     fraModello = new QGroupBox(QStringLiteral(" Modello F24 predeterminato: "), this);
     fraModello->setObjectName(QStringLiteral("fraModello"));
-    posizionaTwip(fraModello, 240, 1080, 5520, 4140);
+    posizionaTwip(fraModello, 240, 1080, 6120, 4140);
 
     // About 161 x 226 pixels at the design's screen.
     cmdF24 = new Pulsante(QStringLiteral("cmdF24"), QString(), fraModello);
-    posizionaTwip(cmdF24, 1500, 360, 2520, 3570);
+    posizionaTwip(cmdF24, 1800, 360, 2520, 3570);
     const QPixmap foglio = modellof24::miniatura(QSize(cmdF24->width() - 8, cmdF24->height() - 8));
     cmdF24->setIcon(disegni::iconaFissa(foglio));
     cmdF24->setIconSize(foglio.size());
@@ -66,9 +66,9 @@ FrmStampa_F24::FrmStampa_F24()
     picAnnulla = pannello(QStringLiteral("picAnnulla"), this, 240, 5430, 1900, 740);
     cmdAnnulla = new Pulsante(QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), picAnnulla);
     posizionaTwip(cmdAnnulla, 120, 120, 1660, 450);
-    picStampa = pannello(QStringLiteral("picStampa"), this, 2280, 5430, 3480, 740);
+    picStampa = pannello(QStringLiteral("picStampa"), this, 2280, 5430, 4080, 740);
     cmdStampa = new Pulsante(QStringLiteral("cmdStampa"), QStringLiteral("Stampa Mod. F24 predeterminato"), picStampa);
-    posizionaTwip(cmdStampa, 120, 120, 3240, 450);
+    posizionaTwip(cmdStampa, 120, 120, 3840, 450);
     for (QWidget *w : {static_cast<QWidget *>(cmdAnnulla), static_cast<QWidget *>(cmdStampa)})
         w->setCursor(cursoreMano());
 

@@ -121,7 +121,7 @@ void motivo(Pennello &d)
     struct Didascalia { double x, w; const char *testo; };
     const Didascalia didascalie[] = {
         {1.2, 1.5, "codice comune"}, {3.2, 0.8, "Ravv."}, {3.95, 0.8, "Immob. variati"},
-        {4.75, 0.7, "Acc."}, {5.5, 0.7, "Saldo"}, {6.0, 1.0, "numero immobili"},
+        {4.75, 0.7, "Acc."}, {5.45, 0.65, "Saldo"}, {6.15, 0.8, "numero immobili"},
         {7.3, 1.8, "codice tributo"}, {9.7, 1.9, "anno di riferimento"},
         {13.5, 2.1, "detrazione ICI abitaz. principale"}, {17.3, 2.5, "importi a debito versati"},
     };
@@ -133,7 +133,7 @@ void motivo(Pennello &d)
     d.caselle(passi(1.32, 0.35, 4), y, 0.35, h);
     for (double x : {3.38, 4.15, 4.90, 5.67})
         d.riquadro(x - 0.08, y + 0.05, 0.4, 0.42);
-    d.riquadro(6.0, y, 0.95, h);       // number of buildings, text ends at 6.80
+    d.riquadro(6.15, y, 0.8, h);       // number of buildings, text ends at 6.80
     d.riquadro(7.3, y, 1.85, h);       // tax code, ends at 9.00
     d.riquadro(9.7, y, 1.95, h);       // reference year, ends at 11.50
 
