@@ -341,7 +341,8 @@ void FrmF24_01::collega()
     auto *codTrib = static_cast<CasellaTesto *>(txtCodTrib->lineEdit());
     QPointer<QWidget> dopoCodTrib(txtAnno);
     codTrib->alTasto = [codTrib, dopoCodTrib](int &c) {
-        const bool invio = CampoSuccessivo(dopoCodTrib, c);
+        // Enter moves on, then weighs like any other key.
+        CampoSuccessivo(dopoCodTrib, c);
         if (c >= 'a' && c <= 'z')
             c -= 32;
         if (c == 8)
@@ -351,7 +352,6 @@ void FrmF24_01::collega()
             codTrib->setText(codTrib->text().left(4));
             c = 0;
         }
-        Q_UNUSED(invio);
     };
 
     f24::FiltroImporto(txtDetrazione, txtDebito);
