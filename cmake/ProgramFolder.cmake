@@ -1,5 +1,5 @@
-# The program folder beside the executable: the default password store and
-# the user guide, made at build time by a small tool that shares the
+# The program folder beside the executable: the default password store, the
+# user guide and the blank F24 form, made at build time by a small tool that shares the
 # program's own scrambler and profile writer.
 
 add_executable(quorvale_cartella src/buildtools/cartellaprogramma.cpp)
@@ -23,6 +23,15 @@ add_custom_command(
   COMMENT "User guide of the program folder"
   VERBATIM)
 
+add_custom_command(
+  OUTPUT ${QUORVALE_PROGRAM_DIR}/F24_ICI_predeterminato.pdf
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:quorvale_cartella> f24 ${QUORVALE_PROGRAM_DIR}/F24_ICI_predeterminato.pdf
+  DEPENDS quorvale_cartella
+  COMMENT "Blank F24 form of the program folder"
+  VERBATIM)
+
 add_custom_target(cartella_programma ALL
-  DEPENDS ${QUORVALE_PROGRAM_DIR}/unins000.dll ${QUORVALE_PROGRAM_DIR}/Guida.pdf)
+  DEPENDS ${QUORVALE_PROGRAM_DIR}/unins000.dll ${QUORVALE_PROGRAM_DIR}/Guida.pdf
+          ${QUORVALE_PROGRAM_DIR}/F24_ICI_predeterminato.pdf)
 add_dependencies(quorvale cartella_programma)

@@ -3,9 +3,12 @@
 //       a fresh password store holding the default password, stored exactly
 //       as the password change stores a password;
 //   cartellaprogramma guida <guida.html> <Guida.pdf>
-//       the user guide, printed from its HTML text to PDF.
+//       the user guide, printed from its HTML text to PDF;
+//   cartellaprogramma f24 <F24_ICI_predeterminato.pdf>
+//       the blank pre-determined F24 form, drawn by the program.
 
 #include "common/fonts.h"
+#include "f24/modellof24.h"
 #include "shell/archiviopassword.h"
 
 #include <QFile>
@@ -66,6 +69,15 @@ int guida(const QString &sorgente, const QString &destinazione)
     return 0;
 }
 
+int moduloF24(const QString &destinazione)
+{
+    caratteri::impostaSostituti();
+    QString motivo;
+    if (!modellof24::scriviPdf(destinazione, &motivo))
+        return errore(motivo);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -76,5 +88,7 @@ int main(int argc, char *argv[])
         return password(argomenti.at(2));
     if (argomenti.size() == 4 && argomenti.at(1) == QLatin1String("guida"))
         return guida(argomenti.at(2), argomenti.at(3));
-    return errore(QStringLiteral("uso: password <file> | guida <html> <pdf>"));
+    if (argomenti.size() == 3 && argomenti.at(1) == QLatin1String("f24"))
+        return moduloF24(argomenti.at(2));
+    return errore(QStringLiteral("uso: password <file> | guida <html> <pdf> | f24 <pdf>"));
 }

@@ -69,6 +69,13 @@ Voce Voce::campoIn(double x, double y, const QString &campo)
     return unione(x, y, {Parte::di(campo)});
 }
 
+Voce Voce::campoADestra(double xDestro, double y, const QString &campo)
+{
+    Voce v = unione(xDestro, y, {Parte::di(campo)});
+    v.allineamento = Allineamento::Destra;
+    return v;
+}
+
 Voce Voce::caselle(const QString &campo, Allineamento a, const QList<Cella> &celle)
 {
     Voce v;
@@ -211,15 +218,18 @@ bool disegna(const QList<Voce> &tabella, const Sorgente &s, const Contesto &c)
             if (v.conPosizione && !esito(posiziona(v.x, v.y))) return false;
             if (!esito(st.stampa(v.testo, v.aCapo))) return false;
             break;
-        case Voce::Unione:
-            if (!esito(posiziona(v.x, v.y))) return false;
-            if (!esito(st.stampa(testoUnione(v.parti, s), v.aCapo))) return false;
+        case Voce::Unione: {
+            const QString t = testoUnione(v.parti, s);
+            const double x = v.allineamento == Allineamento::Destra ? v.x - st.larghezzaTesto(t) : v.x;
+            if (!esito(posiziona(x, v.y))) return false;
+            if (!esito(st.stampa(t, v.aCapo))) return false;
             break;
+        }
         case Voce::Caselle: {
             const QString t = testoCaselle(s.testo ? s.testo(v.campo) : QString(),
                                            static_cast<int>(v.celle.size()), v.allineamento);
             for (int i = 0; i < v.celle.size(); ++i)
-                if (!cella(v.celle[i], t.mid(i, 1))) return false;
+                if (!v.celle[i].salta && !cella(v.celle[i], t.mid(i, 1))) return false;
             break;
         }
         case Voce::Spunta: {

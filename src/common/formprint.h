@@ -31,6 +31,8 @@ struct Cella
     double x = 0, y = 0;                         // character position
     bool riquadro = false;                       // outline drawn after the character
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;       // the outline's corners
+    bool salta = false;                          // a position of the value that is not printed
+                                                 // (the comma of an amount printed in boxes)
 };
 
 struct Voce
@@ -39,7 +41,8 @@ struct Voce
         Carattere,   // font change: nome/dimensione/grassetto; azzeraStile turns italic,
                      // underline and strikethrough off and sets black ink
         Testo,       // literal text (testo) at x, y
-        Unione,      // joined text: parti trimmed, joined, trimmed again, at x, y
+        Unione,      // joined text: parti trimmed, joined, trimmed again, at x, y; right-aligned
+                     // (allineamento Destra), x is where the text ends
         Caselle,     // boxed field: one character per cell
         Spunta,      // "X" when the check box's value is 1; its cell's outline always drawn
         Riquadro,    // outlined rectangle (a rule when two corners share x or y)
@@ -77,6 +80,7 @@ struct Voce
     static Voce testoQui(const QString &testo, bool aCapo = true);
     static Voce unione(double x, double y, const QList<Parte> &parti);
     static Voce campoIn(double x, double y, const QString &campo);
+    static Voce campoADestra(double xDestro, double y, const QString &campo);
     static Voce caselle(const QString &campo, Allineamento a, const QList<Cella> &celle);
     static Voce spunta(const QString &campo, const Cella &cella);
     static Voce riquadro(double x1, double y1, double x2, double y2);

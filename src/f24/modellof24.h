@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+class QPainter;
+
+// The blank pre-determined F24 form for ICI, as the program draws it: an A4
+// sheet with the form twice, one copy above the other. Its boxes stand where
+// the F24 print puts the data (copy 1 at the print's positions, copy 2 13.05
+// cm lower), so the data printed on a sheet of it land in place.
+namespace modellof24 {
+
+constexpr double kLarghezzaCm = 21.0;   // A4
+constexpr double kAltezzaCm = 29.7;
+constexpr double kSecondaCopiaCm = 13.05;
+
+// Draws the sheet with its top-left corner at the painter's origin, at
+// pxPerCm device units per centimetre.
+void disegna(QPainter &p, double pxPerCm);
+
+// The heading band of the form, fitted to the size.
+QPixmap banda(QSize dimensione);
+// The whole sheet in miniature.
+QPixmap miniatura(QSize dimensione);
+
+// Writes the sheet as a one-page PDF; false with a reason when it cannot.
+bool scriviPdf(const QString &file, QString *errore = nullptr);
+
+} // namespace modellof24
