@@ -14,8 +14,9 @@
 
 namespace {
 
-// The box selects its whole text whenever it gets the focus; the focus
-// coming back after a message box or a menu is not a new visit.
+// The box selects its whole text whenever it gets the focus: when the
+// dialog opens and whenever the user comes back to it from another control;
+// the focus coming back after a message box or a menu is not a new visit.
 class SelezionaTutto : public QObject
 {
 public:
@@ -30,8 +31,9 @@ protected:
         if (e->type() != QEvent::FocusIn)
             return false;
         const auto motivo = static_cast<QFocusEvent *>(e)->reason();
-        if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
+        if ((motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason) && m_visitata)
             return false;
+        m_visitata = true;
         QTimer::singleShot(0, m_casella, [c = m_casella] {
             // A click into the box places the caret after the focus came:
             // select again once the click is over.
@@ -44,6 +46,7 @@ protected:
 
 private:
     QLineEdit *m_casella;
+    bool m_visitata = false;
 };
 
 Pulsante *pulsantePiccolo(const QString &nome, QWidget *parent, int x, int y, QPixmap (*disegno)(QSize),

@@ -299,13 +299,16 @@ void TestControlliDialoghi::apertura()
     QLineEdit txtCodFisc;
     txtCodFisc.setText(QStringLiteral("  rss-mra85t10a562s "));
 
-    bool visto = false;
+    // What the open dialog showed; each callback closes its dialog whatever
+    // it finds, so that a fault fails the test instead of hanging it.
+    QString testo, selezionato;
+    bool acceso = false, fuoco = false, visto = false;
     QTimer::singleShot(0, [&] {
         FrmCF *f = frmCF();
-        QVERIFY(f->isVisible());
-        // Trimmed, masked, and the check button on.
-        QCOMPARE(f->txtCarta->text(), QStringLiteral("rss*mra85t10a562s"));
-        QVERIFY(f->cmdCheckCard->isEnabled());
+        testo = f->txtCarta->text();
+        acceso = f->cmdCheckCard->isEnabled();
+        fuoco = QTest::qWaitFor([f] { return f->txtCarta->hasFocus(); });
+        selezionato = f->txtCarta->selectedText();
         // What the user does here never reaches the opener.
         QTest::mouseClick(f->imgNuovo, Qt::LeftButton);
         digita(f->txtCarta, QStringLiteral("x"));
@@ -314,42 +317,52 @@ void TestControlliDialoghi::apertura()
     });
     ApriControllo(txtCodFisc.text(), frmCF()->txtCarta, frmCF());
     QTRY_VERIFY(visto);
+    // Trimmed, masked, the check button on, the whole text selected.
+    QCOMPARE(testo, QStringLiteral("rss*mra85t10a562s"));
+    QVERIFY(acceso);
+    QVERIFY(fuoco);
+    QCOMPARE(selezionato, testo);
     QVERIFY(!Finestra::esiste<FrmCF>());
     QCOMPARE(txtCodFisc.text(), QStringLiteral("  rss-mra85t10a562s "));
 
     // Opened again from another card: that card's value only.
     visto = false;
     QTimer::singleShot(0, [&] {
-        QCOMPARE(frmCF()->txtCarta->text(), QStringLiteral("MRTMTT91D08F205J"));
+        testo = frmCF()->txtCarta->text();
         frmCF()->close();
         visto = true;
     });
     ApriControllo(QStringLiteral("MRTMTT91D08F205J"), frmCF()->txtCarta, frmCF());
     QTRY_VERIFY(visto);
+    QCOMPARE(testo, QStringLiteral("MRTMTT91D08F205J"));
 
-    // The other two take their boxes the same way; an empty field leaves
-    // the check button off.
+    // The other two take their boxes the same way.
     visto = false;
     QTimer::singleShot(0, [&] {
-        QCOMPARE(frmCalcIva()->txtIva->text(), QStringLiteral("00000000018"));
-        QVERIFY(frmCalcIva()->cmdCalcolaIva->isEnabled());
+        testo = frmCalcIva()->txtIva->text();
+        acceso = frmCalcIva()->cmdCalcolaIva->isEnabled();
         frmCalcIva()->close();
         visto = true;
     });
     ApriControllo(QStringLiteral(" 00000000018 "), frmCalcIva()->txtIva, frmCalcIva());
     QTRY_VERIFY(visto);
+    QCOMPARE(testo, QStringLiteral("00000000018"));
+    QVERIFY(acceso);
 
+    // An empty field leaves the check button off, and the logo checks only
+    // while the button is on.
     visto = false;
     QTimer::singleShot(0, [&] {
-        QCOMPARE(frmCarta()->txtCarta->text(), QString());
-        QVERIFY(!frmCarta()->cmdCheckCard->isEnabled());
-        // The logo checks only while the button is on.
+        testo = frmCarta()->txtCarta->text();
+        acceso = frmCarta()->cmdCheckCard->isEnabled();
         QTest::mouseClick(frmCarta()->imgLogo, Qt::LeftButton);
         frmCarta()->close();
         visto = true;
     });
     ApriControllo(QStringLiteral("   "), frmCarta()->txtCarta, frmCarta());
     QTRY_VERIFY(visto);
+    QCOMPARE(testo, QString());
+    QVERIFY(!acceso);
     QVERIFY(a.messaggi.mostrati.isEmpty());
     QVERIFY(!Finestra::esiste<FrmCarta>());
 }
@@ -480,13 +493,16 @@ void TestControlliDialoghi::guida()
     mostraAttiva(d);
     QCOMPARE(d->cmdGuida->toolTip(), QStringLiteral(" Guida "));
     QString titoloVisto, testo;
+    bool visto = false;
     QTimer::singleShot(0, [&] {
         titoloVisto = frmHelpForm()->lblTitolo->text();
         testo = frmHelpForm()->txtTesto->testo();
         frmHelpForm()->close();
+        visto = true;
     });
     QTest::mouseClick(d->cmdGuida, Qt::LeftButton);
-    QTRY_COMPARE(titoloVisto, titolo);
+    QTRY_VERIFY(visto);
+    QCOMPARE(titoloVisto, titolo);
     QVERIFY2(testo.startsWith(inizio), qPrintable(testo.left(200)));
     QVERIFY2(testo.contains(brano), qPrintable(testo));
     QVERIFY(testo.endsWith(fine));
