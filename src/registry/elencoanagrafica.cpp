@@ -2,7 +2,10 @@
 
 #include "registry/elencorighe.h"
 
+#include "registry/casellanote.h"
+
 #include "common/behaviours.h"
+#include "common/recordeditor.h"
 #include "common/recordfile.h"
 #include "shell/disegni.h"
 #include "slips/disegni.h"
@@ -205,4 +208,19 @@ void ElencoAnagrafica::stampaElenco()
     elenchi::StampaElenco(elenchi::RigheElenco(lstCausali),
                           elenchi::ModelloElencoAnagrafica(m_aspetto.titoloConferma, m_aspetto.titoloStampato,
                                                            lstCausali->count()));
+}
+
+void ScriviSchedaEditore(QWidget *editore, const elenchi::SchedaTrovata &trovata)
+{
+    if (!editore)
+        return;
+    const schede::Tracciato &t = trovata.scheda.tracciato();
+    for (int i = 0; i < t.numeroCampi(); ++i) {
+        const QString nome = QStringLiteral("txt") + t.campo(i).nome;
+        if (auto *note = editore->findChild<CasellaNote *>(nome))
+            note->impostaTestoScheda(trovata.scheda.valore(i));
+        else
+            elenchi::ScriviControllo(editore, nome, trovata.scheda.valore(i));
+    }
+    elenchi::ScriviControllo(editore, QStringLiteral("lblPosizione"), testoPosizione(trovata.numero));
 }

@@ -70,3 +70,9 @@ private:
 
     Aspetto m_aspetto;
 };
+
+// Writes a chosen card into its card editor, as the editor shows a stored
+// card: every box of the card in record order (the notes with their line
+// breaks), blank fields emptying their boxes, then lblPosizione (" n").
+// A box that is not there is passed over.
+void ScriviSchedaEditore(QWidget *editore, const elenchi::SchedaTrovata &trovata);

@@ -63,10 +63,7 @@ void FrmFindEsecutore::scriviScelta(const elenchi::SchedaTrovata &trovata)
 {
     // The editor open beneath the list; a box that cannot be written is passed over.
     QWidget *editor = controlli::finestra(QStringLiteral("frmEsecutori"));
-    const schede::Tracciato &t = tracciato();
-    for (int i = 0; i < t.numeroCampi(); ++i)
-        elenchi::ScriviControllo(editor, QStringLiteral("txt") + t.campo(i).nome, trovata.scheda.valore(i));
-    elenchi::ScriviControllo(editor, QStringLiteral("lblPosizione"), testoPosizione(trovata.numero));
+    ScriviSchedaEditore(editor, trovata);
 }
 
 FrmFindEsecutore01::FrmFindEsecutore01()

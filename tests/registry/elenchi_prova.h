@@ -1,12 +1,12 @@
 #pragma once
 
-// Helpers of the registry list tests: cards built field by field, a stand-in
-// for a card editor (its boxes named after the fields and lblPosizione), and
-// the named controls of a list window.
+// Helpers of the registry list tests: cards built field by field, lines and
+// double clicks of a list, and the boxes of a card editor.
 
 #include "common/window.h"
 #include "common/controls.h"
 #include "common/recordfile.h"
+#include "registry/casellanote.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -44,22 +44,23 @@ inline void doppioClic(QListWidget *l, int riga)
     QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, p);
 }
 
-// A stand-in for a card editor: a text box "txt" + field for every field of
-// the layout, and lblPosizione; loaded under the editor's name.
-class EditoreProva : public Finestra
+// A box of a card editor, by field name (the notes as the record keeps them).
+inline QString campoEditore(QWidget *editore, const QString &campo)
 {
-public:
-    EditoreProva(const QString &nome, const schede::Tracciato &t)
-        : Finestra(nome)
-    {
-        for (int i = 0; i < t.numeroCampi(); ++i)
-            new CasellaTesto(QStringLiteral("txt") + t.campo(i).nome, this);
-        new Etichetta(QStringLiteral("lblPosizione"), QString(), this);
-    }
-    QString testo(const QString &campo) const
-    {
-        return findChild<QLineEdit *>(QStringLiteral("txt") + campo)->text();
-    }
-    void scrivi(const QString &campo, const QString &t) { findChild<QLineEdit *>(QStringLiteral("txt") + campo)->setText(t); }
-    QString posizione() const { return findChild<QLabel *>(QStringLiteral("lblPosizione"))->text(); }
-};
+    if (auto *n = editore->findChild<CasellaNote *>(QStringLiteral("txt") + campo))
+        return n->testoScheda();
+    return editore->findChild<QLineEdit *>(QStringLiteral("txt") + campo)->text();
+}
+
+inline void scriviEditore(QWidget *editore, const QString &campo, const QString &testo)
+{
+    if (auto *n = editore->findChild<CasellaNote *>(QStringLiteral("txt") + campo))
+        n->impostaTestoScheda(testo);
+    else
+        editore->findChild<QLineEdit *>(QStringLiteral("txt") + campo)->setText(testo);
+}
+
+inline QString posizione(QWidget *editore)
+{
+    return editore->findChild<QLabel *>(QStringLiteral("lblPosizione"))->text();
+}

@@ -3,6 +3,7 @@
 #include "elenchi_prova.h"
 
 #include "registry/archivi.h"
+#include "registry/frmesecutori.h"
 #include "registry/frmfindesecutore.h"
 #include "slips/frmcedolarini.h"
 
@@ -14,12 +15,6 @@
 namespace {
 
 const QString kFile = QStringLiteral("Esecutori.edb");
-
-class EditoreEsecutori : public EditoreProva
-{
-public:
-    EditoreEsecutori() : EditoreProva(QStringLiteral("frmEsecutori"), SchedaEsecutore::tracciato()) {}
-};
 
 const QString kRossi = QStringLiteral("ROSSI MARIO - 00100 ROMA - VIA ROMA 1");
 
@@ -106,7 +101,7 @@ void TestElenchiEsecutori::sceltaNellEditore()
 {
     Ambiente a;
     a.scrivi(kFile, registro());
-    EditoreEsecutori *editore = Finestra::istanza<EditoreEsecutori>();
+    auto *editore = frmEsecutori();
     FrmFindEsecutore *w = aperta(frmFindEsecutore());
     // In the "cc" list the type-ahead finds municipalities.
     QTest::mouseClick(w->cmdCategoria, Qt::LeftButton);
@@ -115,16 +110,16 @@ void TestElenchiEsecutori::sceltaNellEditore()
     QVERIFY(!Finestra::esiste<FrmFindEsecutore>());
     const schede::Tracciato &t = SchedaEsecutore::tracciato();
     for (int i = 0; i < t.numeroCampi(); ++i)
-        QCOMPARE(editore->testo(t.campo(i).nome), kPrimo.value(t.campo(i).nome));
-    QCOMPARE(editore->posizione(), QStringLiteral(" 1"));
+        QCOMPARE(campoEditore(editore, t.campo(i).nome), kPrimo.value(t.campo(i).nome));
+    QCOMPARE(posizione(editore), QStringLiteral(" 1"));
 
     // The blank card from the opening list empties every box.
     w = aperta(frmFindEsecutore());
     doppioClic(w->lstCausali, 0);
     QTRY_VERIFY(!Finestra::esiste<FrmFindEsecutore>());
     for (int i = 0; i < t.numeroCampi(); ++i)
-        QCOMPARE(editore->testo(t.campo(i).nome), QString());
-    QCOMPARE(editore->posizione(), QStringLiteral(" 2"));
+        QCOMPARE(campoEditore(editore, t.campo(i).nome), QString());
+    QCOMPARE(posizione(editore), QStringLiteral(" 2"));
 }
 
 void TestElenchiEsecutori::stampaDellaLista()

@@ -3,6 +3,7 @@
 #include "elenchi_prova.h"
 
 #include "registry/archivi.h"
+#include "registry/frmintestatari.h"
 #include "registry/frmfindintestatario.h"
 #include "slips/frmcedolarini.h"
 
@@ -15,12 +16,6 @@ namespace {
 
 const QString kFile = QStringLiteral("Intestatari.idb");
 
-class EditoreIntestatari : public EditoreProva
-{
-public:
-    EditoreIntestatari() : EditoreProva(QStringLiteral("frmIntestatari"), SchedaIntestatario::tracciato()) {}
-};
-
 QByteArray intestatario(const QHash<QString, QString> &campi)
 {
     return scheda(SchedaIntestatario::tracciato(), campi);
@@ -32,7 +27,7 @@ QByteArray registro()
 {
     return intestatario({{"Intestatario01", "COMUNE DI ROMA"}, {"Intestatario02", "SERVIZIO TRIBUTI"},
                          {"CC", "12345678"}, {"Cas", "06 1234"}, {"Iva", "01234567890"},
-                         {"CodFisc", "02438750586"}, {"Not", "Nota"}})
+                         {"CodFisc", "02438750586"}, {"Not", "Riga uno\r\nRiga due"}})
         + intestatario({})
         + intestatario({{"Intestatario01", "  bianchi srl  "}, {"Iva", "98765432109"}, {"Ema", "b@esempio.it"}})
         + intestatario({{"Intestatario01", "COMUNE DI ROMA"}, {"Intestatario02", "SERVIZIO TRIBUTI"},
@@ -143,14 +138,14 @@ void TestElenchiIntestatari::listePerChiave()
 void TestElenchiIntestatari::registroVuoto()
 {
     Ambiente a;
-    EditoreIntestatari *editore = Finestra::istanza<EditoreIntestatari>();
+    auto *editore = frmIntestatari();
     FrmFindIntestatario *w = aperta(frmFindIntestatario());
     QCOMPARE(w->lstCausali->count(), 0);
     QCOMPARE(w->lblTrovati->text(), QStringLiteral("0 schede trovate"));
     QVERIFY(QFile::exists(a.percorso(kFile))); // created empty
     QTest::keyClick(w->txtCerca, Qt::Key_Return);
     QVERIFY(Finestra::esiste<FrmFindIntestatario>());
-    QCOMPARE(editore->posizione(), QString());
+    QCOMPARE(posizione(editore), QString());
     QTest::mouseClick(w->cmdGuida, Qt::LeftButton);
     QCOMPARE(a.messaggi.mostrati.size(), 1);
     QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("La lista non contiene nessuna voce."));
@@ -165,10 +160,10 @@ void TestElenchiIntestatari::ricercaESceltaConInvio()
 {
     Ambiente a;
     a.scrivi(kFile, registro());
-    EditoreIntestatari *editore = Finestra::istanza<EditoreIntestatari>();
+    auto *editore = frmIntestatari();
     // What the editor showed before goes: blank fields empty their boxes.
     for (const char *c : {"Cas", "Iva", "CodFisc", "Not", "Carta"})
-        editore->scrivi(c, "vecchio");
+        scriviEditore(editore, c, "vecchio");
     FrmFindIntestatario *w = aperta(frmFindIntestatario());
 
     QTest::keyClicks(w->txtCerca, "comune di roma servizio tributi  -  c/c n. 8");
@@ -184,46 +179,52 @@ void TestElenchiIntestatari::ricercaESceltaConInvio()
 
     QTest::keyClick(w->txtCerca, Qt::Key_Return);
     QVERIFY(!Finestra::esiste<FrmFindIntestatario>());
-    QCOMPARE(editore->testo("Intestatario01"), QStringLiteral("COMUNE DI ROMA"));
-    QCOMPARE(editore->testo("Intestatario02"), QStringLiteral("SERVIZIO TRIBUTI"));
-    QCOMPARE(editore->testo("CC"), QStringLiteral("87654321"));
+    QCOMPARE(campoEditore(editore, "Intestatario01"), QStringLiteral("COMUNE DI ROMA"));
+    QCOMPARE(campoEditore(editore, "Intestatario02"), QStringLiteral("SERVIZIO TRIBUTI"));
+    QCOMPARE(campoEditore(editore, "CC"), QStringLiteral("87654321"));
     for (const char *c : {"Cas", "Iva", "CodFisc", "Not", "Carta"})
-        QCOMPARE(editore->testo(c), QString());
-    QCOMPARE(editore->posizione(), QStringLiteral(" 4"));
+        QCOMPARE(campoEditore(editore, c), QString());
+    QCOMPARE(posizione(editore), QStringLiteral(" 4"));
 }
 
 void TestElenchiIntestatari::sceltaConDoppioClic()
 {
     Ambiente a;
     a.scrivi(kFile, registro());
-    EditoreIntestatari *editore = Finestra::istanza<EditoreIntestatari>();
+    auto *editore = frmIntestatari();
     FrmFindIntestatario *w = aperta(frmFindIntestatario());
     QTest::mouseClick(w->cmdPagamento, Qt::LeftButton);
     doppioClic(w->lstCausali, 0);
     QTRY_VERIFY(!Finestra::esiste<FrmFindIntestatario>());
     const QHash<QString, QString> attesi = {{"Intestatario01", "COMUNE DI ROMA"}, {"Intestatario02", "SERVIZIO TRIBUTI"},
                                             {"CC", "12345678"}, {"Cas", "06 1234"}, {"Iva", "01234567890"},
-                                            {"CodFisc", "02438750586"}, {"Not", "Nota"}};
+                                            {"CodFisc", "02438750586"}, {"Not", "Riga uno\r\nRiga due"}};
     const schede::Tracciato &t = SchedaIntestatario::tracciato();
     for (int i = 0; i < t.numeroCampi(); ++i)
-        QCOMPARE(editore->testo(t.campo(i).nome), attesi.value(t.campo(i).nome));
-    QCOMPARE(editore->posizione(), QStringLiteral(" 1"));
+        QCOMPARE(campoEditore(editore, t.campo(i).nome), attesi.value(t.campo(i).nome));
+    QCOMPARE(posizione(editore), QStringLiteral(" 1"));
+    // The editor's own change handling ran, and it holds a stored card: a
+    // save rewrites record 1 in place, unchanged.
+    QVERIFY(editore->cmdCasa->isEnabled());
+    editore->SalvaScheda();
+    QCOMPARE(a.leggi(kFile), registro());
 
     // The hint's double click is the pick too.
     w = aperta(frmFindIntestatario());
     QTest::keyClicks(w->txtCerca, "bi");
     QTest::mouseDClick(w->lblFaiClic, Qt::LeftButton);
     QTRY_VERIFY(!Finestra::esiste<FrmFindIntestatario>());
-    QCOMPARE(editore->testo("Intestatario01"), QStringLiteral("bianchi srl"));
-    QCOMPARE(editore->testo("Ema"), QStringLiteral("b@esempio.it"));
-    QCOMPARE(editore->posizione(), QStringLiteral(" 3"));
+    QCOMPARE(campoEditore(editore, "Intestatario01"), QStringLiteral("bianchi srl"));
+    QCOMPARE(campoEditore(editore, "Ema"), QStringLiteral("b@esempio.it"));
+    QCOMPARE(posizione(editore), QStringLiteral(" 3"));
+    QVERIFY(!editore->cmdCasa->isEnabled());
 }
 
 void TestElenchiIntestatari::sceltaSenzaCorrispondenza()
 {
     Ambiente a;
     a.scrivi(kFile, registro());
-    EditoreIntestatari *editore = Finestra::istanza<EditoreIntestatari>();
+    auto *editore = frmIntestatari();
     FrmFindIntestatario *w = aperta(frmFindIntestatario());
     // The card changed behind the list's back: its line is no longer given.
     QByteArray cambiato = registro();
@@ -234,12 +235,12 @@ void TestElenchiIntestatari::sceltaSenzaCorrispondenza()
     QVERIFY(Finestra::esiste<FrmFindIntestatario>());
     QCOMPARE(elenchi::RigaScelta(w->lstCausali), kRoma1);
     QCOMPARE(w->lstCausali->count(), 4);
-    QCOMPARE(editore->posizione(), QString());
+    QCOMPARE(posizione(editore), QString());
     // Emptied behind the list's back.
     a.scrivi(kFile, QByteArray());
     QTest::keyClick(w->txtCerca, Qt::Key_Return);
     QVERIFY(Finestra::esiste<FrmFindIntestatario>());
-    QCOMPARE(editore->testo("Intestatario01"), QString());
+    QCOMPARE(campoEditore(editore, "Intestatario01"), QString());
 }
 
 void TestElenchiIntestatari::stampaDellaLista()
