@@ -1,0 +1,198 @@
+#pragma once
+
+#include "common/recordfile.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QListWidget;
+class QWidget;
+
+// What every list window shares: the visit of a record file, the list lines,
+// the sorted list, the type-ahead, the tooltip, the list print and the search
+// of the record behind a chosen line. Nothing here needs a window of its own.
+namespace elenchi {
+
+// One record met by ScorriSchede: its number (from 1) and its bytes, read
+// field by field on demand. Valid only inside the visit's step.
+class SchedaLetta
+{
+public:
+    SchedaLetta(const schede::Tracciato &tracciato, const char *byte, qint64 numero)
+        : m_tracciato(&tracciato), m_byte(byte), m_numero(numero)
+    {
+    }
+
+    qint64 numero() const { return m_numero; }
+    const schede::Tracciato &tracciato() const { return *m_tracciato; }
+    // The field's text without blanks at its ends ("" for an unknown field).
+    QString valore(int campo) const;
+    QString valore(const QString &nome) const { return valore(m_tracciato->indice(nome)); }
+    // True when nothing but blanks is left of the field.
+    bool vuoto(int campo) const;
+    bool vuoto(const QString &nome) const { return vuoto(m_tracciato->indice(nome)); }
+    // The whole record, every field read.
+    schede::Scheda scheda() const;
+    QByteArray byte() const { return QByteArray(m_byte, m_tracciato->lunghezza()); }
+
+private:
+    const schede::Tracciato *m_tracciato;
+    const char *m_byte;
+    qint64 m_numero;
+};
+
+// ScorriSchede: opens the record file at percorso (a missing file is created
+// empty), visits records 1 to NumeroSchede once each in file order, reading
+// them in large blocks, and closes the file. A trailing partial record is
+// never read. passo answers true to go on, false to stop the visit there.
+// False when the file could not be opened or a block could not be read (the
+// records visited before stand).
+bool ScorriSchede(const QString &percorso, const schede::Tracciato &tracciato,
+                  const std::function<bool(const SchedaLetta &)> &passo);
+
+// The ending of the registry lists' lines: "  [ Rec. " n " ]".
+inline const QString kAperturaRecord = QStringLiteral("  [ Rec. ");
+// A line's ending: apertura, the record number in plain digits, " ]".
+QString FinaleRiga(qint64 numero, const QString &apertura = kAperturaRecord);
+
+// RigaElenco: the line format of one key, pieces joined with nothing between
+// them: record fields (without blanks at their ends, never cut) and fixed
+// texts, then the ending with the record number.
+class RigaElenco
+{
+public:
+    explicit RigaElenco(const schede::Tracciato &tracciato, const QString &apertura = kAperturaRecord);
+
+    RigaElenco &campo(const QString &nome);
+    RigaElenco &testo(const QString &letterale);
+    // The key field: a record whose key field is blank gets no line in the
+    // list (ammessa() is false); -1, the default, lists every record.
+    RigaElenco &chiave(const QString &nome);
+
+    const schede::Tracciato &tracciato() const { return *m_tracciato; }
+    bool ammessa(const SchedaLetta &s) const { return m_chiave < 0 || !s.vuoto(m_chiave); }
+    QString riga(const SchedaLetta &s) const;
+
+private:
+    struct Pezzo
+    {
+        int campo = -1;
+        QString letterale;
+    };
+    const schede::Tracciato *m_tracciato;
+    QString m_apertura;
+    QList<Pezzo> m_pezzi;
+    int m_chiave = -1;
+};
+
+// The lines of a record file under one format, in file order (the records
+// that the format admits). ok, when given, tells whether the file was read.
+QStringList RigheFile(const QString &percorso, const RigaElenco &formato, bool *ok = nullptr);
+
+// Sorts lines as the list boxes keep them: case-insensitive alphabetical
+// order of the user's locale (Italian where the system has none), numbers as
+// text, blanks before letters and digits. Sort keys are computed once.
+void OrdinaRighe(QStringList &righe);
+// Empties the list and fills it with the lines, sorted, in one call; nothing
+// is selected afterwards.
+void RiempiElenco(QListWidget *lista, QStringList righe);
+// The list set up for long lists: uniform item sizes, single selection,
+// mouse tracking for the tooltip (SuggerimentoElenco is attached).
+void PreparaElenco(QListWidget *lista);
+
+// The text of the selected line, or empty when none is selected.
+QString RigaScelta(const QListWidget *lista);
+
+// The index of the first line, in list order, beginning with testo without
+// regard to case; -1 for an empty text or when no line begins with it.
+int TrovaPrefisso(const QListWidget *lista, const QString &testo);
+// FiltraElenco: selects the first line beginning with testo (scrolled into
+// view) or, when there is none, leaves no line selected; the hint, when
+// given, shows while a line is selected and hides otherwise. Returns the
+// selected index or -1.
+int FiltraElenco(QListWidget *lista, const QString &testo, QWidget *avviso = nullptr);
+
+// SuggerimentoElenco: with no mouse button held, sets the list's tooltip to
+// the whole line under the point (viewport pixels) with one blank before and
+// one after it, or to empty when the point is on no line; with a button held
+// nothing changes. PreparaElenco runs it on every mouse move over the list.
+void SuggerimentoElenco(QListWidget *lista, const QPoint &punto, Qt::MouseButtons pulsanti);
+
+// ---- List print ------------------------------------------------------------
+
+// One printed line and its size in points.
+struct RigaStampa
+{
+    QString testo;
+    double punti = 12;
+};
+
+// What a list print prints around the list, and its texts.
+struct ModelloStampa
+{
+    QString titoloConferma;   // title of "Premere OK per dare inizio alla stampa."
+    QString messaggioVuoto = QStringLiteral("La lista non contiene nessuna voce.");
+    QString nomeCarattere = QStringLiteral("Times New Roman");
+    QList<RigaStampa> prima;  // before the list's lines
+    double puntiRighe = 12;   // the list's lines
+    QString prefissoRighe;    // put before each list line
+    QList<RigaStampa> dopo;   // after the list's lines, before the footer
+    QString prefissoPiede;    // put before the footer
+    double puntiPiede = 10;
+    QDateTime momento;        // the footer's date and time; invalid: when printing
+};
+
+// The footer: "Scheda stampata in data dd/mm/yyyy alle ore hh:mm:ss."
+QString TestoPiede(const QDateTime &momento);
+
+// The registry lists' print: blank line, title, rule, three blanks, the
+// lines, rule, three blanks, "Totale voci in elenco: " and the count, rule,
+// footer; Times New Roman at 18, 12 and 10 points.
+ModelloStampa ModelloElencoAnagrafica(const QString &titoloConferma, const QString &titoloStampato,
+                                      int numeroRighe);
+
+// StampaElenco: prints the lines on the current printer (no printer choice):
+// an empty list is refused with the model's message ("Attenzione: stampa
+// non applicabile"); otherwise, after the confirmation with OK and Cancel,
+// landscape, the model's font, scale in twips with the lines 600 twips in
+// from the left edge, the model's lines through the line printer (with its
+// page breaks), and the document is ended. At the first failure the beep
+// and the print-failure message; the unfinished document is dropped.
+// True when the document was printed.
+bool StampaElenco(const QStringList &righe, const ModelloStampa &modello);
+// The same for the lines of a list box, in list order.
+QStringList RigheElenco(const QListWidget *lista);
+
+// ---- The record behind a chosen line ---------------------------------------
+
+struct SchedaTrovata
+{
+    qint64 numero = 0;
+    schede::Scheda scheda;
+};
+
+// One pass from record 1: the first record whose line (riga) equals
+// rigaScelta exactly, case and blanks counting. Nothing when the chosen line
+// is empty (no file is opened) or no record gives it.
+std::optional<SchedaTrovata> TrovaSchedaScelta(const QString &percorso, const schede::Tracciato &tracciato,
+                                               const QString &rigaScelta,
+                                               const std::function<QString(const SchedaLetta &)> &riga);
+
+// CaricaSchedaScelta: the generic half of a pick: the selected line of the
+// list, its record found as TrovaSchedaScelta does and handed to scrivi.
+// False (nothing handed over) when no line is selected or no record gives it.
+bool CaricaSchedaScelta(const QListWidget *lista, const QString &percorso, const schede::Tracciato &tracciato,
+                        const std::function<QString(const SchedaLetta &)> &riga,
+                        const std::function<void(const SchedaTrovata &)> &scrivi);
+
+// Writes a text into the named control of a window (text box, label,
+// multi-line box), as typing would, so its change handling runs. False when
+// there is no such control.
+bool ScriviControllo(QWidget *finestra, const QString &controllo, const QString &testo);
+
+} // namespace elenchi
