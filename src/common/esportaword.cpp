@@ -42,8 +42,8 @@ std::unique_ptr<QTextDocument> documento(const Scheda &scheda, const QDateTime &
     doc->setDefaultFont(f);
 
     QTextCursor c(doc.get());
+    // The title, then an empty paragraph; the table follows it.
     c.insertText(scheda.titolo);
-    c.insertBlock();
     c.insertBlock();
     if (!scheda.righe.isEmpty()) {
         QTextTableFormat formato;

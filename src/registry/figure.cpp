@@ -53,6 +53,29 @@ QPixmap disegno(Figura figura, int larghezza, int altezza)
         p.drawText(foglio, Qt::AlignCenter, QStringLiteral("W"));
         break;
     }
+    case Figura::Rubrica: {
+        // An address book on the program's blue.
+        QLinearGradient g(QPointF(0, 0), QPointF(l, a));
+        g.setColorAt(0, QColor(0, 0, 128));
+        g.setColorAt(1, QColor(64, 96, 192));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(0, 0, l, a), l * 0.08, a * 0.08);
+        const QRectF libro(l * 0.22, a * 0.14, l * 0.56, a * 0.72);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(libro, l * 0.03, a * 0.03);
+        p.setBrush(QColor(192, 0, 0));
+        for (int i = 0; i < 4; ++i)
+            p.drawRect(QRectF(libro.right(), libro.top() + libro.height() * (0.1 + i * 0.22), l * 0.05,
+                              libro.height() * 0.14));
+        p.setBrush(QColor(0, 0, 128));
+        const QPointF testa(libro.center().x(), libro.top() + libro.height() * 0.32);
+        p.drawEllipse(testa, libro.width() * 0.14, libro.width() * 0.14);
+        p.drawChord(QRectF(libro.center().x() - libro.width() * 0.3, libro.top() + libro.height() * 0.5,
+                           libro.width() * 0.6, libro.height() * 0.5),
+                    0, 180 * 16);
+        break;
+    }
     }
     return pm;
 }

@@ -4,10 +4,11 @@
 
 // The pictures of the registry windows that the slip windows do not have:
 // the telephone of the dial buttons, the envelope of the mail buttons and
-// the word-processor page of the export.
+// the word-processor page of the export, and the address book of the
+// registry logos.
 namespace figureregistro {
 
-enum class Figura { Telefono, Busta, Documento };
+enum class Figura { Telefono, Busta, Documento, Rubrica };
 
 QPixmap disegno(Figura figura, int larghezza, int altezza);
 

@@ -66,7 +66,7 @@ FrmEmail::FrmEmail()
     picPannello = new QWidget(this);
     picPannello->setObjectName(QStringLiteral("picPannello"));
     impostaSfondo(picPannello, colore::grigioChiaro);
-    posizionaTwip(picPannello, 120, 120, 6255, 4215);
+    posizionaTwip(picPannello, 120, 120, 6375, 4500);
 
     const QFont verdana = carattere(QStringLiteral("Verdana"), 8.25);
     auto etichetta = [this](const QString &nome, const QString &testo, int x, int y) {

@@ -6,7 +6,8 @@
 #include "common/behaviours.h"
 #include "common/keyfilters.h"
 #include "common/recordfile.h"
-#include "slips/disegni.h"
+#include "registry/figure.h"
+#include "shell/disegni.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -25,8 +26,9 @@ FrmEsecutori::FrmEsecutori()
 
     picContainer = riquadro(this, QStringLiteral("picContainer"), colore::bianco, 60, 60, 11400, 6450);
 
-    cmdLogo = pulsante(picContainer, QStringLiteral("cmdLogo"), disegni::disegno(disegni::Figura::Logo, px(1380), px(1380)),
-                       120, 120, 1500, QString());
+    cmdLogo = pulsante(picContainer, QStringLiteral("cmdLogo"), QPixmap(), 120, 120, 1500, QString());
+    cmdLogo->setIcon(disegni::iconaFissa(
+        figureregistro::disegno(figureregistro::Figura::Rubrica, cmdLogo->width() - 8, cmdLogo->height() - 8)));
     cmdLogo->setEnabled(false);
     cmdLogo->setCursor(Qt::ArrowCursor);
 

@@ -6,7 +6,8 @@
 #include "common/behaviours.h"
 #include "common/keyfilters.h"
 #include "common/recordfile.h"
-#include "slips/disegni.h"
+#include "registry/figure.h"
+#include "shell/disegni.h"
 
 #include <QGroupBox>
 
@@ -23,8 +24,9 @@ FrmIntestatari::FrmIntestatari()
 
     picContainer = riquadro(this, QStringLiteral("picContainer"), colore::bianco, 60, 60, 8040, 6240);
 
-    cmdLogo = pulsante(picContainer, QStringLiteral("cmdLogo"), disegni::disegno(disegni::Figura::Logo, px(1380), px(1380)),
-                       120, 120, 1500, QString());
+    cmdLogo = pulsante(picContainer, QStringLiteral("cmdLogo"), QPixmap(), 120, 120, 1500, QString());
+    cmdLogo->setIcon(disegni::iconaFissa(
+        figureregistro::disegno(figureregistro::Figura::Rubrica, cmdLogo->width() - 8, cmdLogo->height() - 8)));
     cmdLogo->setEnabled(false);
     cmdLogo->setCursor(Qt::ArrowCursor);
 

@@ -4,7 +4,7 @@
 #include "registry/frmintestatari.h"
 
 #include "common/behaviours.h"
-#include "slips/disegni.h"
+#include "registry/figure.h"
 
 #include <QGroupBox>
 
@@ -27,7 +27,7 @@ FrmMenuAnagrafica::FrmMenuAnagrafica()
     impostaSfondo(picPannello, colore::bianco);
     posizionaTwip(picPannello, 120, 120, 6615, 2340);
 
-    imgLogo = new Figura(QStringLiteral("imgLogo"), disegni::disegno(disegni::Figura::Logo, px(1500), px(1500)),
+    imgLogo = new Figura(QStringLiteral("imgLogo"), figureregistro::disegno(figureregistro::Figura::Rubrica, px(1500), px(1500)),
                          picPannello);
     posizionaTwip(imgLogo, 240, 420, 1500, 1500);
 

@@ -1,0 +1,325 @@
+#include "ambiente.h"
+#include "registri_prova.h"
+
+#include "common/esportaword.h"
+#include "registry/casellanote.h"
+#include "registry/frmemail.h"
+#include "shell/frmhelpform.h"
+
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QUrlQuery>
+#include <QtTest>
+
+class TestRegistriServizi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void componi_data();
+    void componi();
+    void urlMailto_data();
+    void urlMailto();
+    void composizioneEmail();
+    void emailSenzaIndirizzo();
+    void emailNonConsegnata();
+    void documentoWord();
+    void esportaWord_data();
+    void esportaWord();
+    void esportaWordImpossibile();
+    void guida();
+};
+
+void TestRegistriServizi::componi_data()
+{
+    QTest::addColumn<Registro>("registro");
+    QTest::addColumn<QString>("pulsante");
+    QTest::addColumn<QString>("casella");
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<bool>("gestore");      // a tel: handler takes the number
+    QTest::addColumn<QString>("chiamato");  // what is dialled, empty for nothing
+    QTest::addColumn<QString>("messaggio");
+    QTest::addColumn<QString>("titolo");
+
+    const QString errore = QStringLiteral("Impossibile stabilire una connessione telefonica.");
+    QTest::newRow("casa, spazi dentro") << Registro::Intestatari << "cmdCasa" << "txtCas" << " 045 12 34 " << true
+                                        << "045 12 34" << "" << "";
+    QTest::newRow("cellulare esecutore") << Registro::Esecutori << "cmdCello" << "txtCel" << "+39 (333) 1.2"
+                                         << true << "+39 (333) 1.2" << "" << "";
+    QTest::newRow("nessun gestore") << Registro::Intestatari << "cmdUff" << "txtUff" << "0451" << false << "0451"
+                                    << errore << "Messaggio di errore";
+    QTest::newRow("telefono vuoto") << Registro::Esecutori << "cmdCasa" << "txtCas" << "" << true << ""
+                                    << "Non è stato specificato il numero di telefono." << "Dati incompleti";
+    QTest::newRow("fax vuoto") << Registro::Intestatari << "cmdFax" << "txtFax" << "" << true << ""
+                               << "Non è stato specificato il numero di fax." << "Dati incompleti";
+    QTest::newRow("cellulare vuoto") << Registro::Intestatari << "cmdCello" << "txtCel" << "" << true << ""
+                                     << "Non è stato specificato il numero di cellulare." << "Dati incompleti";
+}
+
+// A dial button hands the trimmed number to the telephone handler; a blank
+// box or a refused call gives its message.
+void TestRegistriServizi::componi()
+{
+    QFETCH(Registro, registro);
+    QFETCH(QString, pulsante);
+    QFETCH(QString, casella);
+    QFETCH(QString, numero);
+    QFETCH(bool, gestore);
+    QFETCH(QString, chiamato);
+    QFETCH(QString, messaggio);
+    QFETCH(QString, titolo);
+    Ambiente a;
+    a.office.esito = gestore;
+    ArchivioAnagrafico *w = editore(registro);
+    scrivi(w, casella.toLatin1().constData(), numero);
+    QWidget *b = controllo(w, pulsante.toLatin1().constData());
+    if (numero.isEmpty()) {
+        b->setEnabled(true);  // the blank case, reached through the handler itself
+        controllo(w, "txtEma")->setFocus();
+    }
+    QTest::mouseClick(b, Qt::LeftButton);
+
+    QCOMPARE(a.office.numeri, chiamato.isEmpty() ? QStringList() : QStringList{chiamato});
+    if (messaggio.isEmpty()) {
+        QVERIFY(a.messaggi.mostrati.isEmpty());
+        return;
+    }
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QCOMPARE(a.messaggi.ultimo().testo, messaggio);
+    QCOMPARE(a.messaggi.ultimo().titolo, titolo);
+    QCOMPARE(a.messaggi.ultimo().icona, chiamato.isEmpty() ? msg::Icona::Esclamazione : msg::Icona::Critica);
+    if (chiamato.isEmpty())
+        QTRY_COMPARE(QApplication::focusWidget(), controllo(w, casella.toLatin1().constData()));
+}
+
+void TestRegistriServizi::urlMailto_data()
+{
+    QTest::addColumn<QStringList>("parti");   // recipient, subject, body, copy, blind copy
+    QTest::addColumn<QStringList>("chiavi");  // the query's keys, in order
+    QTest::newRow("solo destinatario") << QStringList{"a@b.it", "", "", "", ""} << QStringList{};
+    QTest::newRow("oggetto") << QStringList{"a@b.it", "Saluti", "", "", ""} << QStringList{"Subject"};
+    QTest::newRow("tutto") << QStringList{"a@b.it", "Ogg", "Testo", "c@d.it", "e@f.it"}
+                           << QStringList{"Subject", "Body", "CC", "BCC"};
+    QTest::newRow("corpo e ccn") << QStringList{"a@b.it", "", "Testo", "", "e@f.it"} << QStringList{"Body", "BCC"};
+    QTest::newRow("oggetto di blank") << QStringList{"a@b.it", "   ", "", "", ""} << QStringList{"Subject"};
+    QTest::newRow("caratteri di delimitazione")
+        << QStringList{"x y?z#w&v@b.it", "a & b = c? #1 100%", "riga 1\nè & ?\nfine", "c@d.it, e@f.it", "g+h@i.it"}
+        << QStringList{"Subject", "Body", "CC", "BCC"};
+    QTest::newRow("destinatario vuoto") << QStringList{"", "Ogg", "", "", ""} << QStringList{"Subject"};
+}
+
+// Every part reaches the mail program whole: what the user typed in one box
+// never spills into another part of the URL.
+void TestRegistriServizi::urlMailto()
+{
+    QFETCH(QStringList, parti);
+    QFETCH(QStringList, chiavi);
+    const QUrl url = indirizzoMailto(parti.at(0), parti.at(1), parti.at(2), parti.at(3), parti.at(4));
+    QVERIFY(url.isValid());
+    QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+    QCOMPARE(url.path(QUrl::FullyDecoded), parti.at(0));
+    QCOMPARE(url.hasQuery(), !chiavi.isEmpty());
+    QCOMPARE(url.hasFragment(), false);
+
+    const QUrlQuery query(url);
+    QStringList trovate;
+    for (const auto &voce : query.queryItems(QUrl::FullyDecoded))
+        trovate.append(voce.first);
+    QCOMPARE(trovate, chiavi);
+    const QStringList nomi = {"Subject", "Body", "CC", "BCC"};
+    for (int i = 0; i < 4; ++i) {
+        QString atteso = parti.at(i + 1);
+        if (nomi.at(i) == QLatin1String("Body"))
+            atteso.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        QCOMPARE(query.queryItemValue(nomi.at(i), QUrl::FullyDecoded), atteso);
+    }
+    // The encoded form carries no raw blank, line break or accented letter.
+    const QByteArray codificato = url.toEncoded();
+    for (char c : {' ', '\n', '\r', '#'})
+        QVERIFY(!codificato.contains(c));
+    QVERIFY(codificato.startsWith("mailto:"));
+}
+
+// The mail button opens the composer with the card's address; "Invia" hands
+// the message over and closes the composer.
+void TestRegistriServizi::composizioneEmail()
+{
+    Ambiente a;
+    ArchivioAnagrafico *w = editore(Registro::Esecutori);
+    scrivi(w, "txtEma", QStringLiteral("  rossi@example.it "));
+    QString indirizzo;
+    bool invioFuoco = false;
+    quandoModale([&](Finestra *f) {
+        auto *e = static_cast<FrmEmail *>(f);
+        indirizzo = e->txtIndirizzo->text();
+        QTest::keyClicks(e->txtOggetto, QStringLiteral("ICI & IMU"));
+        e->txtCorpo->setFocus();
+        QTest::keyClicks(e->txtCorpo, QStringLiteral("Buongiorno"));
+        QTest::keyClick(e->txtCorpo, Qt::Key_Return);
+        invioFuoco = QApplication::focusWidget() == e->cmdInvia;
+        QTest::mouseClick(e->cmdInvia, Qt::LeftButton);
+    });
+    clic(w, "cmdEmail");
+    QCOMPARE(indirizzo, QStringLiteral("rossi@example.it"));
+    QVERIFY(invioFuoco);
+    QCOMPARE(a.shell.urls.size(), 1);
+    const QUrl url = a.shell.urls.first();
+    QCOMPARE(url.path(), QStringLiteral("rossi@example.it"));
+    QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("Subject"), QUrl::FullyDecoded), QStringLiteral("ICI & IMU"));
+    QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("Body"), QUrl::FullyDecoded), QStringLiteral("Buongiorno"));
+    QVERIFY(!Finestra::esiste<FrmEmail>());
+    QVERIFY(a.messaggi.mostrati.isEmpty());
+}
+
+void TestRegistriServizi::emailSenzaIndirizzo()
+{
+    Ambiente a;
+    ArchivioAnagrafico *w = editore(Registro::Intestatari);
+    scrivi(w, "txtEma", QStringLiteral("   "));
+    controllo(w, "cmdEmail")->setEnabled(true);
+    controllo(w, "txtCas")->setFocus();
+    clic(w, "cmdEmail");
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QCOMPARE(a.messaggi.ultimo().testo,
+             QStringLiteral("Impossibile lanciare il programma predefinito per la gestione della posta elettronica "
+                            "in quanto non è stato specificato l'indirizzo e-mail."));
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Attenzione: dati incompleti"));
+    QTRY_COMPARE(QApplication::focusWidget(), controllo(w, "txtEma"));
+    QVERIFY(!Finestra::esiste<FrmEmail>());
+}
+
+// No mail program: the failure is told and the composer stays with its text.
+void TestRegistriServizi::emailNonConsegnata()
+{
+    Ambiente a;
+    a.shell.esito = false;
+    FrmEmail *e = frmEmail();
+    e->mostra();
+    e->txtIndirizzo->setText(QStringLiteral("a@b.it"));
+    e->txtOggetto->setText(QStringLiteral("Prova"));
+    QTest::mouseClick(e->cmdInvia, Qt::LeftButton);
+    QCOMPARE(a.shell.urls.size(), 1);
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Non è stato possibile individuare il software predefinito "
+                                                       "per la gestione della posta elettronica."));
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Invio e-mail fallito"));
+    QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Critica);
+    QVERIFY(Finestra::esiste<FrmEmail>());
+    QCOMPARE(frmEmail()->txtOggetto->text(), QStringLiteral("Prova"));
+}
+
+// The sheet: title, an empty paragraph, the table cell by cell, and the
+// closing line with the date and time.
+void TestRegistriServizi::documentoWord()
+{
+    const word::Scheda s{QStringLiteral("TITOLO"),
+                         {{QStringLiteral("Intestatario:"), QStringLiteral("RIGA 1\r\n")},
+                          {QStringLiteral("C/C n."), QString()}}};
+    const auto doc = word::documento(s, QDateTime(QDate(2009, 3, 5), QTime(14, 7, 9)));
+    QCOMPARE(doc->toPlainText().split(QLatin1Char('\n')),
+             (QStringList{"TITOLO", "", "Intestatario:", "RIGA 1", "", "C/C n.", "", "",
+                          "Scheda creata in data 05/03/2009 alle ore 14:07:09"}));
+    QCOMPARE(doc->defaultFont().family(), QStringLiteral("Arial"));
+    QCOMPARE(doc->defaultFont().pointSizeF(), 14.0);
+    QCOMPARE(word::rigaChiusura(QDateTime(QDate(2010, 12, 31), QTime(9, 5, 0))),
+             QStringLiteral("\r\nScheda creata in data 31/12/2010 alle ore 09:05:00"));
+}
+
+void TestRegistriServizi::esportaWord_data()
+{
+    QTest::addColumn<Registro>("registro");
+    QTest::addColumn<QStringList>("righe");  // the table, cell by cell
+    QTest::newRow("intestatario")
+        << Registro::Intestatari
+        << QStringList{"SCHEDA INTESTATARIO", "", "Intestatario:", "COMUNE DI X", "", "C/C n.", "123",
+                       "Tel. casa:", "", "Tel. ufficio:", "", "Fax:", "", "Cellulare:", "", "E-mail:", "x@y.it",
+                       "Partita IVA:", "", "Codice fiscale:", "", "Carta di credito:", "", "Note:", "riga a", "riga b"};
+    QTest::newRow("esecutore")
+        << Registro::Esecutori
+        << QStringList{"SCHEDA ESECUTORE", "", "Contribuente:", "COMUNE DI X",
+                       "Comune di ubicazione degli immobili:", "", "CAP ubicazione:", "", "Tel. casa:", "",
+                       "Tel. ufficio:", "", "Fax:", "", "Cellulare:", "", "E-mail:", "x@y.it", "Partita IVA:", "",
+                       "Codice fiscale:", "", "Carta di credito:", "", "Terreni agricoli:", "€ 12,5",
+                       "Aree fabbricabili:", "€ ,", "Abitazione principale:", "€ ,", "Altri fabbricati:", "€ ,",
+                       "Detrazione:", "€ ,", "Totale I.C.I. versata:", "€ 12,5", "Note:", "riga a", "riga b"};
+}
+
+// The Word button exports the boxes as they stand, trimmed, unsaved edits
+// included.
+void TestRegistriServizi::esportaWord()
+{
+    QFETCH(Registro, registro);
+    QFETCH(QStringList, righe);
+    Ambiente a;
+    ArchivioAnagrafico *w = editore(registro);
+    scrivi(w, primoCampo(registro), QStringLiteral(" COMUNE DI X "));
+    if (registro == Registro::Intestatari) {
+        scrivi(w, "txtCC", QStringLiteral("123"));
+    } else {
+        for (const char *n : {"txtTerreni", "txtCifre"})
+            scrivi(w, n, QStringLiteral("12"));
+        for (const char *n : {"txtTerreniCent", "txtCentCifra"})
+            scrivi(w, n, QStringLiteral("5"));
+    }
+    scrivi(w, "txtEma", QStringLiteral("x@y.it"));
+    controllo<CasellaNote>(w, "txtNot")->impostaTestoScheda(QStringLiteral(" riga a\r\nriga b "));
+    clic(w, "cmdWord");
+
+    QVERIFY(a.messaggi.mostrati.isEmpty());
+    QCOMPARE(a.office.documenti.size(), 1);
+    QStringList testo = a.office.documenti.first().split(QLatin1Char('\n'));
+    QVERIFY(testo.last().startsWith(QLatin1String("Scheda creata in data ")));
+    QCOMPARE(testo.at(testo.size() - 2), QString());  // the paragraph after the table
+    QCOMPARE(testo.mid(0, testo.size() - 2), righe);
+    QCOMPARE(a.leggi(nomeFile(registro)), QByteArray());
+}
+
+// No word processor: its message and nothing else; a blank first box: its
+// message and the focus in that box.
+void TestRegistriServizi::esportaWordImpossibile()
+{
+    Ambiente a;
+    a.office.documentoInstallato = false;
+    ArchivioAnagrafico *w = editore(Registro::Intestatari);
+    controllo(w, "txtCas")->setFocus();
+    clic(w, "cmdWord");
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QCOMPARE(a.messaggi.ultimo().testo,
+             QStringLiteral("L'applicativo Microsoft Word non è installato su questo computer."));
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Impossibile esportare in Microsoft Word"));
+    QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Critica);
+
+    a.messaggi.azzera();
+    a.office.documentoInstallato = true;
+    ArchivioAnagrafico *e = editore(Registro::Esecutori);
+    scrivi(e, "txtEsecutore", QStringLiteral("   "));
+    controllo(e, "txtCas")->setFocus();
+    clic(e, "cmdWord");
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QCOMPARE(a.messaggi.ultimo().testo,
+             QStringLiteral("E' necessario compilare il primo campo relativo all'esecutore."));
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Esportazione in MS Word non applicabile"));
+    QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Esclamazione);
+    QTRY_COMPARE(QApplication::focusWidget(), controllo(e, "txtEsecutore"));
+    QVERIFY(a.office.documenti.isEmpty());
+}
+
+void TestRegistriServizi::guida()
+{
+    Ambiente a;
+    ArchivioAnagrafico *w = editore(Registro::Esecutori);
+    QString titolo, testo;
+    quandoModale([&](Finestra *f) {
+        titolo = frmHelpForm()->lblTitolo->text();
+        testo = frmHelpForm()->txtTesto->testo();
+        f->scarica();
+    });
+    clic(w, "cmdGuida");
+    QCOMPARE(titolo, QStringLiteral("Anagrafica intestatari ed esecutori"));
+    QCOMPARE(testo, ArchivioAnagrafico::paragrafiGuida().join(QStringLiteral("\r\n\r\n")));
+    QCOMPARE(ArchivioAnagrafico::paragrafiGuida().size(), 6);
+    QVERIFY(testo.startsWith(QStringLiteral("L'applicativo Anagrafica è composto")));
+}
+
+QTEST_MAIN(TestRegistriServizi)
+#include "tst_registri_servizi.moc"
