@@ -125,7 +125,7 @@ Pulsante *pulsanteFigura(QWidget *padre, const QString &nome, int x, int y, int 
 }
 
 // The limit check of a box, on every change of its text.
-void Limite(CasellaTesto *casella, double limite, const QString &messaggio, const QString &dopo)
+void ControlloLimite(CasellaTesto *casella, double limite, const QString &messaggio, const QString &dopo)
 {
     QObject::connect(casella, &QLineEdit::textChanged, casella, [casella, limite, messaggio, dopo] {
         if (ValorePiano(casella->text()) <= limite)
@@ -404,20 +404,20 @@ void CalcolatoreICI::collegaIngressi(const QList<QLineEdit *> &imposte, const QL
     });
 
     // The limits.
-    Limite(txtAliquota, 1000, QStringLiteral("Attenzione: l'aliquota I.C.I. non può essere superiore a 1000."),
+    ControlloLimite(txtAliquota, 1000, QStringLiteral("Attenzione: l'aliquota I.C.I. non può essere superiore a 1000."),
            QStringLiteral("0"));
-    Limite(txtRendita, 500000000,
+    ControlloLimite(txtRendita, 500000000,
            QStringLiteral("Attenzione: la rendita catastale non può essere superiore a 500 milioni di euro."),
            QString());
-    Limite(txtFattore, 500000000,
+    ControlloLimite(txtFattore, 500000000,
            QStringLiteral("Attenzione: il coefficiente di moltiplicazione non può essere superiore a 500 milioni."),
            QString());
-    Limite(txtPossesso, 100,
+    ControlloLimite(txtPossesso, 100,
            QStringLiteral("Attenzione: la percentuale di possesso non può essere superiore a 100."), QString());
-    Limite(txtMesi, 12, QStringLiteral("Attenzione: i mesi di possesso non possono essere più di 12."), QString());
-    Limite(txtProprietari, 10000,
+    ControlloLimite(txtMesi, 12, QStringLiteral("Attenzione: i mesi di possesso non possono essere più di 12."), QString());
+    ControlloLimite(txtProprietari, 10000,
            QStringLiteral("Attenzione: i proprietari coabitanti non possono essere più di 10000."), QString());
-    Limite(txtDetrazione, 500000000,
+    ControlloLimite(txtDetrazione, 500000000,
            QStringLiteral("Attenzione: il totale delle detrazioni non può essere superiore a 500 milioni di euro."),
            QString());
 

@@ -14,7 +14,7 @@ FrmInfoICI::FrmInfoICI()
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QString());
     impostaSfondo(this, colore::grigio);
-    impostaDimensioneTwip(5400, 4230);
+    impostaDimensioneTwip(7200, 5040);
 
     auto *bordo = new QFrame(this);
     bordo->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -23,7 +23,7 @@ FrmInfoICI::FrmInfoICI()
     bordo->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     lblTitolo = new Etichetta(QStringLiteral("lblTitolo"), QStringLiteral("Istruzioni"), this);
-    posizionaTwip(lblTitolo, 90, 90, 5220, 360);
+    posizionaTwip(lblTitolo, 90, 90, 7020, 360);
     lblTitolo->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblTitolo->setAlignment(Qt::AlignCenter);
     lblTitolo->setFont(carattere(QStringLiteral("Verdana"), 9.75));
@@ -33,11 +33,11 @@ FrmInfoICI::FrmInfoICI()
     picContainer = new QFrame(this);
     picContainer->setObjectName(QStringLiteral("picContainer"));
     picContainer->setFrameStyle(QFrame::Box | QFrame::Plain);
-    posizionaTwip(picContainer, 90, 510, 5220, 3000);
+    posizionaTwip(picContainer, 90, 510, 7020, 3780);
     impostaSfondo(picContainer, colore::grigioChiaro);
 
     txtInfo = new AreaTesto(QStringLiteral("txtInfo"), picContainer);
-    posizionaTwip(txtInfo, 60, 60, 5100, 2880);
+    posizionaTwip(txtInfo, 60, 60, 6900, 3660);
     txtInfo->setReadOnly(true);
     txtInfo->setFrameStyle(QFrame::NoFrame);
     txtInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -47,7 +47,7 @@ FrmInfoICI::FrmInfoICI()
     impostaColoreTesto(txtInfo, colore::nero);
 
     cmdChiudi = new Pulsante(QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"), this);
-    posizionaTwip(cmdChiudi, 2070, 3630, 1260, 420);
+    posizionaTwip(cmdChiudi, 2970, 4440, 1260, 420);
     cmdChiudi->setFont(carattere(QStringLiteral("Verdana"), 8.25));
     impostaSfondo(cmdChiudi, colore::grigioChiaro);
     cmdChiudi->setCursor(cursoreMano());
