@@ -84,9 +84,10 @@ bool compreso(Tipo tipo, const elenchi::SchedaLetta &s, const QString &nome)
     return false;
 }
 
-bool importo(const elenchi::SchedaLetta &s, double *valore)
+bool importo(const elenchi::SchedaLetta &s, double *valore, const QString &decimale, const QString &migliaia)
 {
-    return locali::leggiNumero(s.valore(campi().cifre) + QLatin1Char(',') + s.valore(campi().cent), valore);
+    return locali::leggiNumero(s.valore(campi().cifre) + QLatin1Char(',') + s.valore(campi().cent), valore, decimale,
+                               migliaia);
 }
 
 QString titolo(Tipo tipo, const QString &anno, const QString &nome, const QString &didascalia)

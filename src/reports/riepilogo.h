@@ -24,9 +24,11 @@ QString riga(Tipo tipo, const elenchi::SchedaLetta &cedolarino);
 // chosen name exactly (both without blanks at their ends).
 bool compreso(Tipo tipo, const elenchi::SchedaLetta &cedolarino, const QString &nome);
 
-// The slip's amount, euros and cents read with the user's separators;
-// false when they do not make a number.
-bool importo(const elenchi::SchedaLetta &cedolarino, double *valore);
+// The slip's amount, euros and cents read with the user's separators
+// (given, read once for a whole summary); false when they do not make a
+// number.
+bool importo(const elenchi::SchedaLetta &cedolarino, double *valore, const QString &decimale,
+             const QString &migliaia);
 
 // The title of the summary (the year and the chosen name without blanks at
 // their ends; the caption is the window's).
