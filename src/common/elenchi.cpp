@@ -141,7 +141,6 @@ RigaElenco &RigaElenco::chiave(const QString &nome)
 QString RigaElenco::riga(const SchedaLetta &s) const
 {
     QString r;
-    r.reserve(128);
     for (const Pezzo &p : m_pezzi)
         r += p.campo >= 0 ? s.valore(p.campo) : p.letterale;
     r += FinaleRiga(s.numero(), m_apertura);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// The notes box of a card: several lines, a vertical scroll bar, and a
+// typing limit in bytes of the record, each line break counting as the two
+// bytes CR LF it is stored as. Text written by the program is never cut.
+class CasellaNote : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    CasellaNote(const QString &nome, int limite, QWidget *parent = nullptr);
+
+    // The text as the record keeps it: line breaks as CR LF.
+    QString testoScheda() const;
+    // Writes a record's text (CR LF, CR or LF line breaks).
+    void impostaTestoScheda(const QString &testo);
+
+    // The length the text takes in the record.
+    static int lunghezzaScheda(const QString &testoCasella);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void insertFromMimeData(const QMimeData *dati) override;
+
+private:
+    int spazio() const;  // bytes still free, the selection counted as free
+    int m_limite;
+};
