@@ -127,6 +127,7 @@ void FrmToExcel::esporta()
     cmdEsporta->setEnabled(false);
     lblAttendere->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    repaint();
 
     office::Foglio f;
     f.righe.append(foglio::intestazione());
