@@ -335,7 +335,7 @@ bool StampaElenco(const QStringList &righe, const ModelloStampa &modello)
         return false;
 
     stampa::Stampante &p = stampa::stampante();
-    const auto fallito = [&p] {
+    const auto fallito = [&p, &modello] {
         const bool annullato = p.annullatoDallUtente();
         p.annullaDocumento();
         p.impostaScalaSinistra(0);
@@ -343,7 +343,7 @@ bool StampaElenco(const QStringList &righe, const ModelloStampa &modello)
         if (!annullato)
             msg::mostra(QStringLiteral("Si è verificato un errore durante l'operazione di stampa.") + msg::kParagrafo
                             + QStringLiteral("Accertarsi che la stampante sia configurata correttamente."),
-                        QStringLiteral("Attenzione: operazione non eseguibile"), msg::Icona::Critica,
+                        modello.titoloErrore, msg::Icona::Critica,
                         msg::Pulsanti::Ok, true);
         return false;
     };

@@ -137,6 +137,7 @@ struct ModelloStampa
 {
     QString titoloConferma;   // title of "Premere OK per dare inizio alla stampa."
     QString messaggioVuoto = QStringLiteral("La lista non contiene nessuna voce.");
+    QString titoloErrore = QStringLiteral("Attenzione: operazione non eseguibile"); // of the print-failure message
     QString nomeCarattere = QStringLiteral("Times New Roman");
     QList<RigaStampa> prima;  // before the list's lines
     double puntiRighe = 12;   // the list's lines

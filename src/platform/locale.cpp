@@ -56,8 +56,11 @@ bool ServizioReale::impostaSeparatoreMigliaia(const QString &s)
 
 bool leggiNumero(const QString &testo, double *valore)
 {
-    const QString dec = servizio().separatoreDecimale();
-    const QString mig = servizio().separatoreMigliaia();
+    return leggiNumero(testo, valore, servizio().separatoreDecimale(), servizio().separatoreMigliaia());
+}
+
+bool leggiNumero(const QString &testo, double *valore, const QString &dec, const QString &mig)
+{
     QString t = testo.trimmed();
     if (!mig.isEmpty() && mig != dec)
         t.remove(mig);

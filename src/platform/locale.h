@@ -24,6 +24,8 @@ void installa(Servizio *s);
 // Reads a number typed or stored with the user's separators; false when the
 // text is not a number.
 bool leggiNumero(const QString &testo, double *valore);
+// The same with separators read once by the caller (for many numbers).
+bool leggiNumero(const QString &testo, double *valore, const QString &decimale, const QString &migliaia);
 
 class ServizioReale : public Servizio
 {

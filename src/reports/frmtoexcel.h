@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/controls.h"
+#include "common/window.h"
+
+// The spreadsheet export of the year chosen in the year chooser, which
+// stays open beneath: every slip of the year archive becomes a row of a new
+// spreadsheet, opened for the user and left unsaved.
+class FrmToExcel : public Finestra
+{
+    Q_OBJECT
+
+public:
+    FrmToExcel();
+
+    // The export ("Esporta").
+    void esporta();
+
+    Pulsante *cmdEsporta;
+    QWidget *picContainer;
+    Figura *imgFoglio;
+    Figura *imgExcel;
+    Figura *imgHourglass;
+    Etichetta *lblInfo01;
+    Etichetta *lblInfo02;
+    Etichetta *lblAttendere;
+    Etichetta *lblExport01;
+    CasellaTesto *txtEsportati;
+    Etichetta *lblTotale;
+
+protected:
+    void caricamento() override;
+};
+
+FrmToExcel *frmToExcel();

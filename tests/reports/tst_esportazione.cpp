@@ -1,0 +1,147 @@
+#include "ambiente.h"
+
+#include "reports/frmtoexcel.h"
+#include "slips/archivio.h"
+#include "slips/frmselezione.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+QByteArray scheda(const QList<QPair<const char *, QString>> &campi)
+{
+    SchedaCedolarino s;
+    for (const auto &[nome, valore] : campi)
+        s.imposta(QLatin1String(nome), valore);
+    return s.codifica();
+}
+
+// Opens the export over the year chooser, as its tool does.
+FrmToExcel *apriEsportazione(const QString &anno)
+{
+    FrmSelezione *scelta = frmSelezione();
+    scelta->txtAnno->setText(anno);
+    scelta->mostra();
+    FrmToExcel *w = frmToExcel();
+    w->mostra();
+    return w;
+}
+
+} // namespace
+
+class TestEsportazione : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void righeDelFoglio();
+    void archivioVuoto();
+    void foglioNonDisponibile();
+};
+
+void TestEsportazione::righeDelFoglio()
+{
+    Ambiente a;
+    const QByteArray archivio =
+        scheda({{"CC", "0012345"}, {"Cifre", "150"}, {"CentCifra", "00"}, {"Intestatario01", "COMUNE DI ROMA"},
+                {"Intestatario02", "UFFICIO TRIBUTI"}, {"Esecutore", "ROSSI MARIO"}, {"Comune", "ROMA"},
+                {"UbiCap", "00100"}, {"CodFisc", "RSSMRA80A01H501U"}, {"Terreni", "10"}, {"TerreniCent", "50"},
+                {"Aree", "0"}, {"AreeCent", "00"}, {"Abitazione", "100"}, {"AbitazioneCent", "00"},
+                {"Altri", "39"}, {"AltriCent", "50"}, {"Detrazione", "103"}, {"DetrazioneCent", "29"},
+                {"NumFab", "2"}, {"AnnoImposta", "09"}, {"Acconto", "vero"}, {"Saldo", "vero"},
+                {"Ravvedimento", "falso"}})
+        + scheda({{"CC", "77"}, {"Intestatario01", "COMUNE DI MILANO"}, {"Acconto", "falso"}, {"Saldo", "falso"},
+                  {"Ravvedimento", "vero"}})
+        + scheda({{"Acconto", "vero"}, {"Saldo", "falso"}, {"Ravvedimento", "x"}})
+        + scheda({{"Acconto", "falso"}, {"Saldo", "vero"}})
+        + scheda({{"Acconto", "vero"}}).left(100); // a partial record: never read
+    a.scrivi(QStringLiteral("2009.ccp"), archivio);
+
+    FrmToExcel *w = apriEsportazione(QStringLiteral(" 2009 "));
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("lblTotale"))->text(), QStringLiteral("di 4 record."));
+    auto *contatore = w->findChild<QLineEdit *>(QStringLiteral("txtEsportati"));
+    QCOMPARE(contatore->text(), QStringLiteral("0"));
+    QStringList avanzamento;
+    connect(contatore, &QLineEdit::textChanged, this, [&avanzamento](const QString &t) { avanzamento << t; });
+
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdEsporta")), Qt::LeftButton);
+    lasciaScorrere();
+
+    QCOMPARE(avanzamento, (QStringList{"1", "2", "3", "4"}));
+    QVERIFY(!Finestra::esiste<FrmToExcel>());
+    QVERIFY(frmSelezione()->isVisible());
+    QVERIFY(a.messaggi.mostrati.isEmpty());
+    QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), archivio);
+
+    QCOMPARE(a.office.fogli.size(), 1);
+    const office::Foglio &f = a.office.fogli.first();
+    QCOMPARE(f.righeGrassetto, QList<int>{0});
+    QCOMPARE(f.righe.size(), 5);
+    QCOMPARE(f.righe[0],
+             (QStringList{"C/C n.", "Importo versato", "Intestatario", "Esecutore",
+                          "Comune di ubicazione degli immobili", "CAP ubicazione", "Codice fiscale del contribuente",
+                          "Terreni agricoli", "Aree fabbricabili", "Abitazione principale", "Altri fabbricati",
+                          "Detrazione per l'abitazione principale", "Numero dei fabbricati", "Anno d'imposta",
+                          "Tipo di versamento", "Ravvedimento"}));
+    QCOMPARE(f.righe[1],
+             (QStringList{"0012345", "€ 150,00", "COMUNE DI ROMA UFFICIO TRIBUTI", "ROSSI MARIO", "ROMA", "00100",
+                          "RSSMRA80A01H501U", "€ 10,50", "€ 0,00", "€ 100,00", "€ 39,50", "€ 103,29", "2", "09",
+                          "Annuale", "No"}));
+    QCOMPARE(f.righe[2],
+             (QStringList{"77", "€ ,", "COMUNE DI MILANO ", "", "", "", "", "€ ,", "€ ,", "€ ,", "€ ,", "€ ,", "",
+                          "", "Non indicato", "Sì"}));
+    QCOMPARE(f.righe[3].mid(14), (QStringList{"Acconto", ""}));
+    QCOMPARE(f.righe[4].mid(14), (QStringList{"Saldo", ""}));
+    QCOMPARE(f.larghezzeColonne.size(), 16);
+}
+
+void TestEsportazione::archivioVuoto()
+{
+    Ambiente a;
+    FrmToExcel *w = apriEsportazione(QStringLiteral("2010"));
+    // Opening a year without an archive creates it empty.
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("lblTotale"))->text(), QStringLiteral("di 0 record."));
+    QVERIFY(QFileInfo::exists(a.percorso(QStringLiteral("2010.ccp"))));
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdEsporta")), Qt::LeftButton);
+    lasciaScorrere();
+    QCOMPARE(a.office.fogli.size(), 1);
+    QCOMPARE(a.office.fogli.first().righe.size(), 1);
+    QVERIFY(!Finestra::esiste<FrmToExcel>());
+}
+
+void TestEsportazione::foglioNonDisponibile()
+{
+    Ambiente a;
+    a.scrivi(QStringLiteral("2009.ccp"), scheda({{"CC", "1"}}));
+    FrmToExcel *w = apriEsportazione(QStringLiteral("2009"));
+    auto *esporta = w->findChild<QPushButton *>(QStringLiteral("cmdEsporta"));
+
+    // No application for spreadsheets: the message, and the window stays ready.
+    a.office.foglioInstallato = false;
+    for (int volta = 1; volta <= 2; ++volta) {
+        QTest::mouseClick(esporta, Qt::LeftButton);
+        QCOMPARE(a.messaggi.mostrati.size(), volta);
+        const msg::Richiesta &m = a.messaggi.ultimo();
+        QCOMPARE(m.testo, QStringLiteral("L'applicativo Microsoft Excel non è installato su questo computer."));
+        QCOMPARE(m.titolo, QStringLiteral("Impossibile esportare in Microsoft Excel"));
+        QCOMPARE(m.icona, msg::Icona::Critica);
+        QVERIFY(esporta->isEnabled());
+        QVERIFY(a.office.fogli.isEmpty());
+    }
+
+    // The sheet cannot be written or opened: told, and the window stays ready.
+    a.office.foglioInstallato = true;
+    a.office.esito = false;
+    QTest::mouseClick(esporta, Qt::LeftButton);
+    QCOMPARE(a.messaggi.mostrati.size(), 3);
+    QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Critica);
+    QVERIFY(Finestra::esiste<FrmToExcel>());
+    QVERIFY(esporta->isEnabled());
+    QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("txtEsportati"))->text(), QStringLiteral("0"));
+}
+
+QTEST_MAIN(TestEsportazione)
+#include "tst_esportazione.moc"
