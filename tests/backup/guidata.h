@@ -49,8 +49,9 @@ inline QString testoDi(QWidget *w, const char *nome)
 
 // Steps run one by one, each when its window is the modal window on top.
 // A step may open a further modal window (the script goes on inside it).
-// When a step does not come within a few seconds every window is unloaded,
-// so that a failing test ends instead of hanging.
+// When a step does not come within a few seconds, or a modal window is
+// still up a few seconds after the last step, every window is unloaded, so
+// that a failing test ends instead of hanging.
 class Copione : public QObject
 {
 public:
@@ -84,8 +85,21 @@ private:
 
     void controlla()
     {
-        if (m_indice >= m_passi.size() || m_bloccato)
+        if (m_bloccato)
             return;
+        if (m_indice >= m_passi.size()) {
+            if (!QApplication::activeModalWidget())
+                return;
+            if (m_tempo.elapsed() > 5000) {
+                m_bloccato = true;
+                qWarning("a modal window stayed up after the last step: %s",
+                         qPrintable(QApplication::activeModalWidget()->objectName()));
+                Finestra::scaricaTutte();
+                return;
+            }
+            pianifica();
+            return;
+        }
         if (m_tempo.elapsed() > 5000) {
             m_bloccato = true;
             qWarning("step %d never came: %s", int(m_indice), qPrintable(m_passi.at(m_indice).finestra));
