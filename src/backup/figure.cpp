@@ -171,7 +171,7 @@ QIcon faccia(Faccia tipo, const QString &parole, QSize d)
         p.setOpacity(1);
         const QRectF testo = figuraDopo ? QRectF(2, 0, pm.width() - lato - 8, pm.height())
                                         : QRectF(lato + 8, 0, pm.width() - lato - 10, pm.height());
-        scritta(p, testo, parole, c, pm.height() * 0.28, true);
+        scritta(p, testo, parole, c, qMin(pm.height() * 0.36, 13.0), true);
         p.end();
         icona.addPixmap(pm, attivo ? QIcon::Normal : QIcon::Disabled);
     }
