@@ -165,6 +165,12 @@ void TestCopia::misura()
     QCOMPARE(m.byte, 0);
     QCOMPARE(m.schede, QStringLiteral("0"));
     QVERIFY(QFileInfo::exists(a.percorso(QStringLiteral("Esecutori.edb"))));
+    // A missing registry that cannot be created either: no size, no count.
+    filesicuro::iniettaGuasto(Passo::Apertura, 1, EACCES);
+    m = backup::misura(backup::percorsoArchivio(Archivio::Intestatari, QString()), 849);
+    QCOMPARE(m.byte, 0);
+    QCOMPARE(m.schede, QString());
+    QVERIFY(!QFileInfo::exists(a.percorso(QStringLiteral("Intestatari.idb"))));
 }
 
 QTEST_MAIN(TestCopia)
