@@ -4,19 +4,20 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
 namespace filesicuro {
 
 namespace {
-struct Guasto { int occorrenza = 0; int visti = 0; };
+struct Guasto { int occorrenza = 0; int visti = 0; int numeroErrore = EIO; };
 QHash<int, Guasto> g_guasti;
 }
 
-void iniettaGuasto(Passo passo, int occorrenza)
+void iniettaGuasto(Passo passo, int occorrenza, int numeroErrore)
 {
-    g_guasti[static_cast<int>(passo)] = Guasto{occorrenza, 0};
+    g_guasti[static_cast<int>(passo)] = Guasto{occorrenza, 0, numeroErrore};
 }
 
 void azzeraGuasti() { g_guasti.clear(); }
@@ -28,6 +29,7 @@ bool guasto(Passo passo)
         return false;
     ++it->visti;
     if (it->visti == it->occorrenza) {
+        errno = it->numeroErrore;
         g_guasti.erase(it);
         return true;
     }
@@ -95,11 +97,13 @@ bool scriviTutto(const QString &percorso, const QByteArray &dati, QString *error
                         + QStringLiteral(".scrittura");
     QFile f(tmp);
     auto fallito = [&](const QString &cosa) {
+        const int numeroErrore = errno;
         if (errore)
             *errore = cosa;
         if (f.isOpen())
             f.close();
         QFile::remove(tmp);
+        errno = numeroErrore;
         return false;
     };
     if (!apri(f, QIODevice::WriteOnly | QIODevice::Truncate))

@@ -13,13 +13,15 @@ namespace filesicuro {
 
 enum class Passo { Apertura, Scrittura, Flush, Chiusura, Rinomina, Rimozione };
 
-// The n-th occurrence (from 1) of the step fails, once. Cleared by azzeraGuasti().
-void iniettaGuasto(Passo passo, int occorrenza = 1);
+// The n-th occurrence (from 1) of the step fails, once, leaving errno set to
+// numeroErrore (EIO, 5, unless told). Cleared by azzeraGuasti().
+void iniettaGuasto(Passo passo, int occorrenza = 1, int numeroErrore = 5);
 void azzeraGuasti();
 // Called by every checked operation: true when this occurrence must fail.
 bool guasto(Passo passo);
 
-// Whole-file rewrite, atomically.
+// Whole-file rewrite, atomically. On failure errno still holds the error of
+// the step that failed (the clean-up does not change it).
 bool scriviTutto(const QString &percorso, const QByteArray &dati, QString *errore = nullptr);
 
 // Checked steps on an open file, each consulting the seam.

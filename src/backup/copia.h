@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// What the backup and restore wizards do with files, apart from windows:
+// the three archives they serve, the names of the copies, the probe of a
+// file and the whole-file copy, each reporting a failure code.
+namespace backup {
+
+// The archives that have a backup wizard.
+enum class Archivio { Anno, Intestatari, Esecutori };
+
+// Failure codes of the file operations. The wizards tell apart the drive
+// that is not ready, the access error and the missing path; any other code
+// is a failure with no message of its own.
+namespace codice {
+constexpr int Riuscito = 0;
+constexpr int FileInesistente = 53;      // the file itself is not there (its folder is)
+constexpr int SorgenteIllegibile = 54;   // the file to copy cannot be read
+constexpr int ErroreDispositivo = 57;    // any other input/output failure
+constexpr int DiscoPieno = 61;           // no room left on the target
+constexpr int UnitaNonPronta = 71;       // no medium, device gone, network share unreachable
+constexpr int ErroreAccesso = 75;        // write-protected folder or file, a folder in the file's place
+constexpr int PercorsoInesistente = 76;  // the folder does not exist
+}
+
+// The code of an errno left by a failed operation.
+int codiceErrore(int numeroErrore);
+// True for the three codes that the wizards answer with a message of their own.
+bool haMessaggio(int c);
+
+// Opens the file for reading and closes it at once: Riuscito when a file
+// of that name can be read; FileInesistente when it is missing from a
+// folder that exists; otherwise the code of the failure.
+int sonda(const QString &percorso);
+
+// Copies sorgente, byte for byte, over destinazione, which is created or
+// replaced whole: the bytes go to a temporary file beside the target, every
+// step checked, and that file is renamed over the target only when all went
+// well, so a failure leaves an existing target exactly as it was. A target
+// that exists and may not be written counts as an access error. A source
+// that cannot be read gives SorgenteIllegibile (or UnitaNonPronta when its
+// drive is not ready).
+int copia(const QString &sorgente, const QString &destinazione);
+
+// Record length of the archive's records.
+int lunghezzaRecord(Archivio archivio);
+// The live file in the program folder ("<anno>.ccp", "Intestatari.idb",
+// "Esecutori.edb"); empty for a year archive whose year is not valid.
+QString percorsoArchivio(Archivio archivio, const QString &anno);
+// The name of a backup copy made on the given day.
+QString nomeCopia(Archivio archivio, const QString &anno, const QDate &giorno);
+// A copy's path: the folder as chosen, "/" unless it ends with one, the name.
+QString percorsoCopia(const QString &cartella, const QString &nome);
+
+// Size in bytes (0 when the file cannot be opened for reading) and the
+// number of whole records of the live file, which is created empty when it
+// is missing; the count is empty when the file cannot be opened at all.
+struct Misura
+{
+    qint64 byte = 0;
+    QString schede;
+};
+Misura misura(const QString &percorso, int lunghezzaRecord);
+
+// The year chosen in the year chooser (its box, without blanks at the
+// ends); empty when the chooser is not open.
+QString annoScelto();
+
+} // namespace backup
