@@ -1,4 +1,5 @@
 #include "f24/frmf24_01.h"
+#include "registry/frmcf.h"
 
 #include "common/apripdf.h"
 #include "common/behaviours.h"
@@ -459,7 +460,7 @@ void FrmF24_01::apriStampa()
 
 void FrmF24_01::apriControllo()
 {
-    // Handed over to the tax-code checker where it is wired in.
+    ApriControllo(txtCodFisc->text(), frmCF()->txtCarta, frmCF());
 }
 
 void FrmF24_01::apriGuida()

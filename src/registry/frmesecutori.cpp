@@ -1,4 +1,9 @@
 #include "registry/frmesecutori.h"
+#include "backup/pagine.h"
+#include "registry/frmcalciva.h"
+#include "registry/frmcarta.h"
+#include "registry/frmcf.h"
+#include "registry/frmfindesecutore.h"
 
 #include "registry/archivi.h"
 #include "registry/casellanote.h"
@@ -206,8 +211,23 @@ word::Scheda FrmEsecutori::foglioWord() const
 }
 
 // Hand-offs to windows of other areas.
-void FrmEsecutori::apriElenco() {}
-void FrmEsecutori::apriBackup() {}
-void FrmEsecutori::apriControlloIva() {}
-void FrmEsecutori::apriControlloCF() {}
-void FrmEsecutori::apriControlloCarta() {}
+void FrmEsecutori::apriElenco()
+{
+    frmFindEsecutore()->mostraModale();
+}
+void FrmEsecutori::apriBackup()
+{
+    frmBakClientiES()->mostraModale();
+}
+void FrmEsecutori::apriControlloIva()
+{
+    ApriControllo(txtIva->text(), frmCalcIva()->txtIva, frmCalcIva());
+}
+void FrmEsecutori::apriControlloCF()
+{
+    ApriControllo(txtCodFisc->text(), frmCF()->txtCarta, frmCF());
+}
+void FrmEsecutori::apriControlloCarta()
+{
+    ApriControllo(txtCarta->text(), frmCarta()->txtCarta, frmCarta());
+}

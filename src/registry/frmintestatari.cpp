@@ -1,4 +1,9 @@
 #include "registry/frmintestatari.h"
+#include "backup/pagine.h"
+#include "registry/frmcalciva.h"
+#include "registry/frmcarta.h"
+#include "registry/frmcf.h"
+#include "registry/frmfindintestatario.h"
 
 #include "registry/archivi.h"
 #include "registry/casellanote.h"
@@ -129,8 +134,23 @@ word::Scheda FrmIntestatari::foglioWord() const
 }
 
 // Hand-offs to windows of other areas.
-void FrmIntestatari::apriElenco() {}
-void FrmIntestatari::apriBackup() {}
-void FrmIntestatari::apriControlloIva() {}
-void FrmIntestatari::apriControlloCF() {}
-void FrmIntestatari::apriControlloCarta() {}
+void FrmIntestatari::apriElenco()
+{
+    frmFindIntestatario()->mostraModale();
+}
+void FrmIntestatari::apriBackup()
+{
+    frmBakClientiIN()->mostraModale();
+}
+void FrmIntestatari::apriControlloIva()
+{
+    ApriControllo(txtIva->text(), frmCalcIva()->txtIva, frmCalcIva());
+}
+void FrmIntestatari::apriControlloCF()
+{
+    ApriControllo(txtCodFisc->text(), frmCF()->txtCarta, frmCF());
+}
+void FrmIntestatari::apriControlloCarta()
+{
+    ApriControllo(txtCarta->text(), frmCarta()->txtCarta, frmCarta());
+}

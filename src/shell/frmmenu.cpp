@@ -1,4 +1,7 @@
 #include "shell/frmmenu.h"
+#include "ici/frmmenuici.h"
+#include "registry/frmmenuanagrafica.h"
+#include "reports/frmselezione01.h"
 
 #include "slips/frmselezione.h"
 
@@ -222,9 +225,18 @@ void FrmMenu::apriCedolarini()
 {
     PassaAFinestra(this, frmSelezione(), Modo::NonModale);
 }
-void FrmMenu::apriAnagrafica() {}
-void FrmMenu::apriCalcoloICI() {}
-void FrmMenu::apriRiepilogo() {}
+void FrmMenu::apriAnagrafica()
+{
+    frmMenuAnagrafica()->mostraModale();
+}
+void FrmMenu::apriCalcoloICI()
+{
+    frmMenuICI()->mostraModale();
+}
+void FrmMenu::apriRiepilogo()
+{
+    PassaAFinestra(this, frmSelezione01(), Modo::NonModale);
+}
 
 FrmMenu *frmMenu()
 {

@@ -1,4 +1,13 @@
 #include "slips/frmcedolarini.h"
+#include "f24/frmf24_01.h"
+#include "ici/frmmenuici.h"
+#include "registry/archivioanagrafico.h"
+#include "registry/frmcf.h"
+#include "registry/frmesecutori.h"
+#include "registry/frmfindesecutore.h"
+#include "registry/frmfindintestatario.h"
+#include "registry/frmintestatari.h"
+#include "reports/frmfindvalori.h"
 
 #include "print/frmstampach8bisl1.h"
 #include "shell/frmhelpform.h"
@@ -538,18 +547,45 @@ void FrmCedolarini::EliminaScheda()
 
 // ---- Hand-offs -------------------------------------------------------------
 
-void FrmCedolarini::apriRicerca() {}
-void FrmCedolarini::apriF24() {}
+void FrmCedolarini::apriRicerca()
+{
+    frmFindValori()->mostraModale();
+}
+void FrmCedolarini::apriF24()
+{
+    frmF24_01()->mostraModale();
+}
 void FrmCedolarini::apriStampa()
 {
     frmStampaCH8bisL1()->mostraModale();
 }
-void FrmCedolarini::apriCalcolo() {}
-void FrmCedolarini::importaIntestatario() {}
-void FrmCedolarini::importaEsecutore() {}
-void FrmCedolarini::esportaIntestatario() {}
-void FrmCedolarini::esportaEsecutore() {}
-void FrmCedolarini::apriControllo() {}
+void FrmCedolarini::apriCalcolo()
+{
+    frmMenuICI()->lblMemory->setText(QStringLiteral("con"));
+    frmMenuICI()->mostraModale();
+}
+void FrmCedolarini::importaIntestatario()
+{
+    frmFindIntestatario01()->mostraModale();
+}
+void FrmCedolarini::importaEsecutore()
+{
+    frmFindEsecutore01()->mostraModale();
+}
+void FrmCedolarini::esportaIntestatario()
+{
+    ScriviCampi(frmIntestatari(), campiEsportazioneIntestatario());
+    frmIntestatari()->mostraModale();
+}
+void FrmCedolarini::esportaEsecutore()
+{
+    ScriviCampi(frmEsecutori(), campiEsportazioneEsecutore());
+    frmEsecutori()->mostraModale();
+}
+void FrmCedolarini::apriControllo()
+{
+    ApriControllo(txtCodFisc->text(), frmCF()->txtCarta, frmCF());
+}
 void FrmCedolarini::apriGuida()
 {
     MostraGuida(titoloGuida(), paragrafiGuida());

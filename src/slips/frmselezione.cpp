@@ -1,4 +1,6 @@
 #include "slips/frmselezione.h"
+#include "backup/pagine.h"
+#include "reports/frmtoexcel.h"
 
 #include "print/frmimposta.h"
 #include "shell/frmhelpform.h"
@@ -183,8 +185,14 @@ void FrmSelezione::apriArchivio()
     PassaAFinestra(this, cedolarini, Modo::NonModale);
 }
 
-void FrmSelezione::apriBackup() {}
-void FrmSelezione::apriEsportazione() {}
+void FrmSelezione::apriBackup()
+{
+    frmBakFatt00()->mostraModale();
+}
+void FrmSelezione::apriEsportazione()
+{
+    frmToExcel()->mostraModale();
+}
 void FrmSelezione::apriMargini()
 {
     frmImposta()->mostraModale();

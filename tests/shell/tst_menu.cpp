@@ -3,6 +3,7 @@
 
 #include "shell/frmhelpform.h"
 #include "shell/frmmenu.h"
+#include "reports/frmselezione01.h"
 #include "slips/frmselezione.h"
 
 #include <QtTest>
@@ -99,20 +100,37 @@ void TestMenu::etichetteDelleAree()
     FrmMenu *m = frmMenu();
     m->mostra();
     const QColor navy(0, 0, 128), rossoScuro(192, 0, 0);
-    const QList<QPair<QLabel *, QPushButton *>> aree = {
-        {m->lblAnagrafica, m->cmdAnagrafica}, {m->lblCausali, m->cmdCausali},
-        {m->lblRiepilogo, m->cmdRiepilogo}};
-    for (const auto &[etichetta, pulsante] : aree) {
+    // The registries and the calculator open modal over the menu, from the
+    // caption (released anywhere) and from the picture button alike.
+    const QList<std::tuple<QLabel *, QPushButton *, QString>> aree = {
+        {m->lblAnagrafica, m->cmdAnagrafica, QStringLiteral("frmMenuAnagrafica")},
+        {m->lblCausali, m->cmdCausali, QStringLiteral("frmMenuICI")}};
+    auto chiudiModale = [](QString *nome) {
+        QTimer::singleShot(0, [nome] {
+            for (Finestra *f : Finestra::caricate())
+                if (f->modale()) {
+                    *nome = f->objectName();
+                    f->scarica();
+                }
+        });
+    };
+    for (const auto &[etichetta, pulsante, finestra] : aree) {
         QCOMPARE(sfondo(etichetta), navy);
         QCOMPARE(coloreTesto(etichetta), QColor(Qt::white));
         QTest::mousePress(etichetta, Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(sfondo(etichetta), rossoScuro);
+        QString aperta;
+        chiudiModale(&aperta);
         QTest::mouseRelease(etichetta, Qt::LeftButton, {}, QPoint(-30, -30));
+        QCOMPARE(aperta, finestra);
         QCOMPARE(sfondo(etichetta), navy);
         // Pressing the picture button colours nothing.
         QTest::mousePress(pulsante, Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(sfondo(etichetta), navy);
+        aperta.clear();
+        chiudiModale(&aperta);
         QTest::mouseRelease(pulsante, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(aperta, finestra);
         QCOMPARE(pulsante->cursor().shape(), Qt::BitmapCursor);
         QCOMPARE(etichetta->cursor().shape(), Qt::BitmapCursor);
     }
@@ -127,6 +145,15 @@ void TestMenu::etichetteDelleAree()
     QCOMPARE(sfondo(etichetta), navy);
     QVERIFY(!Finestra::esiste<FrmMenu>());
     QVERIFY(frmSelezione()->isVisible());
+
+    // So do the summaries.
+    frmSelezione()->scarica();
+    lasciaScorrere();
+    m = frmMenu();
+    m->mostra();
+    QTest::mouseClick(m->cmdRiepilogo, Qt::LeftButton);
+    QVERIFY(!Finestra::esiste<FrmMenu>());
+    QVERIFY(frmSelezione01()->isVisible());
 }
 
 void TestMenu::ritornoAlMenu()

@@ -90,11 +90,24 @@ void TestSelezione::controlloAnno()
         auto *anno = controllo<QLineEdit>(w, "txtAnno");
         anno->setText(testo);
         controllo(w, "cmdMargini")->setFocus();
+        // An accepted year opens the tool's window modal: note it and close it.
+        QString aperta;
+        QTimer::singleShot(0, [&] {
+            for (Finestra *f : Finestra::caricate())
+                if (f->modale()) {
+                    aperta = f->objectName();
+                    f->scarica();
+                }
+        });
         if (QByteArray(comando) == "cmdAnno")
             QTest::keyClick(anno, Qt::Key_Return); // runs "Apri archivio", enabled or not
         else
             clic(w, comando);
         lasciaScorrere();
+        const QString attesa = !accettato ? QString()
+            : QByteArray(comando) == "cmdBackup" ? QStringLiteral("frmBakFatt00")
+            : QByteArray(comando) == "cmdExcel" ? QStringLiteral("frmToExcel") : QString();
+        QCOMPARE(aperta, attesa);
         if (accettato) {
             QVERIFY2(a.messaggi.mostrati.isEmpty(), comando);
         } else {
@@ -109,8 +122,11 @@ void TestSelezione::controlloAnno()
         QCOMPARE(Finestra::esiste<FrmSelezione>(), !aperto);
         if (aperto)
             QCOMPARE(frmCedolarini()->lblFile->text(), schede::senzaBlank(testo));
-        // Nothing but a four-digit year ever names a file.
-        QCOMPARE(QDir(a.cartella()).entryList(QDir::Files), QStringList());
+        // Nothing but a four-digit year ever names a file; the export opens
+        // (and so creates) the archive of an accepted year.
+        const QStringList attesi = attesa == QLatin1String("frmToExcel")
+            ? QStringList{schede::senzaBlank(testo) + QStringLiteral(".ccp")} : QStringList();
+        QCOMPARE(QDir(a.cartella()).entryList(QDir::Files), attesi);
     }
 }
 
