@@ -12,12 +12,6 @@
 
 namespace f24 {
 
-double Arrotonda(double valore, int decimali)
-{
-    const double p = std::pow(10.0, decimali);
-    return std::floor(valore * p + 0.5) / p;
-}
-
 bool leggiImporto(const QString &testo, double *valore)
 {
     static const QRegularExpression forma(QStringLiteral("^\\s*([+-]?)([0-9]*)(?:,([0-9]*))?\\s*$"));
@@ -55,18 +49,6 @@ QString formaGenerale(double valore)
     t.remove(QLatin1Char(','));
     t.replace(QLatin1Char('.'), QLatin1Char(','));
     return t;
-}
-
-QString CompletaDecimali(const QString &testo, int *posVirgola)
-{
-    const int pos = int(testo.indexOf(QLatin1Char(','))) + 1;
-    if (posVirgola)
-        *posVirgola = pos;
-    if (pos == 0)
-        return testo + QStringLiteral(",00");
-    if (pos == testo.size() - 1)
-        return testo + QLatin1Char('0');
-    return testo;
 }
 
 QString NormalizzaImporto(const QString &testo, bool *soloVirgola, int *posVirgola)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/importi.h"
+
 #include <QString>
 
 class CasellaTesto;
@@ -9,9 +11,9 @@ class QWidget;
 // exactly two decimals once their box has been left.
 namespace f24 {
 
-// The rounding of the amounts: the multiple of 10^-decimali nearest to
-// valore, a value halfway going towards plus infinity (2,5 -> 3; -2,5 -> -2).
-double Arrotonda(double valore, int decimali);
+// The rounding and the two-decimal completion are the program's shared ones.
+using ::Arrotonda;
+using ::CompletaDecimali;
 
 // An amount text read as a number: an optional sign, digits and at most one
 // comma followed by digits, blanks around ignored; the comma is the decimal
@@ -22,11 +24,6 @@ bool leggiImporto(const QString &testo, double *valore);
 // thousands separator, no trailing zeros, no comma for a whole number.
 QString formaGenerale(double valore);
 
-// Completes an amount to two decimals: ",00" after a text without a comma,
-// "0" after a text whose first comma is its second-last character; any other
-// text stays as it is. posVirgola receives the position (from 1) of the
-// first comma, 0 when there is none.
-QString CompletaDecimali(const QString &testo, int *posVirgola = nullptr);
 
 // What leaving an amount box makes of its text: empty stays empty; otherwise
 // the number (0 when the text does not read as one) rounded to the cent and

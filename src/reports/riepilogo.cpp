@@ -1,5 +1,7 @@
 #include "reports/riepilogo.h"
 
+#include "common/importi.h"
+
 #include "common/elenchi.h"
 #include "common/recordfile.h"
 #include "platform/locale.h"
@@ -110,27 +112,16 @@ QString testoConteggio(qint64 righe)
     return QString::number(righe) + QStringLiteral(" versamenti effettuati");
 }
 
-double Arrotonda(double x, int decimali)
-{
-    const double scala = std::pow(10.0, decimali);
-    return std::floor(x * scala + 0.5) / scala;
-}
-
-QString CompletaDecimali(const QString &testo)
+QString CompletaTotale(const QString &testo)
 {
     if (testo.trimmed().isEmpty())
         return QStringLiteral("0,00");
-    const qsizetype posVirgola = testo.indexOf(QLatin1Char(',')) + 1;
-    if (posVirgola == 0)
-        return testo + QStringLiteral(",00");
-    if (posVirgola + 1 == testo.size())
-        return testo + QLatin1Char('0');
-    return testo;
+    return ::CompletaDecimali(testo);
 }
 
 QString testoTotale(double totale)
 {
-    const double t = Arrotonda(totale, 2);
+    const double t = ::Arrotonda(totale, 2);
     // As many decimals as the number has, none for a whole number.
     QString s = QString::number(t, 'f', 2);
     if (s.contains(QLatin1Char('.'))) {
@@ -142,7 +133,7 @@ QString testoTotale(double totale)
     if (s == QLatin1String("-0"))
         s = QStringLiteral("0");
     s.replace(QLatin1Char('.'), locali::servizio().separatoreDecimale());
-    return CompletaDecimali(s);
+    return CompletaTotale(s);
 }
 
 QStringList nomiUnici(const QStringList &nomi)

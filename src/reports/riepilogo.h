@@ -37,11 +37,9 @@ QString titolo(Tipo tipo, const QString &anno, const QString &nome, const QStrin
 // The count text: "3 versamenti effettuati".
 QString testoConteggio(qint64 righe);
 
-// Rounding half up to n decimals.
-double Arrotonda(double x, int decimali);
 // An amount text completed to two decimals after its first comma; an empty
 // text becomes "0,00".
-QString CompletaDecimali(const QString &testo);
+QString CompletaTotale(const QString &testo);
 // The total as shown: rounded to cents, written with the user's decimal
 // separator and no grouping, completed to two decimals.
 QString testoTotale(double totale);
