@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QDateTime>
+#include "common/esportaword.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
 
-class QTextDocument;
-
-// The calculation sheet: a word-processor document with a title, a table
-// of labels and values, and the date and time of its creation, opened for
-// the user and never saved by the program.
+// The calculation sheet: the word-processor sheet of the program (a title,
+// a table of labels and values, the date and time of its creation), opened
+// for the user and never saved by the program.
 namespace ici {
 
 struct SchedaCalcolo
@@ -18,12 +17,7 @@ struct SchedaCalcolo
     QList<QPair<QString, QString>> righe;  // label, value
 };
 
-// "\r\nScheda creata in data dd/mm/yyyy alle ore hh:mm:ss"
-QString rigaChiusura(const QDateTime &quando);
-
-// The document: Arial 14 throughout; the title, two paragraph ends, the
-// two-column table, then the closing line.
-void componiScheda(const SchedaCalcolo &scheda, const QDateTime &quando, QTextDocument &documento);
+word::Scheda schedaWord(const SchedaCalcolo &scheda);
 
 // The export: when no word processor is installed, the message and
 // nothing else; otherwise the document opens in it. A document that could

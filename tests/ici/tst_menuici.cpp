@@ -504,8 +504,8 @@ void TestMenuICI::schedaComposta()
     QCOMPARE(s.righe.at(10), (QPair<QString, QString>{"Detrazione (saldo):", "€ 0,00"}));
     QCOMPARE(s.righe.at(11), (QPair<QString, QString>{"I.C.I. (saldo):", "€ 0,00"}));
 
-    QTextDocument d;
-    ici::componiScheda(s, QDateTime(QDate(2009, 3, 3), QTime(9, 5, 7)), d);
+    const auto documento = word::documento(ici::schedaWord(s), QDateTime(QDate(2009, 3, 3), QTime(9, 5, 7)));
+    const QTextDocument &d = *documento;
     QCOMPARE(d.begin().next().text(), QString());
     QVERIFY(!QTextCursor(d.begin().next()).currentTable());
     QTextTable *t = QTextCursor(d.begin().next().next()).currentTable();
@@ -517,10 +517,10 @@ void TestMenuICI::schedaComposta()
     QCOMPARE(t->cellAt(11, 1).firstCursorPosition().block().text(), QStringLiteral("€ 0,00"));
     QCOMPARE(d.lastBlock().text(), QStringLiteral("Scheda creata in data 03/03/2009 alle ore 09:05:07"));
     QCOMPARE(d.begin().text(), s.titolo);
-    QCOMPARE(d.begin().begin().fragment().charFormat().fontFamilies().toStringList(), QStringList{"Arial"});
+    // Everything in Arial 14.
     QCOMPARE(d.defaultFont().family(), QStringLiteral("Arial"));
-    QCOMPARE(d.lastBlock().begin().fragment().charFormat().fontPointSize(), 14.0);
-    QCOMPARE(ici::rigaChiusura(QDateTime(QDate(2009, 3, 3), QTime(9, 5, 7))),
+    QCOMPARE(d.defaultFont().pointSizeF(), 14.0);
+    QCOMPARE(word::rigaChiusura(QDateTime(QDate(2009, 3, 3), QTime(9, 5, 7))),
              QStringLiteral("\r\nScheda creata in data 03/03/2009 alle ore 09:05:07"));
 }
 
