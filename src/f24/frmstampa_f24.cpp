@@ -116,36 +116,8 @@ void FrmStampa_F24::StampaF24()
         return finestra.testo ? finestra.testo(campo) : QString();
     };
 
-    // A value longer than its boxes would print a wrong figure on the form.
-    const QList<modulo::Eccedenza> lunghi = modulo::campiTroppoLunghi(tabella, sorgente);
-    if (!lunghi.isEmpty()) {
-        stampaf24::avvisaCampoTroppoLungo(lunghi.first());
-        scarica();
-        return;
-    }
-
-    stampa::Stampante &st = stampa::stampante();
-    SelezionaStampante(cboPrinters->currentText());
-    st.impostaFormato(stampa::kFormatoLegal);
-    st.impostaOrientamento(stampa::Orientamento::Verticale);
-    st.impostaScala(stampa::Scala::Centimetri);
-
-    double sinistro = 0;
-    float superiore = 0;
-    sinistro += CentimetriMargine(lblSinistro->text());
-    superiore += static_cast<float>(CentimetriMargine(lblSuperiore->text()));
-
-    setCursor(Qt::WaitCursor);
-    modulo::Contesto contesto;
-    contesto.sinistro = sinistro;
-    contesto.superiore = superiore;
-    contesto.fermaAlPrimoErrore = false;
-    modulo::disegna(tabella, sorgente, contesto);
-    unsetCursor();
-
-    if (!st.fineDocumento() && !st.annullatoDallUtente())
-        AvvisaStampaImpossibile();
-    scarica();
+    StampaModulo(this, cboPrinters, lblSinistro, lblSuperiore, stampa::Orientamento::Verticale,
+                 tabella, sorgente, stampaf24::avvisaCampoTroppoLungo);
 }
 
 FrmStampa_F24 *frmStampa_F24()

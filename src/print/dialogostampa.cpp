@@ -43,3 +43,36 @@ bool PreparaDialogoStampa(Finestra *dialogo, QComboBox *stampanti, QLabel *sinis
     superiore->setText(margini::leggi(sezione, margini::kSuperiore));
     return true;
 }
+
+void StampaModulo(Finestra *dialogo, QComboBox *stampanti, QLabel *sinistro, QLabel *superiore,
+                  stampa::Orientamento orientamento, const QList<modulo::Voce> &tabella,
+                  const modulo::Sorgente &sorgente,
+                  const std::function<void(const modulo::Eccedenza &)> &avvisoCampoLungo)
+{
+    // A value longer than its boxes would print a wrong figure on the form.
+    const QList<modulo::Eccedenza> lunghi = modulo::campiTroppoLunghi(tabella, sorgente);
+    if (!lunghi.isEmpty()) {
+        avvisoCampoLungo(lunghi.first());
+        dialogo->scarica();
+        return;
+    }
+
+    stampa::Stampante &st = stampa::stampante();
+    SelezionaStampante(stampanti->currentText());
+    st.impostaFormato(stampa::kFormatoLegal);
+    st.impostaOrientamento(orientamento);
+    st.impostaScala(stampa::Scala::Centimetri);
+
+    modulo::Contesto contesto;
+    contesto.sinistro = CentimetriMargine(sinistro->text());
+    contesto.superiore = static_cast<float>(CentimetriMargine(superiore->text()));
+    contesto.fermaAlPrimoErrore = false;
+
+    dialogo->setCursor(Qt::WaitCursor);
+    modulo::disegna(tabella, sorgente, contesto);
+    dialogo->unsetCursor();
+
+    if (!st.fineDocumento() && !st.annullatoDallUtente())
+        AvvisaStampaImpossibile();
+    dialogo->scarica();
+}

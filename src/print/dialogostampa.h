@@ -1,6 +1,11 @@
 #pragma once
 
+#include "common/formprint.h"
+#include "platform/printer.h"
+
 #include <QString>
+
+#include <functional>
 
 class Finestra;
 class QComboBox;
@@ -28,6 +33,17 @@ bool PreparaDialogoStampa(Finestra *dialogo, QComboBox *stampanti, QLabel *sinis
 // "Accertarsi che la stampante sia collegata ..." titled "Impossibile
 // eseguire la stampa", critical icon.
 void AvvisaStampaImpossibile();
+
+// The print of one form table from a print dialog: a value longer than its
+// boxes is refused first with `avvisoCampoLungo` (nothing printed); else
+// the printer chosen in `stampanti`, Legal paper in `orientamento`,
+// centimetres, the margins of the two labels added, the hourglass while
+// printing, items that fail skipped, the document ended (its failure
+// reported, a cancelled PDF file choice not). The dialog unloads at the end.
+void StampaModulo(Finestra *dialogo, QComboBox *stampanti, QLabel *sinistro, QLabel *superiore,
+                  stampa::Orientamento orientamento, const QList<modulo::Voce> &tabella,
+                  const modulo::Sorgente &sorgente,
+                  const std::function<void(const modulo::Eccedenza &)> &avvisoCampoLungo);
 
 namespace stampadialogo {
 inline const QString kTestoErrore = QStringLiteral(

@@ -129,37 +129,8 @@ void FrmStampaCH8bisL1::StampaPrestampato()
     const modulo::Sorgente sorgente = controlli::sorgente(controlli::finestra(QStringLiteral("frmCedolarini")));
     const QList<modulo::Voce> tabella = prestampato::tabella();
 
-    // A value longer than its boxes would print a wrong figure on the form:
-    // nothing is printed then.
-    const QList<modulo::Eccedenza> lunghi = modulo::campiTroppoLunghi(tabella, sorgente);
-    if (!lunghi.isEmpty()) {
-        prestampato::avvisaCampoTroppoLungo(lunghi.first());
-        scarica();
-        return;
-    }
-
-    stampa::Stampante &st = stampa::stampante();
-    SelezionaStampante(cboPrinters->currentText());
-    st.impostaFormato(stampa::kFormatoLegal);
-    st.impostaOrientamento(stampa::Orientamento::Orizzontale);
-    st.impostaScala(stampa::Scala::Centimetri);
-
-    double sinistro = 0;
-    float superiore = 0;
-    sinistro += CentimetriMargine(lblSinistro->text());
-    superiore += static_cast<float>(CentimetriMargine(lblSuperiore->text()));
-
-    setCursor(Qt::WaitCursor);
-    modulo::Contesto contesto;
-    contesto.sinistro = sinistro;
-    contesto.superiore = superiore;
-    contesto.fermaAlPrimoErrore = false;
-    modulo::disegna(tabella, sorgente, contesto);
-
-    unsetCursor();
-    if (!st.fineDocumento() && !st.annullatoDallUtente())
-        AvvisaStampaImpossibile();
-    scarica();
+    StampaModulo(this, cboPrinters, lblSinistro, lblSuperiore, stampa::Orientamento::Orizzontale,
+                 tabella, sorgente, prestampato::avvisaCampoTroppoLungo);
 }
 
 FrmStampaCH8bisL1 *frmStampaCH8bisL1()
