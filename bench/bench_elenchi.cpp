@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
+#include "qtbench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -149,12 +151,5 @@ BENCHMARK(BM_SchedaScelta)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return eseguiBenchmark(argc, argv);
 }

@@ -22,18 +22,13 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
+#include "qtbench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kSchede = 100000;
-
-class MessaggiMuti : public msg::Servizio
-{
-public:
-    msg::Risposta mostra(const msg::Richiesta &r) override { return r.predefinita; }
-    void beep() override {}
-};
 
 QTemporaryDir *g_cartella = nullptr;
 
@@ -163,47 +158,40 @@ BENCHMARK(BM_Esportazione)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-
     QTemporaryDir cartella;
-    g_cartella = &cartella;
-    cartella::impostaProgramma(cartella.path());
     MessaggiMuti messaggi;
-    msg::installa(&messaggi);
+    const int esito = eseguiBenchmark(argc, argv, [&] {
+        g_cartella = &cartella;
+        cartella::impostaProgramma(cartella.path());
+        msg::installa(&messaggi);
 
-    // Amounts of every kind (blank and zero euros among them), 20,000 payers
-    // written in two ways, 800 holders.
-    QByteArray archivio;
-    archivio.reserve(qsizetype(kSchede) * SchedaCedolarino::kLunghezza);
-    for (int i = 1; i <= kSchede; ++i) {
-        SchedaCedolarino s;
-        s.imposta(QStringLiteral("CC"), QString::number(10000 + i % 5000));
-        s.imposta(QStringLiteral("Cifre"), i % 97 == 0 ? QString() : i % 89 == 0 ? QStringLiteral("0")
-                                                                                : QString::number((i * 7919) % 100000));
-        s.imposta(QStringLiteral("CentCifra"), QString::number(i % 100).rightJustified(2, QLatin1Char('0')));
-        s.imposta(QStringLiteral("Intestatario01"), QStringLiteral("COMUNE DI LOCALITA %1").arg(i % 800));
-        const QString esecutore = QStringLiteral("Esecutore numero %1 via Roma").arg(i % 20000);
-        s.imposta(QStringLiteral("Esecutore"), i % 2 ? esecutore.toUpper() : esecutore);
-        s.imposta(QStringLiteral("CodFisc"), QStringLiteral("RSSMRA80A01H%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
-        s.imposta(QStringLiteral("AnnoImposta"), QStringLiteral("09"));
-        s.imposta(QStringLiteral("Acconto"), i % 3 ? SchedaCedolarino::vero() : SchedaCedolarino::falso());
-        s.imposta(QStringLiteral("Saldo"), i % 5 ? SchedaCedolarino::falso() : SchedaCedolarino::vero());
-        s.imposta(QStringLiteral("Ravvedimento"), SchedaCedolarino::falso());
-        archivio += s.codifica();
-    }
-    QFile f(cartella.filePath(QStringLiteral("2009.ccp")));
-    if (!f.open(QIODevice::WriteOnly) || f.write(archivio) != archivio.size())
-        return 1;
-    f.close();
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+        // Amounts of every kind (blank and zero euros among them), 20,000 payers
+        // written in two ways, 800 holders.
+        QByteArray archivio;
+        archivio.reserve(qsizetype(kSchede) * SchedaCedolarino::kLunghezza);
+        for (int i = 1; i <= kSchede; ++i) {
+            SchedaCedolarino s;
+            s.imposta(QStringLiteral("CC"), QString::number(10000 + i % 5000));
+            s.imposta(QStringLiteral("Cifre"), i % 97 == 0 ? QString() : i % 89 == 0 ? QStringLiteral("0")
+                                                                                    : QString::number((i * 7919) % 100000));
+            s.imposta(QStringLiteral("CentCifra"), QString::number(i % 100).rightJustified(2, QLatin1Char('0')));
+            s.imposta(QStringLiteral("Intestatario01"), QStringLiteral("COMUNE DI LOCALITA %1").arg(i % 800));
+            const QString esecutore = QStringLiteral("Esecutore numero %1 via Roma").arg(i % 20000);
+            s.imposta(QStringLiteral("Esecutore"), i % 2 ? esecutore.toUpper() : esecutore);
+            s.imposta(QStringLiteral("CodFisc"), QStringLiteral("RSSMRA80A01H%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
+            s.imposta(QStringLiteral("AnnoImposta"), QStringLiteral("09"));
+            s.imposta(QStringLiteral("Acconto"), i % 3 ? SchedaCedolarino::vero() : SchedaCedolarino::falso());
+            s.imposta(QStringLiteral("Saldo"), i % 5 ? SchedaCedolarino::falso() : SchedaCedolarino::vero());
+            s.imposta(QStringLiteral("Ravvedimento"), SchedaCedolarino::falso());
+            archivio += s.codifica();
+        }
+        QFile f(cartella.filePath(QStringLiteral("2009.ccp")));
+        if (!f.open(QIODevice::WriteOnly) || f.write(archivio) != archivio.size())
+            qFatal("cannot write the benchmark archive");
+        f.close();
+    });
     Finestra::scaricaTutte();
     msg::installa(nullptr);
     cartella::impostaProgramma(QString());
-    return 0;
+    return esito;
 }

@@ -22,13 +22,6 @@ namespace {
 constexpr int kSchede = 100000;
 
 // Answers every box with its default button and keeps nothing.
-class MessaggiMuti : public msg::Servizio
-{
-public:
-    msg::Risposta mostra(const msg::Richiesta &r) override { return r.predefinita; }
-    void beep() override {}
-};
-
 QTemporaryDir *g_cartella = nullptr;
 QByteArray g_archivio;
 
