@@ -185,7 +185,7 @@ void ImpostaMargini::costruisciBlocco(bool superiore, int dy)
     collegaNumero(cm, vsCm);
     collegaNumero(mm, vsMm);
 
-    auto *corrente = intestazione(nome("lblCorrente"), QStringLiteral("Valore corrente"), picContenitore,
+    auto *corrente = intestazione(superiore ? QStringLiteral("lblSupCor") : QStringLiteral("lblSinCor"), QStringLiteral("Valore corrente"), picContenitore,
                                   7335, 2430 + dy, 2220, 330);
     auto *pic = pannello(nome("picVal"), picContenitore, colore::bianco, 7335, 2790 + dy, 2220, 1185);
     pic->setFrameShape(QFrame::Box);
@@ -203,11 +203,11 @@ void ImpostaMargini::costruisciBlocco(bool superiore, int dy)
     if (superiore) {
         lblTitoloSup = titolo; fraSegnoSup = fraSegno; fraCmSup = fraCm; fraMmSup = fraMm;
         cboSegnoSup = segno; txtCmSup = cm; vsCmSup = vsCm; txtMmSup = mm; vsMmSup = vsMm;
-        lblCorrenteSup = corrente; picValSup = pic; lblValSup = valore; imgSalvaSup = salva;
+        lblSupCor = corrente; picValSup = pic; lblValSup = valore; imgSalvaSup = salva;
     } else {
         lblTitoloSin = titolo; fraSegnoSin = fraSegno; fraCmSin = fraCm; fraMmSin = fraMm;
         cboSegnoSin = segno; txtCmSin = cm; vsCmSin = vsCm; txtMmSin = mm; vsMmSin = vsMm;
-        lblCorrenteSin = corrente; picValSin = pic; lblValSin = valore; imgSalvaSin = salva;
+        lblSinCor = corrente; picValSin = pic; lblValSin = valore; imgSalvaSin = salva;
     }
 }
 

@@ -41,7 +41,7 @@ public:
     QScrollBar *vsCmSup = nullptr;
     QLineEdit *txtMmSup = nullptr;
     QScrollBar *vsMmSup = nullptr;
-    Etichetta *lblCorrenteSup = nullptr;
+    Etichetta *lblSupCor = nullptr;
     QFrame *picValSup = nullptr;
     Etichetta *lblValSup = nullptr;
     Figura *imgSalvaSup = nullptr;
@@ -53,7 +53,7 @@ public:
     QScrollBar *vsCmSin = nullptr;
     QLineEdit *txtMmSin = nullptr;
     QScrollBar *vsMmSin = nullptr;
-    Etichetta *lblCorrenteSin = nullptr;
+    Etichetta *lblSinCor = nullptr;
     QFrame *picValSin = nullptr;
     Etichetta *lblValSin = nullptr;
     Figura *imgSalvaSin = nullptr;
