@@ -26,14 +26,20 @@ QString ServizioReale::fileImpostazioni()
 
 QString ServizioReale::separatoreDecimale()
 {
-    const QString s = profilo::leggi(fileImpostazioni(), kSezione, QStringLiteral("Decimale"));
-    return s.isEmpty() ? QString(QLocale::system().decimalPoint()) : s;
+    if (m_decimale.isEmpty()) {
+        const QString s = profilo::leggi(fileImpostazioni(), kSezione, QStringLiteral("Decimale"));
+        m_decimale = s.isEmpty() ? QString(QLocale::system().decimalPoint()) : s;
+    }
+    return m_decimale;
 }
 
 QString ServizioReale::separatoreMigliaia()
 {
-    const QString s = profilo::leggi(fileImpostazioni(), kSezione, QStringLiteral("Migliaia"));
-    return s.isEmpty() ? QString(QLocale::system().groupSeparator()) : s;
+    if (m_migliaia.isEmpty()) {
+        const QString s = profilo::leggi(fileImpostazioni(), kSezione, QStringLiteral("Migliaia"));
+        m_migliaia = s.isEmpty() ? QString(QLocale::system().groupSeparator()) : s;
+    }
+    return m_migliaia;
 }
 
 static bool scriviImpostazione(const QString &chiave, const QString &valore)
@@ -46,12 +52,18 @@ static bool scriviImpostazione(const QString &chiave, const QString &valore)
 
 bool ServizioReale::impostaSeparatoreDecimale(const QString &s)
 {
-    return !s.isEmpty() && scriviImpostazione(QStringLiteral("Decimale"), s);
+    if (s.isEmpty() || !scriviImpostazione(QStringLiteral("Decimale"), s))
+        return false;
+    m_decimale = s;
+    return true;
 }
 
 bool ServizioReale::impostaSeparatoreMigliaia(const QString &s)
 {
-    return !s.isEmpty() && scriviImpostazione(QStringLiteral("Migliaia"), s);
+    if (s.isEmpty() || !scriviImpostazione(QStringLiteral("Migliaia"), s))
+        return false;
+    m_migliaia = s;
+    return true;
 }
 
 bool leggiNumero(const QString &testo, double *valore)

@@ -37,6 +37,11 @@ public:
 
     // The per-user setting file.
     static QString fileImpostazioni();
+
+private:
+    // Read once, then kept; a change made here updates them.
+    QString m_decimale;
+    QString m_migliaia;
 };
 
 // Test double: separators in memory, each change refusable.
