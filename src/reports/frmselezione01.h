@@ -1,15 +1,10 @@
 #pragma once
 
-#include "common/controls.h"
-#include "common/window.h"
-
-#include <QStringList>
-
-class QGroupBox;
+#include "slips/sceltaanno.h"
 
 // The summary year chooser: a four-digit year, preset to the current one,
 // opens the summary window on that year's archive.
-class FrmSelezione01 : public Finestra
+class FrmSelezione01 : public SceltaAnno
 {
     Q_OBJECT
 
@@ -22,23 +17,9 @@ public:
     static QString titoloGuida();
     static QStringList paragrafiGuida();
 
-    QWidget *picContainer;
-    Pulsante *cmdLogo;
-    QGroupBox *fraAnno;
-    Figura *imgCalendario;
-    CasellaTesto *txtAnno;
-    Pulsante *cmdAnno;
-    QWidget *picImpostazioni;
-    Etichetta *lblImposta;
-    Pulsante *picSettings;
-    Pulsante *cmdGuida;
-    Pulsante *cmdChiudi;
-
 protected:
-    void caricamento() override;
-
-private:
-    void avvisoAnno();
+    void confermaAnno() override { avanti(); }
+    void apriGuida() override;
 };
 
 FrmSelezione01 *frmSelezione01();
