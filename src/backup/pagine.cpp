@@ -98,11 +98,7 @@ void paginaFissa(Finestra *f, int larghezza, int altezza)
 
 QWidget *pannello(QWidget *genitore, int x, int y, int larghezza, int altezza)
 {
-    auto *p = new QWidget(genitore);
-    p->setObjectName(QStringLiteral("picContainer"));
-    impostaSfondo(p, colore::bianco);
-    posizionaTwip(p, x, y, larghezza, altezza);
-    return p;
+    return ::pannello(QStringLiteral("picContainer"), genitore, colore::bianco, x, y, larghezza, altezza);
 }
 
 QString estensione(Archivio a)

@@ -55,6 +55,16 @@ QFont carattere(const QString &nome, double punti, bool grassetto, bool sottolin
     return f;
 }
 
+QFrame *pannello(const QString &nome, QWidget *genitore, const QColor &sfondo, int x, int y, int larghezza,
+                 int altezza)
+{
+    auto *p = new QFrame(genitore);
+    p->setObjectName(nome);
+    impostaSfondo(p, sfondo);
+    posizionaTwip(p, x, y, larghezza, altezza);
+    return p;
+}
+
 void posizionaTwip(QWidget *w, int x, int y, int larghezza, int altezza)
 {
     w->move(Finestra::px(x), Finestra::px(y));

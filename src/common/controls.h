@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +40,10 @@ QColor coloreTesto(const QWidget *w);
 // A font of the layouts (Verdana 8.25 and so on).
 QFont carattere(const QString &nome, double punti, bool grassetto = false,
                 bool sottolineato = false);
+
+// A panel: a named frame with its own background, placed in twips.
+QFrame *pannello(const QString &nome, QWidget *genitore, const QColor &sfondo, int x, int y, int larghezza,
+                 int altezza);
 
 // Places a control in twips inside its parent.
 void posizionaTwip(QWidget *w, int x, int y, int larghezza = -1, int altezza = -1);

@@ -16,11 +16,7 @@ const QString kVerdana = QStringLiteral("Verdana");
 
 QFrame *pannello(const QString &nome, QWidget *genitore, int x, int y, int w, int h)
 {
-    auto *p = new QFrame(genitore);
-    p->setObjectName(nome);
-    impostaSfondo(p, colore::grigioChiaro);
-    posizionaTwip(p, x, y, w, h);
-    return p;
+    return ::pannello(nome, genitore, colore::grigioChiaro, x, y, w, h);
 }
 
 QPixmap banner(QSize dimensione)

@@ -28,15 +28,6 @@ const QColor kCiano(192, 255, 255);
 const QColor kTeal(0, 192, 192);
 const QString kVerdana = QStringLiteral("Verdana");
 
-QFrame *pannello(const QString &nome, QWidget *genitore, const QColor &c, int x, int y, int w, int h)
-{
-    auto *p = new QFrame(genitore);
-    p->setObjectName(nome);
-    impostaSfondo(p, c);
-    posizionaTwip(p, x, y, w, h);
-    return p;
-}
-
 Etichetta *testo(QWidget *genitore, const QString &nome, const QString &t, int x, int y, int w, int h,
                  double punti = 9.75, bool grassetto = false)
 {

@@ -21,11 +21,7 @@ namespace {
 
 QFrame *pannello(const QString &nome, QWidget *parent, int x, int y, int w, int h)
 {
-    auto *p = new QFrame(parent);
-    p->setObjectName(nome);
-    impostaSfondo(p, colore::grigioChiaro);
-    posizionaTwip(p, x, y, w, h);
-    return p;
+    return ::pannello(nome, parent, colore::grigioChiaro, x, y, w, h);
 }
 
 } // namespace

@@ -21,11 +21,7 @@ namespace {
 
 QWidget *pannello(QWidget *parent, int x, int y, int larghezza, int altezza)
 {
-    auto *w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    impostaSfondo(w, colore::grigioChiaro);
-    posizionaTwip(w, x, y, larghezza, altezza);
-    return w;
+    return ::pannello(QString(), parent, colore::grigioChiaro, x, y, larghezza, altezza);
 }
 
 Figura *figuraNascosta(const QString &nome, const QImage &img, QWidget *parent)

@@ -33,15 +33,6 @@ int valoreIniziale(const QString &testo)
     return ok ? v : 0;
 }
 
-QFrame *pannello(const QString &nome, QWidget *parent, const QColor &c, int x, int y, int w, int h)
-{
-    auto *p = new QFrame(parent);
-    p->setObjectName(nome);
-    impostaSfondo(p, c);
-    posizionaTwip(p, x, y, w, h);
-    return p;
-}
-
 Etichetta *intestazione(const QString &nome, const QString &testo, QWidget *parent, int x, int y, int w, int h)
 {
     auto *l = new Etichetta(nome, testo, parent);

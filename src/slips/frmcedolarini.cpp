@@ -41,11 +41,7 @@ QString annoCorrente()
 
 QWidget *pannello(QWidget *genitore, const QString &nome, const QColor &colore, int x, int y, int l, int a)
 {
-    auto *p = new QWidget(genitore);
-    p->setObjectName(nome);
-    impostaSfondo(p, colore);
-    posizionaTwip(p, x, y, l, a);
-    return p;
+    return ::pannello(nome, genitore, colore, x, y, l, a);
 }
 
 QGroupBox *cornice(QWidget *genitore, const QString &nome, const QString &titolo, int x, int y, int l, int a)
