@@ -124,6 +124,11 @@ bool FileSchede::apri()
     if (m_percorso.isEmpty() || m_lunghezza <= 0)
         return false;
     m_file.setFileName(m_percorso);
+    // A link whose file is missing names an archive kept elsewhere (a disk
+    // not mounted, say): an empty file is not created in its place.
+    const QFileInfo collegamento(m_percorso);
+    if (collegamento.isSymLink() && !collegamento.exists())
+        return false;
     if (filesicuro::apri(m_file, QIODevice::ReadWrite))
         return true;
     // A file that can only be read can still be browsed.
@@ -131,6 +136,14 @@ bool FileSchede::apri()
     if (fi.exists() && fi.isFile() && m_file.open(QIODevice::ReadOnly))
         return true;
     return false;
+}
+
+bool FileSchede::presente() const
+{
+    if (m_percorso.isEmpty())
+        return false;
+    const QFileInfo fi(m_percorso);
+    return fi.exists() || fi.isSymLink();
 }
 
 bool FileSchede::chiudi()
@@ -216,7 +229,12 @@ bool FileSchede::elimina(qint64 n)
     if (n < 1 || n > conteggio)
         return false;
 
-    const QString temporaneo = percorsoTemporaneo();
+    // When the archive is a link, the file it names is rewritten: the
+    // temporary copy goes beside that file and replaces it there.
+    const QString reale = filesicuro::percorsoReale(m_percorso);
+    if (reale.isEmpty())
+        return false;
+    const QString temporaneo = percorsoTemporaneo(reale);
     // A copy left behind by an earlier failure is replaced, never extended.
     if (QFileInfo::exists(temporaneo))
         QFile::remove(temporaneo);
@@ -248,7 +266,7 @@ bool FileSchede::elimina(qint64 n)
     if (!filesicuro::chiudi(copia))
         return fallito();
     m_file.close();
-    if (!filesicuro::rinomina(temporaneo, m_percorso))
+    if (!filesicuro::rinomina(temporaneo, reale))
         return fallito();
     return true;
 }

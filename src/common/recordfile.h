@@ -74,9 +74,11 @@ private:
     QStringList m_valori;
 };
 
-// An open record file. Opening creates a missing file empty; a file that
-// can only be read is opened for reading, so it can be browsed, and every
-// write then fails. Every write goes through the checked steps of
+// An open record file. Opening creates a missing file empty (but not the
+// missing file of a symbolic link); a file that can only be read is opened
+// for reading, so it can be browsed, and every write then fails. A file
+// that is a symbolic link is read and written where the link points, and
+// the link stays. Every write goes through the checked steps of
 // safefile.h; a failed write puts the file back as it was. The file is
 // closed when the object goes.
 class FileSchede
@@ -96,6 +98,10 @@ public:
 
     bool apri();
     bool aperto() const { return m_file.isOpen(); }
+    // Whether anything stands at the path: a file, a folder, or a link
+    // (even one whose file is missing). A file that is present but cannot
+    // be opened is unreadable, which is not the same as empty.
+    bool presente() const;
     bool scrivibile() const { return m_file.isOpen() && m_file.isWritable(); }
     // Closes the file (a write has already closed it).
     bool chiudi();
@@ -118,7 +124,9 @@ public:
     bool aggiungi(const QByteArray &record) { return scrivi(numeroSchede() + 1, record); }
 
     // Removes record n (1 to the count): every other whole record is written
-    // into the temporary copy, created empty, which then replaces the file.
+    // into the temporary copy, created empty, which then replaces the file
+    // (for a link, the copy is named after the file the link names and goes
+    // beside it).
     // The file is closed at the end. On any failure the file stays exactly
     // as it was and the temporary copy is removed.
     bool elimina(qint64 n);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace filesicuro {
@@ -90,8 +91,38 @@ bool rimuovi(const QString &percorso)
     return QFile::remove(percorso);
 }
 
-bool scriviTutto(const QString &percorso, const QByteArray &dati, QString *errore)
+QString percorsoReale(const QString &percorso)
 {
+    // As many links as the system itself follows before it gives up.
+    constexpr int kMassimoCollegamenti = 40;
+    QString corrente = percorso;
+    for (int i = 0; i <= kMassimoCollegamenti; ++i) {
+        const QByteArray nativo = QFile::encodeName(corrente);
+        struct stat st;
+        if (::lstat(nativo.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return corrente;
+        QByteArray destinazione(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
+        const ssize_t n = ::readlink(nativo.constData(), destinazione.data(), destinazione.size());
+        if (n < 0 || n >= destinazione.size())
+            return corrente;
+        destinazione.truncate(n);
+        const QString nome = QFile::decodeName(destinazione);
+        // A relative target is read from the link's own folder.
+        corrente = nome.startsWith(QLatin1Char('/')) ? nome : QFileInfo(corrente).path() + QLatin1Char('/') + nome;
+    }
+    errno = ELOOP;
+    return QString();
+}
+
+bool scriviTutto(const QString &destinazione, const QByteArray &dati, QString *errore)
+{
+    // The file a link names is the one rewritten, so that the link stays.
+    const QString percorso = percorsoReale(destinazione);
+    if (percorso.isEmpty()) {
+        if (errore)
+            *errore = QStringLiteral("apertura");
+        return false;
+    }
     const QFileInfo fi(percorso);
     const QString tmp = fi.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + fi.fileName()
                         + QStringLiteral(".scrittura");

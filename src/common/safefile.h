@@ -6,7 +6,9 @@
 
 // Checked file writing. A whole-file rewrite goes to a temporary file in the
 // same folder and is renamed over the target only when every write, flush
-// and close succeeded, so a failure leaves the old file as it was.
+// and close succeeded, so a failure leaves the old file as it was. When the
+// target is a symbolic link, the file it names is rewritten (the temporary
+// file goes beside that file) and the link stays as it was.
 //
 // Tests make a chosen step fail through the fault seam.
 namespace filesicuro {
@@ -20,7 +22,13 @@ void azzeraGuasti();
 // Called by every checked operation: true when this occurrence must fail.
 bool guasto(Passo passo);
 
-// Whole-file rewrite, atomically. On failure errno still holds the error of
+// The file that a path names: a symbolic link is followed, link after link,
+// to the path it names in the end, which need not exist (a dangling link
+// names a file still to be created). Any other path comes back as given.
+// Empty, with errno set to ELOOP, when the links go round in a circle.
+QString percorsoReale(const QString &percorso);
+
+// Whole-file rewrite, atomically, of the file that percorso names. On failure errno still holds the error of
 // the step that failed (the clean-up does not change it).
 bool scriviTutto(const QString &percorso, const QByteArray &dati, QString *errore = nullptr);
 

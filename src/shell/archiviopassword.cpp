@@ -86,7 +86,7 @@ bool scrivi(const QString &file, const QString &normalizzata)
     if (esisteva)
         filesicuro::scriviTutto(file, prima);
     else
-        QFile::remove(file);
+        QFile::remove(filesicuro::percorsoReale(file)); // a link to the store stays
     return false;
 }
 
