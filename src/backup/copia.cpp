@@ -1,13 +1,18 @@
 #include "backup/copia.h"
 
+#include "common/ansi.h"
 #include "common/behaviours.h"
 #include "common/recordfile.h"
 #include "common/safefile.h"
 #include "slips/archivio.h"
+#include "registry/archivi.h"
 #include "slips/frmselezione.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <array>
+#include <functional>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -35,7 +40,118 @@ int statoCartella(const QString &percorso)
     return codice::Riuscito;
 }
 
+// Visits the whole records of an open file, from the first, while esame
+// returns true. False when the file cannot be read to its end.
+bool scorriRecord(QFile &f, int lunghezza, const std::function<bool(const char *)> &esame)
+{
+    const qint64 perBlocco = qMax<qint64>(1, (1 << 20) / lunghezza) * lunghezza;
+    if (!f.seek(0))
+        return false;
+    QByteArray resto;
+    while (!f.atEnd()) {
+        const QByteArray letti = f.read(perBlocco);
+        if (letti.isEmpty())
+            return f.error() == QFileDevice::NoError;
+        resto += letti;
+        const qint64 interi = resto.size() / lunghezza;
+        for (qint64 i = 0; i < interi; ++i)
+            if (!esame(resto.constData() + i * lunghezza))
+                return true;
+        resto.remove(0, interi * lunghezza);
+    }
+    return f.error() == QFileDevice::NoError;
+}
+
+// The check-box fields of a slip read "vero " or "falso".
+bool schedaCedolarino(const char *record)
+{
+    static const std::array<int, 3> posizioni = [] {
+        const schede::Tracciato &t = SchedaCedolarino::tracciato();
+        return std::array<int, 3>{t.posizione(t.indice(QStringLiteral("Acconto"))),
+                                  t.posizione(t.indice(QStringLiteral("Saldo"))),
+                                  t.posizione(t.indice(QStringLiteral("Ravvedimento")))};
+    }();
+    static const QByteArray vero = schede::campoDaTesto(SchedaCedolarino::vero(), 5);
+    static const QByteArray falso = schede::campoDaTesto(SchedaCedolarino::falso(), 5);
+    for (int p : posizioni) {
+        const QByteArrayView campo(record + p, 5);
+        if (campo != vero && campo != falso)
+            return false;
+    }
+    return true;
+}
+
+// The bytes a text box can hold: Windows-1252 characters other than the
+// controls (the five bytes the code page leaves unassigned read back as
+// controls), and the tab, which a paste brings in.
+bool byteDiTesto(unsigned char b)
+{
+    static const std::array<bool, 256> tabella = [] {
+        std::array<bool, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const char16_t u = ansi::decodifica(QByteArray(1, char(i))).at(0).unicode();
+            t[i] = u == u'\t' || (u >= 0x20 && u != 0x7F && !(u >= 0x80 && u <= 0x9F));
+        }
+        return t;
+    }();
+    return tabella[b];
+}
+
+// Every field of a registry card holds what its box can hold: the notes
+// box also stores its line breaks as CR LF.
+bool schedaRegistro(const schede::Tracciato &t, const char *record)
+{
+    for (int i = 0; i < t.numeroCampi(); ++i) {
+        const bool note = t.campo(i).nome == QLatin1String("Not");
+        const auto *p = reinterpret_cast<const unsigned char *>(record + t.posizione(i));
+        const int larghezza = t.campo(i).larghezza;
+        for (int k = 0; k < larghezza; ++k) {
+            if (byteDiTesto(p[k]))
+                continue;
+            if (!note)
+                return false;
+            // CR LF; a CR that the field's width cut from its LF.
+            if (p[k] == '\r' && (k + 1 == larghezza || p[k + 1] == '\n')) {
+                ++k;
+                continue;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+Riconoscimento riconosci(Archivio archivio, const QString &percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        return Riconoscimento::Illeggibile;
+    const int lunghezza = lunghezzaRecord(archivio);
+    bool trovata = false;
+    bool letto = true;
+    if (archivio == Archivio::Anno) {
+        letto = scorriRecord(f, lunghezza, [&](const char *r) { return !(trovata = schedaCedolarino(r)); });
+    } else {
+        // A year archive is plainly not a registry, though its text would
+        // fit the cards' boxes.
+        qint64 cedolarini = 0;
+        bool soloCedolarini = true;
+        letto = scorriRecord(f, SchedaCedolarino::kLunghezza, [&](const char *r) {
+            soloCedolarini = schedaCedolarino(r);
+            cedolarini += soloCedolarini;
+            return soloCedolarini;
+        });
+        const schede::Tracciato &t = archivio == Archivio::Intestatari ? SchedaIntestatario::tracciato()
+                                                                        : SchedaEsecutore::tracciato();
+        if (letto && !(soloCedolarini && cedolarini > 0))
+            letto = scorriRecord(f, lunghezza, [&](const char *r) { return !(trovata = schedaRegistro(t, r)); });
+    }
+    if (!letto)
+        return Riconoscimento::Illeggibile;
+    return trovata ? Riconoscimento::Copia : Riconoscimento::NonCopia;
+}
 
 int codiceErrore(int numeroErrore)
 {

@@ -44,6 +44,22 @@ int sonda(const QString &percorso);
 // drive is not ready).
 int copia(const QString &sorgente, const QString &destinazione);
 
+// What a file offered for a restore is to the archive.
+enum class Riconoscimento {
+    Copia,        // it can be a copy of that archive
+    NonCopia,     // it plainly cannot: restoring it would lose the archive
+    Illeggibile,  // it cannot be read (the copy reports that itself)
+};
+
+// Looks at a file offered for a restore: a copy of the archive holds at
+// least one whole record of the archive's shape, a partial record at its
+// end allowed. A slip's three check-box fields read "vero " or "falso"; a
+// registry card holds only text its boxes can hold (Windows-1252 text, tabs,
+// and the line breaks, CR LF, of its notes). A file with no whole record,
+// an empty one included, holds nothing to restore and is not taken; nor is,
+// for a registry, a file whose whole slip-sized records are all slips.
+Riconoscimento riconosci(Archivio archivio, const QString &percorso);
+
 // Record length of the archive's records.
 int lunghezzaRecord(Archivio archivio);
 // The live file in the program folder ("<anno>.ccp", "Intestatari.idb",

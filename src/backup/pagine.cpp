@@ -565,6 +565,25 @@ void PaginaRipristino::effettuaRipristino()
                     QStringLiteral("Ripristino non riuscito"), msg::Icona::Esclamazione);
     };
 
+    // A file that plainly is not a copy of this archive is refused before
+    // anything is asked or overwritten.
+    if (backup::riconosci(m_archivio, sorgente) == backup::Riconoscimento::NonCopia) {
+        const QString contenuto = m_archivio == Archivio::Anno
+                                      ? QStringLiteral("nessun cedolarino I.C.I.")
+                                      : QStringLiteral("nessuna scheda dell'archivio ") + nomeRegistro(m_archivio);
+        const QString archivio = m_archivio == Archivio::Anno ? QStringLiteral("cedolarini")
+                                                               : nomeRegistro(m_archivio);
+        msg::mostra(QStringLiteral("Impossibile effettuare il ripristino.") + msg::kParagrafo
+                        + QStringLiteral("Il file selezionato non contiene ") + contenuto
+                        + QStringLiteral(" da ripristinare: accertarsi di aver selezionato una copia di backup "
+                                         "dell'archivio ")
+                        + archivio + QStringLiteral(" (file con estensione ") + estensione(m_archivio)
+                        + QStringLiteral(").") + msg::kParagrafo
+                        + QStringLiteral("Il file di archivio attualmente in uso non è stato modificato."),
+                    QStringLiteral("Ripristino non riuscito"), msg::Icona::Esclamazione);
+        return;
+    }
+
     // A live file that is there is replaced only on confirmation; one that
     // is missing is simply created.
     const int sonda = backup::sonda(destinazione);

@@ -4,11 +4,14 @@
 // they come up, stand-ins for the registry card editors, and clicks on
 // named controls.
 
+#include "backup/copia.h"
 #include "backup/pagine.h"
 #include "common/behaviours.h"
 #include "common/controls.h"
 #include "common/lookup.h"
 #include "common/window.h"
+#include "registry/archivi.h"
+#include "slips/archivio.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,6 +23,33 @@
 #include <QTimer>
 
 #include <functional>
+
+// A backup copy of the archive holding n records of its shape, each one
+// telling itself apart: slips with their check boxes, cards whose notes
+// run over two lines.
+inline QByteArray copiaProva(backup::Archivio archivio, int n)
+{
+    QByteArray b;
+    for (int i = 1; i <= n; ++i) {
+        if (archivio == backup::Archivio::Anno) {
+            SchedaCedolarino s;
+            s.imposta(QStringLiteral("CC"), QString::number(100 + i));
+            s.imposta(QStringLiteral("Intestatario01"), QStringLiteral("INTESTATARIO %1").arg(i));
+            s.imposta(QStringLiteral("Acconto"), i % 2 ? SchedaCedolarino::vero() : SchedaCedolarino::falso());
+            s.imposta(QStringLiteral("Saldo"), SchedaCedolarino::falso());
+            s.imposta(QStringLiteral("Ravvedimento"), SchedaCedolarino::vero());
+            b += s.codifica();
+            continue;
+        }
+        const bool intestatari = archivio == backup::Archivio::Intestatari;
+        schede::Scheda s(intestatari ? SchedaIntestatario::tracciato() : SchedaEsecutore::tracciato());
+        s.imposta(0, QStringLiteral("Rossi Niccolò %1").arg(i));
+        s.imposta(QStringLiteral("Ema"), QStringLiteral("rossi%1@esempio.it").arg(i));
+        s.imposta(QStringLiteral("Not"), QStringLiteral("Prima riga\r\nseconda riga: 12 €"));
+        b += s.codifica();
+    }
+    return b;
+}
 
 template <class T = QWidget>
 T *figlio(QWidget *w, const char *nome)

@@ -474,9 +474,7 @@ void TestProcedura::ripristino()
     EditorFinto *editore = apriEditore(archivio);
     const int lunghezza = backup::lunghezzaRecord(archivio);
     const QByteArray vivo(lunghezza * 2 + 7, 'v');
-    QByteArray salvata;
-    for (int i = 0; i < lunghezza * 5; ++i)
-        salvata += char(i % 251);
+    const QByteArray salvata = copiaProva(archivio, 5);
     a.scrivi(nomeVivo(archivio), vivo);
     const QString scelta = altrove.filePath(nomeCopiaOggi(archivio));
     {
