@@ -1,6 +1,7 @@
 #include "common/recordeditor.h"
 
 #include "common/recordfile.h"
+#include "platform/messages.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -83,4 +84,10 @@ qint64 numeroPosizione(const QLabel *posizione)
 QString testoPosizione(qint64 numero)
 {
     return QLatin1Char(' ') + QString::number(numero);
+}
+
+void avvisoArchivioIllegibile()
+{
+    msg::mostra(QStringLiteral("Impossibile aprire il file."), QStringLiteral("Attenzione: messaggio di errore"),
+                msg::Icona::Critica, msg::Pulsanti::Ok, true);
 }

@@ -31,3 +31,9 @@ void RaccogliScheda(QWidget *finestra, schede::Scheda &scheda);
 // an empty label (or one holding no number) reads as 0.
 qint64 numeroPosizione(const QLabel *posizione);
 QString testoPosizione(qint64 numero);
+
+// Browsing found the window's record file there but could not open it (no
+// read permission, a folder in its place, a link to a missing file): the
+// beep and "Impossibile aprire il file.", so that it is not taken for an
+// empty archive.
+void avvisoArchivioIllegibile();
