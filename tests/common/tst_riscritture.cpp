@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -202,6 +203,12 @@ void TestRiscritture::riscritture()
             QSKIP("file permissions cannot be made to bind here");
         QFile::setPermissions(cartellaDati, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
     }
+    // Writable again at the end, so that the folder can be removed.
+    const auto rimetti = qScopeGuard([&] {
+        if (protetta)
+            QFile::setPermissions(cartellaDati, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    });
 
     QByteArray dopo;      // what the file holds when the rewrite went through
     bool riuscita = false;

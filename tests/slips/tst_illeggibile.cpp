@@ -147,9 +147,11 @@ void TestIlleggibile::archivioIllegibile()
     clic(e.w, e.salva);
     QVERIFY(a.messaggi.ultimo().titolo != QLatin1String("Salvataggio terminato"));
     QCOMPARE(stato(percorso), prima);
-    utente.reset();
-    if (guasto == Guasto::SenzaLettura)
+    if (guasto == Guasto::SenzaLettura) {
+        QVERIFY(QFile::setPermissions(percorso, QFile::ReadOwner | QFile::WriteOwner));
+        utente.reset();
         QCOMPARE(a.leggi(e.file), e.dati);
+    }
     QVERIFY(!QFileInfo::exists(altrove.filePath(e.file)));
     QCOMPARE(QDir(a.cartella()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot),
              QStringList{e.file});
