@@ -1,7 +1,9 @@
 #include "platform/office.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -29,6 +31,10 @@ namespace office {
 // two instances of the program may export at the same time.
 
 namespace {
+
+// How long a document just handed to its application is left alone at the
+// end of the run.
+constexpr int kSecondiConsegna = 60;
 
 struct Sessione
 {
@@ -147,7 +153,19 @@ void rimuoviDocumentiDellaSessione()
     Sessione &s = sessione();
     if (s.cartella.isEmpty())
         return;
-    QDir(s.cartella).removeRecursively();
+    // A document handed over moments ago may not be open yet (a word
+    // processor takes its time to start): the folder then stays, unlocked,
+    // for the next start to remove.
+    const QDateTime poco = QDateTime::currentDateTime().addSecs(-kSecondiConsegna);
+    bool recente = false;
+    QDirIterator it(s.cartella, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileInfo().lastModified() > poco)
+            recente = true;
+    }
+    if (!recente)
+        QDir(s.cartella).removeRecursively();
     if (s.blocco)
         s.blocco->unlock();
     s.blocco.reset();

@@ -67,7 +67,9 @@ QString nuovoFileTemporaneo(const QString &suffisso);
 // documents that older versions left loose in the temporary folder).
 void rimuoviDocumentiPrecedenti();
 // At the end: removes this run's documents. Never earlier: the application a
-// document was handed to may open it after the hand-off has returned.
+// document was handed to may open it after the hand-off has returned; for
+// that reason documents handed over in the last minute are left to the next
+// start.
 void rimuoviDocumentiDellaSessione();
 // This run's subfolder, empty until the first document.
 QString cartellaDocumentiSessione();

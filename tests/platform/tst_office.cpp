@@ -3,6 +3,7 @@
 #include "platform/office.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QLockFile>
 #include <QProcess>
 #include <QTextDocument>
@@ -20,6 +21,18 @@ int modo(const QString &percorso)
     if (::lstat(QFile::encodeName(percorso).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 0777);
+}
+
+// Makes the files under a folder look written two minutes ago.
+void invecchia(const QString &cartella)
+{
+    const QDateTime prima = QDateTime::currentDateTime().addSecs(-120);
+    QDirIterator it(cartella, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(prima, QFileDevice::FileModificationTime));
+    }
 }
 
 void creaFile(const QString &percorso)
@@ -111,6 +124,7 @@ private slots:
         office::rimuoviDocumentiPrecedenti();
         QVERIFY(QFileInfo::exists(documento));
 
+        invecchia(sessione);
         office::rimuoviDocumentiDellaSessione();
         QVERIFY(!QFileInfo::exists(documento));
         QVERIFY(!QFileInfo::exists(sessione));
@@ -120,6 +134,24 @@ private slots:
         // A later document opens a new subfolder.
         QVERIFY(reale.apriDocumento(d));
         QVERIFY(QFileInfo::exists(reale.ultimoFile()));
+    }
+
+    // A document handed over just before the end may not be open yet: it
+    // outlives the run, and the next start removes it.
+    void documentoRecenteAllaFine()
+    {
+        Ambiente a;
+        office::ServizioReale reale;
+        QTextDocument d;
+        d.setPlainText(QStringLiteral("Scheda"));
+        QVERIFY(reale.apriDocumento(d));
+        const QString documento = reale.ultimoFile();
+        const QString sessione = office::cartellaDocumentiSessione();
+        office::rimuoviDocumentiDellaSessione();
+        QVERIFY(QFileInfo::exists(documento));
+        QVERIFY(!QFileInfo::exists(sessione + QStringLiteral(".lock")));
+        office::rimuoviDocumentiPrecedenti();
+        QVERIFY(!QFileInfo::exists(sessione));
     }
 
     // At start: what runs that are gone left is removed, with the documents

@@ -336,6 +336,7 @@ void TestRegistriServizi::schedaWordComeScritta()
     QVERIFY(a.messaggi.mostrati.isEmpty());
     QCOMPARE(a.shell.documenti.size(), 1);
     const DocumentoOdt d = leggiOdt(a.shell.documenti.first());
+    QFile::remove(a.shell.documenti.first());
     office::rimuoviDocumentiDellaSessione();
     QVERIFY2(d.errore.isEmpty(), qPrintable(d.errore));
 
