@@ -19,10 +19,11 @@ bool ApriPdf(const QString &documento, const QString &messaggio)
     const bool visore = !presente || s.haApplicazione(percorso);
     const bool aperto = visore && s.apriDocumento(percorso);
     QGuiApplication::restoreOverrideCursor();
-    if (!aperto)
-        msg::mostra(!visore ? QStringLiteral("Su questo computer non è installato un programma "
-                                                         "predefinito per la visualizzazione dei file PDF.")
-                                        : messaggio,
-                    QStringLiteral("Attenzione: impossibile aprire il file"), msg::Icona::Esclamazione);
+    if (!aperto) {
+        const QString testo = visore ? messaggio
+                                     : QStringLiteral("Su questo computer non è installato un programma "
+                                                      "predefinito per la visualizzazione dei file PDF.");
+        msg::mostra(testo, QStringLiteral("Attenzione: impossibile aprire il file"), msg::Icona::Esclamazione);
+    }
     return aperto;
 }
