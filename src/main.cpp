@@ -1,4 +1,5 @@
 #include "common/fonts.h"
+#include "platform/office.h"
 #include "shell/avvio.h"
 
 #include <QApplication>
@@ -19,7 +20,10 @@ int main(int argc, char *argv[])
         QApplication::installTranslator(&traduzioni);
 
     caratteri::impostaSostituti();
-    if (!avviaProgramma())
-        return 0;
-    return app.exec();
+    // Temporary documents: what earlier runs left goes now, this run's own
+    // when it ends.
+    office::rimuoviDocumentiPrecedenti();
+    const int esito = avviaProgramma() ? app.exec() : 0;
+    office::rimuoviDocumentiDellaSessione();
+    return esito;
 }

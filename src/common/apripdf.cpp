@@ -5,15 +5,25 @@
 #include "platform/shell.h"
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 bool ApriPdf(const QString &documento, const QString &messaggio)
 {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const bool aperto = shell::servizio().apriDocumento(PercorsoProgramma(documento));
+    const QString percorso = PercorsoProgramma(documento);
+    shell::Servizio &s = shell::servizio();
+    // A document that is there but that nothing on this desktop opens is
+    // said so: the hand-off would start nothing and report success.
+    const bool presente = QFileInfo(percorso).isFile();
+    const bool visore = !presente || s.haApplicazione(percorso);
+    const bool aperto = visore && s.apriDocumento(percorso);
     QGuiApplication::restoreOverrideCursor();
-    if (!aperto)
-        msg::mostra(messaggio, QStringLiteral("Attenzione: impossibile aprire il file"),
-                    msg::Icona::Esclamazione);
+    if (!aperto) {
+        const QString testo = visore ? messaggio
+                                     : QStringLiteral("Su questo computer non è installato un programma "
+                                                      "predefinito per la visualizzazione dei file PDF.");
+        msg::mostra(testo, QStringLiteral("Attenzione: impossibile aprire il file"), msg::Icona::Esclamazione);
+    }
     return aperto;
 }

@@ -348,7 +348,9 @@ bool StampaElenco(const QStringList &righe, const ModelloStampa &modello)
         return false;
     };
 
-    if (!p.impostaOrientamento(stampa::Orientamento::Orizzontale) || !p.impostaNomeCarattere(modello.nomeCarattere)
+    // The printer's own paper, landscape.
+    if (!p.impostaFormato(stampa::kFormatoStampante) || !p.impostaOrientamento(stampa::Orientamento::Orizzontale)
+        || !p.impostaNomeCarattere(modello.nomeCarattere)
         || !p.impostaGrassetto(false) || !p.impostaDimensione(modello.prima.value(0).punti)
         || !p.impostaCorsivo(false) || !p.impostaBarrato(false) || !p.impostaScala(stampa::Scala::Twip)
         || !p.impostaScalaSinistra(-600))

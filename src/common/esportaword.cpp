@@ -3,6 +3,7 @@
 #include "platform/messages.h"
 #include "platform/office.h"
 
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -12,18 +13,45 @@ namespace word {
 
 namespace {
 
-// A text with line breaks goes in as separate paragraphs of the same cell.
-void inserisci(QTextCursor &c, const QString &testo)
+// Arial 14 on the text itself: the OpenDocument writer does not carry a
+// document's default font into the file, only the fonts of the text. The
+// family goes in under both of the names that writers of different Qt
+// versions read.
+QTextCharFormat formatoTesto()
+{
+    QTextCharFormat f;
+    f.setFontFamilies(QStringList{QStringLiteral("Arial")});
+    f.setProperty(QTextFormat::OldFontFamily, QStringLiteral("Arial"));
+    f.setFontPointSize(14);
+    return f;
+}
+
+QStringList righeDi(const QString &testo)
 {
     QString t = testo;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList parti = t.split(QLatin1Char('\n'));
+    return t.split(QLatin1Char('\n'));
+}
+
+// A text with line breaks, as paragraphs of their own.
+void inserisciParagrafi(QTextCursor &c, const QString &testo)
+{
+    const QTextCharFormat f = formatoTesto();
+    const QStringList parti = righeDi(testo);
     for (int i = 0; i < parti.size(); ++i) {
         if (i > 0)
-            c.insertBlock();
-        c.insertText(parti.at(i));
+            c.insertBlock(QTextBlockFormat(), f);
+        c.insertText(parti.at(i), f);
     }
+}
+
+// A text with line breaks in one table cell: its lines stay in the cell's
+// one paragraph, split by line breaks (a paragraph of its own would become
+// a cell of its own in the file).
+void inserisciInCella(QTextCursor &c, const QString &testo)
+{
+    c.insertText(righeDi(testo).join(QChar(QChar::LineSeparator)), formatoTesto());
 }
 
 } // namespace
@@ -42,9 +70,10 @@ std::unique_ptr<QTextDocument> documento(const Scheda &scheda, const QDateTime &
     doc->setDefaultFont(f);
 
     QTextCursor c(doc.get());
+    c.setBlockCharFormat(formatoTesto());
     // The title, then an empty paragraph; the table follows it.
-    c.insertText(scheda.titolo);
-    c.insertBlock();
+    inserisciParagrafi(c, scheda.titolo);
+    c.insertBlock(QTextBlockFormat(), formatoTesto());
     if (!scheda.righe.isEmpty()) {
         QTextTableFormat formato;
         formato.setBorderStyle(QTextFrameFormat::BorderStyle_None);
@@ -52,14 +81,14 @@ std::unique_ptr<QTextDocument> documento(const Scheda &scheda, const QDateTime &
         QTextTable *tabella = c.insertTable(int(scheda.righe.size()), 2, formato);
         for (int r = 0; r < scheda.righe.size(); ++r) {
             QTextCursor cella = tabella->cellAt(r, 0).firstCursorPosition();
-            inserisci(cella, scheda.righe.at(r).etichetta);
+            inserisciInCella(cella, scheda.righe.at(r).etichetta);
             cella = tabella->cellAt(r, 1).firstCursorPosition();
-            inserisci(cella, scheda.righe.at(r).valore);
+            inserisciInCella(cella, scheda.righe.at(r).valore);
         }
     }
     QTextCursor fine(doc.get());
     fine.movePosition(QTextCursor::End);
-    inserisci(fine, rigaChiusura(quando));
+    inserisciParagrafi(fine, rigaChiusura(quando));
     return doc;
 }
 

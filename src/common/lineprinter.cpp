@@ -44,6 +44,24 @@ QList<QString> spezzaRiga(const QString &riga, double larghezzaUtile,
     return pezzi;
 }
 
+QList<QString> pezziRiga(const QString &riga, double larghezzaUtile,
+                         const std::function<double(const QString &)> &larghezza)
+{
+    if (riga.isEmpty())
+        return {QString()};
+    qsizetype n = 0;
+    while (n < riga.size() && riga.at(n) == QLatin1Char(' '))
+        ++n;
+    const QString rientro = riga.left(n);
+    const double larghezzaRientro = larghezza(rientro);
+    if (n == riga.size() || n == 0 || larghezzaRientro >= larghezzaUtile)
+        return spezzaRiga(riga, larghezzaUtile, larghezza);
+    QList<QString> pezzi = spezzaRiga(riga.mid(n), larghezzaUtile - larghezzaRientro, larghezza);
+    for (QString &pezzo : pezzi)
+        pezzo.prepend(rientro);
+    return pezzi;
+}
+
 } // namespace stampalinee
 
 bool StampaTesto(const QString &testo, const QFont &f, stampalinee::Allineamento allineamento,
@@ -59,8 +77,9 @@ bool StampaTesto(const QString &testo, const QFont &f, stampalinee::Allineamento
     if (utile <= 0 || altezzaPagina - m.superiore - m.inferiore <= 0)
         return false;
 
-    auto fallito = [segnalaErrore] {
-        if (segnalaErrore)
+    // A job the user called off (the PDF printer's file chooser) is no failure.
+    auto fallito = [segnalaErrore, &p] {
+        if (segnalaErrore && !p.annullatoDallUtente())
             msg::mostra(QStringLiteral("Si è verificato un errore durante l'operazione di stampa."),
                         QStringLiteral("Attenzione!"), msg::Icona::Critica);
         return false;
@@ -77,11 +96,7 @@ bool StampaTesto(const QString &testo, const QFont &f, stampalinee::Allineamento
     const auto misura = [&p](const QString &s) { return p.larghezzaTesto(s); };
     const QStringList righe = testo.split(QStringLiteral("\r\n"));
     for (const QString &riga : righe) {
-        QList<QString> pezzi;
-        if (riga.isEmpty())
-            pezzi.append(QString());
-        else
-            pezzi = stampalinee::spezzaRiga(riga, utile, misura);
+        const QList<QString> pezzi = stampalinee::pezziRiga(riga, utile, misura);
         for (const QString &pezzo : pezzi) {
             if (p.y() + p.altezzaTesto(pezzo) > altezzaPagina - m.inferiore) {
                 if (!p.nuovaPagina())

@@ -37,12 +37,19 @@ struct Pezzo
 QList<QString> spezzaRiga(const QString &riga, double larghezzaUtile,
                           const std::function<double(const QString &)> &larghezza);
 
+// The printed lines of one line: an empty line is one empty piece; a line
+// that begins with blanks keeps them on every piece it breaks into, each
+// piece fitting the width with them.
+QList<QString> pezziRiga(const QString &riga, double larghezzaUtile,
+                         const std::function<double(const QString &)> &larghezza);
+
 } // namespace stampalinee
 
 // Prints testo (lines separated by CR LF) in the given font from the current
 // vertical position, which moves to the top margin when it is above it; the
 // document stays open for the caller to end. False when there was nothing to
 // print, no room between the margins, or a printer failure; with
-// segnalaErrore a failure also shows the print-failure message.
+// segnalaErrore a failure also shows the print-failure message, unless the
+// user called the job off.
 bool StampaTesto(const QString &testo, const QFont &carattere, stampalinee::Allineamento allineamento,
                  const stampalinee::Margini &margini, bool segnalaErrore = true);

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryFile>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -30,18 +29,6 @@ QString tipoMime(Tipo t)
 
 Servizio &servizio() { return *g_servizio; }
 void installa(Servizio *s) { g_servizio = s ? s : &g_reale; }
-
-QString nuovoFileTemporaneo(const QString &suffisso)
-{
-    QTemporaryFile f(QDir::tempPath() + QStringLiteral("/quorvale-XXXXXX") + suffisso);
-    f.setAutoRemove(false);
-    if (!f.open())
-        return QString();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const QString nome = f.fileName();
-    f.close();
-    return nome;
-}
 
 bool scriviFoglio(const QString &percorso, const Foglio &foglio)
 {
@@ -85,11 +72,7 @@ bool scriviDocumento(const QString &percorso, const QTextDocument &documento)
 
 bool ServizioReale::installato(Tipo tipo)
 {
-    QProcess p;
-    p.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), tipoMime(tipo)});
-    if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return false;
-    return !QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().isEmpty();
+    return !shell::applicazionePredefinita(tipoMime(tipo)).isEmpty();
 }
 
 bool ServizioReale::apriFoglio(const Foglio &foglio)

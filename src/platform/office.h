@@ -8,8 +8,8 @@ class QTextDocument;
 
 // Office documents: a spreadsheet (.xlsx, every cell a string) and a
 // word-processor document (OpenDocument text), each written to a new
-// private temporary file and opened with the desktop's default application,
-// left there for the user. A type is "installed" when the desktop has a
+// private temporary file and opened with the desktop's default application;
+// the file stays until the program ends. A type is "installed" when the desktop has a
 // default application for it. Telephony hands a number to the default
 // tel: handler.
 namespace office {
@@ -57,8 +57,22 @@ private:
 // Writers shared by the real service and the tests.
 bool scriviFoglio(const QString &percorso, const Foglio &foglio);
 bool scriviDocumento(const QString &percorso, const QTextDocument &documento);
-// A new private (0600) temporary file name with this suffix; empty on failure.
+// A new private (0600) file with this suffix among this run's temporary
+// documents; empty on failure.
 QString nuovoFileTemporaneo(const QString &suffisso);
+
+// The temporary documents live in <temporary folder>/quorvale-<user id>
+// (mode 0700), one subfolder a run, each held by a lock while its run lives.
+// At start: removes what runs that are no longer alive left there (and the
+// documents that older versions left loose in the temporary folder).
+void rimuoviDocumentiPrecedenti();
+// At the end: removes this run's documents. Never earlier: the application a
+// document was handed to may open it after the hand-off has returned; for
+// that reason documents handed over in the last minute are left to the next
+// start.
+void rimuoviDocumentiDellaSessione();
+// This run's subfolder, empty until the first document.
+QString cartellaDocumentiSessione();
 
 // Test double: keeps what would have been opened.
 class ServizioRegistrato : public Servizio

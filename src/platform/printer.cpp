@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -39,13 +40,39 @@ QPageSize formatoPagina(int codice)
     }
 }
 
-QSizeF dimensioneTwip(int codice, Orientamento o)
+QSizeF dimensioneTwip(const QPageSize &carta, Orientamento o)
 {
-    const QSizeF pt = formatoPagina(codice).size(QPageSize::Point);
+    const QSizeF pt = carta.size(QPageSize::Point);
     QSizeF tw(pt.width() * 20.0, pt.height() * 20.0);
     if (o == Orientamento::Orizzontale)
         tw.transpose();
     return tw;
+}
+
+// The paper of a locale name such as "en_US.UTF-8" or "it_IT@euro".
+QPageSize cartaDi(const QString &nomeLocale)
+{
+    QString nome = nomeLocale.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    if (nome.isEmpty() || nome == QLatin1String("C") || nome == QLatin1String("POSIX"))
+        return QPageSize(QPageSize::A4);
+    // Where Letter is the custom.
+    static const QList<QLocale::Territory> letter = {
+        QLocale::UnitedStates, QLocale::Canada, QLocale::Mexico, QLocale::Chile, QLocale::Colombia,
+        QLocale::CostaRica, QLocale::Guatemala, QLocale::Panama, QLocale::Philippines, QLocale::PuertoRico,
+        QLocale::ElSalvador, QLocale::Venezuela, QLocale::Belize, QLocale::Nicaragua};
+    const QLocale locale(nome);
+    return QPageSize(letter.contains(locale.territory()) ? QPageSize::Letter : QPageSize::A4);
+}
+
+// A printer's own paper: the one it names, else the locale's.
+QPageSize cartaDellaStampante(const QString &nome)
+{
+    if (nome != nomeStampantePdf()) {
+        const QPageSize carta = QPrinterInfo::printerInfo(nome).defaultPageSize();
+        if (carta.isValid())
+            return carta;
+    }
+    return cartaDelLocale();
 }
 
 // ---- Real devices ----------------------------------------------------------
@@ -147,10 +174,21 @@ public:
         } else {
             p->setPrinterName(nome);
         }
-        p->setPageSize(formatoPagina(pagina.formato));
+        const bool propria = pagina.formato == kFormatoStampante;
+        p->setPageSize(propria ? cartaDellaStampante(nome) : formatoPagina(pagina.formato));
         p->setPageOrientation(pagina.orientamento == Orientamento::Orizzontale
                                   ? QPageLayout::Landscape : QPageLayout::Portrait);
         p->setFullPage(false);
+        if (propria) {
+            // The printer's own margins, at least kMargineMinimoCm each.
+            QPageLayout layout = p->pageLayout();
+            layout.setUnits(QPageLayout::Millimeter);
+            const QMarginsF minimi = layout.minimumMargins();
+            const double mm = kMargineMinimoCm * 10.0;
+            p->setPageMargins(QMarginsF(qMax(minimi.left(), mm), qMax(minimi.top(), mm),
+                                        qMax(minimi.right(), mm), qMax(minimi.bottom(), mm)),
+                              QPageLayout::Millimeter);
+        }
         return p;
     }
 
@@ -328,7 +366,10 @@ double SistemaRegistrato::altezzaTesto(const QString &, const Carattere &c)
 
 QSizeF SistemaRegistrato::areaStampabile(const QString &, const Pagina &pagina)
 {
-    return dimensioneTwip(pagina.formato, pagina.orientamento);
+    if (pagina.formato != kFormatoStampante)
+        return dimensioneTwip(formatoPagina(pagina.formato), pagina.orientamento);
+    const double margine = kMargineMinimoCm * kTwipPerCm;
+    return dimensioneTwip(cartaPropria, pagina.orientamento) - QSizeF(2 * margine, 2 * margine);
 }
 
 QList<Operazione> SistemaRegistrato::testi() const
@@ -370,6 +411,16 @@ void installa(SistemaStampa *s)
 
 QString nomeStampantePdf() { return QStringLiteral("Stampa su file PDF"); }
 
+QPageSize cartaDelLocale()
+{
+    for (const char *variabile : {"LC_ALL", "LC_PAPER", "LANG"}) {
+        const QString nome = qEnvironmentVariable(variabile);
+        if (!nome.isEmpty())
+            return cartaDi(nome);
+    }
+    return cartaDi(QString());
+}
+
 Stampante &stampante()
 {
     static Stampante s;
@@ -410,7 +461,7 @@ void Stampante::ripristina()
 
 bool Stampante::impostaFormato(int codice)
 {
-    if (m_dispositivo || codice <= 0)
+    if (m_dispositivo || codice < 0)
         return false;
     m_pagina.formato = codice;
     return true;

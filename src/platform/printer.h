@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPageSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -27,8 +28,15 @@ namespace stampa {
 enum class Scala { Twip, Centimetri };
 enum class Orientamento { Verticale = 1, Orizzontale = 2 };
 
+// Paper codes: the printer's own paper, or a form's paper (Letter 1,
+// Legal 5, A4 9).
+constexpr int kFormatoStampante = 0;
 constexpr int kFormatoLegal = 5;
 constexpr double kTwipPerCm = 1440.0 / 2.54;
+// On the printer's own paper the printable area keeps at least this much
+// free at every edge: the PDF printer's, whose paper has no edge of its own,
+// and a real printer's that would print closer.
+constexpr double kMargineMinimoCm = 1.0;
 
 struct Carattere
 {
@@ -42,10 +50,12 @@ struct Carattere
     bool operator==(const Carattere &) const = default;
 };
 
-// What a device is asked to print on, from the page set-up.
+// What a device is asked to print on, from the page set-up. The printer's
+// own paper (the default) serves lists, summaries and help topics; the forms
+// ask for their own paper, printed from its printable area as it is.
 struct Pagina
 {
-    int formato = kFormatoLegal;
+    int formato = kFormatoStampante;
     Orientamento orientamento = Orientamento::Verticale;
 };
 
@@ -172,6 +182,11 @@ Stampante &stampante();
 // The printer that writes a PDF file the user names; always listed.
 QString nomeStampantePdf();
 
+// The paper of the user's locale (LC_ALL, else LC_PAPER, else LANG): Letter
+// where that is the custom, A4 elsewhere and for the C locale. The PDF
+// printer's own paper, and a real printer's when it names none.
+QPageSize cartaDelLocale();
+
 // ---- Test double -----------------------------------------------------------
 
 struct Operazione
@@ -209,6 +224,9 @@ public:
 
     QList<Operazione> operazioni;
     QStringList nomi;
+    // The printers' own paper; its printable area keeps kMargineMinimoCm free
+    // at every edge, and the recorded positions start at its corner.
+    QPageSize cartaPropria = QPageSize(QPageSize::A4);
     QString nomePredefinita;
     bool rifiutaInizio = false;
     bool rifiutaFine = false;

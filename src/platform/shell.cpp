@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
 
 namespace shell {
 
@@ -13,10 +15,38 @@ Servizio *g_servizio = &g_reale;
 Servizio &servizio() { return *g_servizio; }
 void installa(Servizio *s) { g_servizio = s ? s : &g_reale; }
 
+namespace {
+
+// What xdg-mime answers, trimmed; empty when it fails.
+QString chiediXdgMime(const QStringList &argomenti)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdg-mime"), QStringList{QStringLiteral("query")} + argomenti);
+    if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+QString applicazionePredefinita(const QString &tipoMime)
+{
+    return chiediXdgMime({QStringLiteral("default"), tipoMime});
+}
+
+bool ServizioReale::haApplicazione(const QString &percorso)
+{
+    // The file's type as the desktop's opener will see it.
+    QString tipo = chiediXdgMime({QStringLiteral("filetype"), percorso}).section(QLatin1Char(';'), 0, 0);
+    if (tipo.isEmpty())
+        tipo = QMimeDatabase().mimeTypeForFile(percorso).name();
+    return !tipo.isEmpty() && !applicazionePredefinita(tipo).isEmpty();
+}
+
 bool ServizioReale::apriDocumento(const QString &percorso)
 {
     QFileInfo fi(percorso);
-    if (!fi.exists() || !fi.isFile())
+    if (!fi.exists() || !fi.isFile() || !haApplicazione(fi.absoluteFilePath()))
         return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
 }
@@ -31,7 +61,7 @@ bool ServizioReale::apriUrl(const QUrl &url)
 bool ServizioRegistrato::apriDocumento(const QString &percorso)
 {
     documenti.append(percorso);
-    return esito && QFileInfo(percorso).isFile();
+    return esito && applicazione && QFileInfo(percorso).isFile();
 }
 
 } // namespace shell

@@ -17,6 +17,15 @@ QByteArray codificato(const QString &testo)
     return QUrl::toPercentEncoding(testo);
 }
 
+// A header field is one line: a CR or LF in it would start a header of its
+// own in the message the mail program builds.
+QString unaRiga(QString testo)
+{
+    testo.remove(QLatin1Char('\r'));
+    testo.remove(QLatin1Char('\n'));
+    return testo;
+}
+
 } // namespace
 
 QUrl indirizzoMailto(const QString &destinatario, const QString &oggetto, const QString &corpo,
@@ -27,16 +36,18 @@ QUrl indirizzoMailto(const QString &destinatario, const QString &oggetto, const 
     testoCorpo.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     testoCorpo.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 
+    const QString testoOggetto = unaRiga(oggetto), testoCopia = unaRiga(copia),
+                  testoCopiaNascosta = unaRiga(copiaNascosta);
     QByteArray query;
     const std::pair<const char *, const QString *> parti[] = {
-        {"Subject", &oggetto}, {"Body", &testoCorpo}, {"CC", &copia}, {"BCC", &copiaNascosta}};
+        {"Subject", &testoOggetto}, {"Body", &testoCorpo}, {"CC", &testoCopia}, {"BCC", &testoCopiaNascosta}};
     for (const auto &[nome, valore] : parti) {
         if (valore->isEmpty())
             continue;
         query += (query.isEmpty() ? "" : "&") + QByteArray(nome) + '=' + codificato(*valore);
     }
 
-    QByteArray encoded = "mailto:" + codificato(destinatario);
+    QByteArray encoded = "mailto:" + codificato(unaRiga(destinatario));
     // "@" may stay as it is in the address.
     encoded.replace("%40", "@");
     if (!query.isEmpty())

@@ -11,7 +11,9 @@ class QPlainTextEdit;
 // and blind copy that are present (at least one character, blanks count),
 // as "?Subject=...&Body=...&CC=...&BCC=...". Every part is percent-encoded,
 // so that a "&", "?", "#", "=", "%", blank, line break or accented letter in
-// one part stays in that part; line breaks of the body go as CR LF.
+// one part stays in that part; line breaks of the body go as CR LF. The
+// recipient, subject, copy and blind copy are header fields of one line: a CR
+// or LF in them is left out.
 QUrl indirizzoMailto(const QString &destinatario, const QString &oggetto, const QString &corpo,
                      const QString &copia, const QString &copiaNascosta);
 

@@ -111,6 +111,7 @@ void FrmHelpForm::stampaArgomento()
 
     // A step that fails is passed over: the results are not looked at.
     stampa::Stampante &p = stampa::stampante();
+    p.impostaFormato(stampa::kFormatoStampante);
     p.impostaOrientamento(stampa::Orientamento::Verticale);
     p.impostaScala(stampa::Scala::Twip);
     p.impostaScalaSinistra(-600);

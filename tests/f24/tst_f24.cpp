@@ -11,11 +11,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -76,6 +78,7 @@ private slots:
     void importoNonUscitoAllaStampa();
     void pagineEChiusura();
     void moduloPdf();
+    void moduloPdfSulDesktop();
     void guida();
     void moduloNellaCartellaProgramma();
 };
@@ -333,6 +336,71 @@ void TstF24::moduloPdf()
     QCOMPARE(w->lblPDF->palette().color(QPalette::WindowText), QColor(192, 0, 0));
     QCOMPARE(amb.shell.documenti.size(), 2);
     QCOMPARE(amb.messaggi.mostrati.size(), 1);
+}
+
+// The blank form on a desktop with no PDF viewer: the user is told so; a
+// hand-off that fails shows the form's message.
+void TstF24::moduloPdfSulDesktop()
+{
+    Ambiente amb;
+    FrmF24_01 *w = mostraAttiva(frmF24_01());
+    amb.scrivi(QStringLiteral("F24_ICI_predeterminato.pdf"), "%PDF-1.4\n%%EOF\n");
+    const QString modulo = amb.percorso(QStringLiteral("F24_ICI_predeterminato.pdf"));
+
+    amb.shell.esito = false; // a viewer is there, the hand-off fails
+    rilascia(w->lblPDF);
+    QCOMPARE(amb.messaggi.mostrati.size(), 1);
+    QCOMPARE(amb.messaggi.ultimo().testo, QStringLiteral("File PDF non trovato."));
+
+    // The real shell on a desktop of our own making.
+    struct Ambientazione
+    {
+        const char *nomi[5] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS",
+                               "XDG_CURRENT_DESKTOP"};
+        QList<QByteArray> prima;
+        Ambientazione()
+        {
+            for (const char *v : nomi)
+                prima << qgetenv(v);
+        }
+        ~Ambientazione()
+        {
+            for (int i = 0; i < 5; ++i) {
+                if (prima.at(i).isNull())
+                    qunsetenv(nomi[i]);
+                else
+                    qputenv(nomi[i], prima.at(i));
+            }
+        }
+    } ripristino;
+    QTemporaryDir desktop;
+    const QString dati = desktop.filePath(QStringLiteral("dati")), config = desktop.filePath(QStringLiteral("config"));
+    QVERIFY(QDir().mkpath(dati + QStringLiteral("/applications")) && QDir().mkpath(config));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dati));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(desktop.filePath(QStringLiteral("nessuno"))));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(desktop.filePath(QStringLiteral("nessuno"))));
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    shell::installa(nullptr);
+
+    amb.messaggi.azzera();
+    rilascia(w->lblPDF);
+    QCOMPARE(amb.messaggi.mostrati.size(), 1);
+    QCOMPARE(amb.messaggi.ultimo().testo, QStringLiteral("Su questo computer non è installato un programma "
+                                                         "predefinito per la visualizzazione dei file PDF."));
+    QCOMPARE(amb.messaggi.ultimo().titolo, QStringLiteral("Attenzione: impossibile aprire il file"));
+    QCOMPARE(amb.messaggi.ultimo().icona, msg::Icona::Esclamazione);
+
+    // Once a viewer is registered as the default for PDF, the desktop has one.
+    {
+        QFile d(dati + QStringLiteral("/applications/visore-prova.desktop"));
+        QVERIFY(d.open(QIODevice::WriteOnly));
+        d.write("[Desktop Entry]\nType=Application\nName=Visore\nExec=true %f\nMimeType=application/pdf;\n");
+        QFile m(config + QStringLiteral("/mimeapps.list"));
+        QVERIFY(m.open(QIODevice::WriteOnly));
+        m.write("[Default Applications]\napplication/pdf=visore-prova.desktop\n");
+    }
+    QVERIFY(shell::servizio().haApplicazione(modulo));
 }
 
 void TstF24::guida()

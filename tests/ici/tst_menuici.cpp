@@ -1,4 +1,5 @@
 #include "ambiente.h"
+#include "documentoodt.h"
 
 #include "ici/frmici.h"
 #include "ici/frmici02.h"
@@ -16,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The chooser and its hand-off flag, the transfer into the slip window, the
@@ -517,9 +519,19 @@ void TestMenuICI::schedaComposta()
     QCOMPARE(t->cellAt(11, 1).firstCursorPosition().block().text(), QStringLiteral("€ 0,00"));
     QCOMPARE(d.lastBlock().text(), QStringLiteral("Scheda creata in data 03/03/2009 alle ore 09:05:07"));
     QCOMPARE(d.begin().text(), s.titolo);
-    // Everything in Arial 14.
+    // Everything in Arial 14, in the file as written too.
     QCOMPARE(d.defaultFont().family(), QStringLiteral("Arial"));
     QCOMPARE(d.defaultFont().pointSizeF(), 14.0);
+    QTemporaryDir dir;
+    const QString odt = dir.filePath(QStringLiteral("calcolo.odt"));
+    QVERIFY(office::scriviDocumento(odt, d));
+    const DocumentoOdt scritto = leggiOdt(odt);
+    QVERIFY2(scritto.errore.isEmpty(), qPrintable(scritto.errore));
+    QVERIFY(scritto.caratteri.size() >= 1 + 12 * 2 - 1 + 1); // title, cells (one empty), closing line
+    for (const QString &c : scritto.caratteri)
+        QCOMPARE(c, QStringLiteral("Arial 14pt"));
+    QCOMPARE(scritto.righe.size(), 12);
+    QCOMPARE(scritto.righe.at(8), (QStringList{"Detrazione (acconto):", "€ 0,00"}));
     QCOMPARE(word::rigaChiusura(QDateTime(QDate(2009, 3, 3), QTime(9, 5, 7))),
              QStringLiteral("\r\nScheda creata in data 03/03/2009 alle ore 09:05:07"));
 }

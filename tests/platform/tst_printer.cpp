@@ -90,6 +90,49 @@ private slots:
         QVERIFY(s.fineDocumento());
         QCOMPARE(a.stampa.testi().size(), 2);
     }
+
+    // The paper of the user's locale, by the usual precedence of LC_ALL,
+    // LC_PAPER and LANG; whether or not the locale is installed.
+    void cartaDelLocale_data()
+    {
+        QTest::addColumn<QString>("lcAll");
+        QTest::addColumn<QString>("lcPaper");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<bool>("letter");
+        QTest::newRow("italiano") << "it_IT.UTF-8" << "" << "" << false;
+        QTest::newRow("americano") << "en_US.UTF-8" << "" << "" << true;
+        QTest::newRow("C") << "C.UTF-8" << "" << "" << false;
+        QTest::newRow("nulla") << "" << "" << "" << false;
+        QTest::newRow("carta americana, lingua italiana") << "" << "en_US.UTF-8" << "it_IT.UTF-8" << true;
+        QTest::newRow("LC_ALL prima di tutto") << "it_IT@euro" << "en_US" << "en_US" << false;
+        QTest::newRow("canadese, dalla lingua") << "" << "" << "fr_CA.UTF-8" << true;
+        QTest::newRow("britannico") << "" << "" << "en_GB.UTF-8" << false;
+    }
+    void cartaDelLocale()
+    {
+        QFETCH(QString, lcAll);
+        QFETCH(QString, lcPaper);
+        QFETCH(QString, lang);
+        QFETCH(bool, letter);
+        const char *nomi[] = {"LC_ALL", "LC_PAPER", "LANG"};
+        const QString valori[] = {lcAll, lcPaper, lang};
+        QList<QByteArray> prima;
+        for (int i = 0; i < 3; ++i) {
+            prima << qgetenv(nomi[i]);
+            if (valori[i].isEmpty())
+                qunsetenv(nomi[i]);
+            else
+                qputenv(nomi[i], valori[i].toUtf8());
+        }
+        const QPageSize carta = stampa::cartaDelLocale();
+        for (int i = 0; i < 3; ++i) {
+            if (prima.at(i).isNull())
+                qunsetenv(nomi[i]);
+            else
+                qputenv(nomi[i], prima.at(i));
+        }
+        QCOMPARE(carta.id(), letter ? QPageSize::Letter : QPageSize::A4);
+    }
 };
 
 QTEST_MAIN(TestStampante)

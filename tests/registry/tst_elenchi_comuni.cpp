@@ -212,7 +212,9 @@ void TestElenchiComuni::stampa()
     QCOMPARE(stampati, attesi);
 
     // Sizes, font, landscape, 600 twips in from the edge, lines going down.
+    // The printer's own paper, landscape.
     QCOMPARE(testi.first().pagina.orientamento, stampa::Orientamento::Orizzontale);
+    QCOMPARE(testi.first().pagina.formato, stampa::kFormatoStampante);
     for (int i = 0; i < testi.size(); ++i) {
         const double attesa = i < 4 ? 18 : i < 124 ? 12 : i == 126 ? 12 : i == 128 ? 10 : 18;
         QCOMPARE(testi[i].carattere.dimensione, attesa);
@@ -222,14 +224,15 @@ void TestElenchiComuni::stampa()
         if (i > 0 && testi[i].numeroPagina == testi[i - 1].numeroPagina)
             QVERIFY(testi[i].y > testi[i - 1].y);
     }
-    // 120 lines of 12 points do not fit one landscape Legal page: the next
-    // page goes on from its top.
+    // 120 lines of 12 points do not fit one landscape page: the next page
+    // goes on from its top.
+    const double altezza = a.stampa.areaStampabile(QString(), testi.first().pagina).height();
     const int ultimaPagina = testi.last().numeroPagina;
     QVERIFY(ultimaPagina >= 2);
     for (int i = 1; i < testi.size(); ++i)
         if (testi[i].numeroPagina != testi[i - 1].numeroPagina) {
             QVERIFY(testi[i].y < 300);
-            QVERIFY(testi[i - 1].y + 200 < 12240);
+            QVERIFY(testi[i - 1].y + 200 < altezza);
         }
     QCOMPARE(a.stampa.documentiFiniti, 1);
     QCOMPARE(stampa::stampante().scalaSinistra(), 0.0);

@@ -1,4 +1,5 @@
 #include "ambiente.h"
+#include "documentoodt.h"
 #include "registri_prova.h"
 
 #include "common/esportaword.h"
@@ -27,6 +28,7 @@ private slots:
     void esportaWord_data();
     void esportaWord();
     void esportaWordImpossibile();
+    void schedaWordComeScritta();
     void guida();
 };
 
@@ -106,6 +108,12 @@ void TestRegistriServizi::urlMailto_data()
         << QStringList{"x y?z#w&v@b.it", "a & b = c? #1 100%", "riga 1\nè & ?\nfine", "c@d.it, e@f.it", "g+h@i.it"}
         << QStringList{"Subject", "Body", "CC", "BCC"};
     QTest::newRow("destinatario vuoto") << QStringList{"", "Ogg", "", "", ""} << QStringList{"Subject"};
+    // A CR or LF would start a header of its own: the header fields lose
+    // them, the body keeps its line breaks.
+    QTest::newRow("a capo nelle intestazioni")
+        << QStringList{"a@b.it\r\n", "Ogg\r\nBcc: x@y.it", "riga 1\nriga 2", "c@d.it\nBcc: z@w.it", "\re@f.it"}
+        << QStringList{"Subject", "Body", "CC", "BCC"};
+    QTest::newRow("intestazione di soli a capo") << QStringList{"a@b.it", "\r\n", "", "", ""} << QStringList{};
 }
 
 // Every part reaches the mail program whole: what the user typed in one box
@@ -117,7 +125,8 @@ void TestRegistriServizi::urlMailto()
     const QUrl url = indirizzoMailto(parti.at(0), parti.at(1), parti.at(2), parti.at(3), parti.at(4));
     QVERIFY(url.isValid());
     QCOMPARE(url.scheme(), QStringLiteral("mailto"));
-    QCOMPARE(url.path(QUrl::FullyDecoded), parti.at(0));
+    const auto unaRiga = [](QString t) { return t.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')); };
+    QCOMPARE(url.path(QUrl::FullyDecoded), unaRiga(parti.at(0)));
     QCOMPARE(url.hasQuery(), !chiavi.isEmpty());
     QCOMPARE(url.hasFragment(), false);
 
@@ -131,6 +140,8 @@ void TestRegistriServizi::urlMailto()
         QString atteso = parti.at(i + 1);
         if (nomi.at(i) == QLatin1String("Body"))
             atteso.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        else
+            atteso = unaRiga(atteso);
         QCOMPARE(query.queryItemValue(nomi.at(i), QUrl::FullyDecoded), atteso);
     }
     // The encoded form carries no raw blank, line break or accented letter.
@@ -302,6 +313,48 @@ void TestRegistriServizi::esportaWordImpossibile()
     QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Esclamazione);
     QTRY_COMPARE(QApplication::focusWidget(), controllo(e, "txtEsecutore"));
     QVERIFY(a.office.documenti.isEmpty());
+}
+
+// The card sheet as the word processor reads it: every text in Arial 14,
+// and a value of two lines in its one cell, its lines inside it.
+void TestRegistriServizi::schedaWordComeScritta()
+{
+    struct ConWord : office::ServizioReale
+    {
+        bool installato(office::Tipo) override { return true; }
+    };
+    Ambiente a;
+    ConWord reale;
+    office::installa(&reale);
+    ArchivioAnagrafico *w = editore(Registro::Intestatari);
+    scrivi(w, "txtIntestatario01", QStringLiteral("COMUNE DI TORINO"));
+    scrivi(w, "txtIntestatario02", QStringLiteral("TESORERIA"));
+    scrivi(w, "txtCC", QStringLiteral("123"));
+    controllo<CasellaNote>(w, "txtNot")->impostaTestoScheda(QStringLiteral("riga a\r\nriga b\r\nriga c"));
+    clic(w, "cmdWord");
+
+    QVERIFY(a.messaggi.mostrati.isEmpty());
+    QCOMPARE(a.shell.documenti.size(), 1);
+    const DocumentoOdt d = leggiOdt(a.shell.documenti.first());
+    QFile::remove(a.shell.documenti.first());
+    office::rimuoviDocumentiDellaSessione();
+    QVERIFY2(d.errore.isEmpty(), qPrintable(d.errore));
+
+    QVERIFY(!d.caratteri.isEmpty());
+    for (const QString &c : d.caratteri)
+        QCOMPARE(c, QStringLiteral("Arial 14pt"));
+    if (d.stili) // nothing else names a font of its own
+        QVERIFY2(!d.xmlStili.contains(QLatin1String("font-family")) || d.xmlStili.contains(QLatin1String("Arial")),
+                 qPrintable(d.xmlStili));
+
+    QCOMPARE(d.paragrafi.value(0), QStringLiteral("SCHEDA INTESTATARIO"));
+    QCOMPARE(d.righe.size(), 11);
+    for (const QStringList &r : d.righe)
+        QCOMPARE(r.size(), 2);
+    QCOMPARE(d.righe.first(), (QStringList{"Intestatario:", "COMUNE DI TORINO\nTESORERIA"}));
+    QCOMPARE(d.righe.at(1), (QStringList{"C/C n.", "123"}));
+    QCOMPARE(d.righe.last(), (QStringList{"Note:", "riga a\nriga b\nriga c"}));
+    QVERIFY(d.paragrafi.last().startsWith(QLatin1String("Scheda creata in data ")));
 }
 
 void TestRegistriServizi::guida()

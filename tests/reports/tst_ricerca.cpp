@@ -1,4 +1,5 @@
 #include "ambiente.h"
+#include "parolepdf.h"
 
 #include "common/elenchi.h"
 #include "reports/frmfindvalori.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -72,6 +75,8 @@ private slots:
     void archivioCambiato();
     void stampa();
     void stampaRifiutata();
+    void stampaSuPdf_data();
+    void stampaSuPdf();
     void chiusura();
 };
 
@@ -250,6 +255,46 @@ void TestRicerca::stampa()
     }
     QVERIFY(testi.last().testo.startsWith(QLatin1String("       Scheda stampata in data ")));
     QCOMPARE(testi.last().carattere.dimensione, 10.0);
+}
+
+// The list printed to a PDF file: the locale's paper in landscape, its first
+// line and every other word at least 1 cm from the paper's edges.
+void TestRicerca::stampaSuPdf_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QSizeF>("carta"); // points, landscape
+    QTest::newRow("it_IT") << "it_IT.UTF-8" << QSizeF(841.9, 595.3);
+    QTest::newRow("en_US") << "en_US.UTF-8" << QSizeF(792, 612);
+}
+
+void TestRicerca::stampaSuPdf()
+{
+    QFETCH(QString, locale);
+    QFETCH(QSizeF, carta);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    Ambiente a;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("elenco.pdf"));
+    FrmFindValori *w = apriRicerca(a, archivioProva());
+    {
+        StampaSuPdfReale suPdf(a, pdf, locale);
+        QVERIFY(suPdf.pronta());
+        a.messaggi.accoda(msg::Risposta::Ok);
+        QTest::mouseClick(w->picStampa, Qt::LeftButton);
+    }
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+
+    const TestoPdf t = leggiPdf(pdf);
+    QVERIFY2(t.errore.isEmpty(), qPrintable(t.errore));
+    QCOMPARE(t.pagine.size(), 1);
+    QVERIFY2(qAbs(t.pagine.first().width() - carta.width()) < 1
+                 && qAbs(t.pagine.first().height() - carta.height()) < 1,
+             qPrintable(QStringLiteral("%1 x %2").arg(t.pagine.first().width()).arg(t.pagine.first().height())));
+    QVERIFY(!t.parole.isEmpty());
+    QCOMPARE(t.parole.first().testo, QStringLiteral("Riepilogo"));
+    const QStringList fuori = fuoriMargine(t, 72 / 2.54);
+    QVERIFY2(fuori.isEmpty(), qPrintable(fuori.join(QStringLiteral("; "))));
 }
 
 void TestRicerca::stampaRifiutata()

@@ -1,9 +1,11 @@
 #include "ambiente.h"
 #include "aiuti.h"
+#include "parolepdf.h"
 
 #include "common/lineprinter.h"
 #include "shell/frmhelpform.h"
 
+#include <QStandardPaths>
 #include <QtTest>
 
 class TestGuida : public QObject
@@ -13,6 +15,8 @@ class TestGuida : public QObject
 private slots:
     void spezzaRiga_data();
     void spezzaRiga();
+    void pezziRiga_data();
+    void pezziRiga();
     void mostraGuida();
     void stampaDellArgomento();
     void righeLungheEParoleLunghe();
@@ -20,6 +24,8 @@ private slots:
     void stampaNonVoluta_data();
     void stampaNonVoluta();
     void guastoDentroIlTesto();
+    void stampaSuPdf_data();
+    void stampaSuPdf();
     void apriPdf_data();
     void apriPdf();
 };
@@ -41,7 +47,17 @@ Carattere font(const QString &nome, double punti, bool grassetto)
 const Carattere kTitolo = font(QStringLiteral("Verdana"), 10, true);
 const Carattere kTesto = font(QStringLiteral("Verdana"), 8.25, false);
 const Carattere kRiga = font(QStringLiteral("Verdana"), 6, false);
-constexpr double kUtile = 12240 - 600 - 600; // Legal portrait, 600 twips each side
+// The printable area of the test printer's own paper, portrait.
+QSizeF area(Ambiente &a)
+{
+    stampa::Pagina p;
+    p.formato = stampa::kFormatoStampante;
+    p.orientamento = stampa::Orientamento::Verticale;
+    return a.stampa.areaStampabile(QString(), p);
+}
+
+// The width the text may take: the printable width, 600 twips each side.
+double utile(Ambiente &a) { return area(a).width() - 600 - 600; }
 
 // Prints a topic answering Yes, the way the user does.
 void stampaArgomento(const QString &titolo, const QString &testo)
@@ -85,6 +101,28 @@ void TestGuida::spezzaRiga()
     QFETCH(QStringList, pezzi);
     const auto perCarattere = [](const QString &s) { return double(s.size()); };
     QCOMPARE(stampalinee::spezzaRiga(riga, larghezza, perCarattere), pezzi);
+}
+
+// A line that begins with blanks keeps them on every line it breaks into.
+void TestGuida::pezziRiga_data()
+{
+    QTest::addColumn<QString>("riga");
+    QTest::addColumn<double>("larghezza");
+    QTest::addColumn<QStringList>("pezzi");
+    QTest::newRow("rientro su ogni pezzo") << "   uno due tre" << 8.0 << QStringList{"   uno ", "   due ", "   tre"};
+    QTest::newRow("senza rientro") << "uno due tre" << 7.0 << QStringList{"uno due ", "tre"};
+    QTest::newRow("parola lunga col rientro") << "  abcdefg" << 5.0 << QStringList{"  abc", "  def", "  g"};
+    QTest::newRow("solo blank") << "   " << 8.0 << QStringList{"   "};
+    QTest::newRow("vuota") << "" << 8.0 << QStringList{""};
+}
+
+void TestGuida::pezziRiga()
+{
+    QFETCH(QString, riga);
+    QFETCH(double, larghezza);
+    QFETCH(QStringList, pezzi);
+    const auto perCarattere = [](const QString &s) { return double(s.size()); };
+    QCOMPARE(stampalinee::pezziRiga(riga, larghezza, perCarattere), pezzi);
 }
 
 void TestGuida::mostraGuida()
@@ -144,6 +182,7 @@ void TestGuida::stampaDellArgomento()
         QVERIFY2(qAbs(testi[i].y - attesi[i].y) < 0.01, qPrintable(QString::number(i)));
         QCOMPARE(testi[i].carattere, attesi[i].c);
         QCOMPARE(testi[i].pagina.orientamento, stampa::Orientamento::Verticale);
+        QCOMPARE(testi[i].pagina.formato, stampa::kFormatoStampante);
     }
     QCOMPARE(a.stampa.operazioni.constLast().tipo, Operazione::Fine);
     QCOMPARE(a.stampa.documentiFiniti, 1);
@@ -165,7 +204,7 @@ void TestGuida::righeLungheEParoleLunghe()
     const QList<Operazione> righe = corpo(a);
     QStringList frasi, pezzi;
     for (const Operazione &o : righe) {
-        QVERIFY(largo(o.testo) <= kUtile);
+        QVERIFY(largo(o.testo) <= utile(a));
         QVERIFY(!o.testo.startsWith(QLatin1Char(' ')));
         QCOMPARE(o.x, 600.0);
         (o.testo.startsWith(QLatin1Char('W')) ? pezzi : frasi).append(o.testo);
@@ -177,9 +216,9 @@ void TestGuida::righeLungheEParoleLunghe()
     QCOMPARE(pezzi.join(QString()), parolone);
     // Each line is as long as it can be: the next word, or character, would not fit.
     for (int i = 0; i + 1 < frasi.size(); ++i)
-        QVERIFY(largo(frasi[i] + frasi[i + 1].section(QLatin1Char(' '), 0, 0)) > kUtile);
+        QVERIFY(largo(frasi[i] + frasi[i + 1].section(QLatin1Char(' '), 0, 0)) > utile(a));
     for (int i = 0; i + 1 < pezzi.size(); ++i)
-        QVERIFY(largo(pezzi[i] + QLatin1Char('W')) > kUtile);
+        QVERIFY(largo(pezzi[i] + QLatin1Char('W')) > utile(a));
 }
 
 void TestGuida::cambiDiPagina()
@@ -202,7 +241,7 @@ void TestGuida::cambiDiPagina()
         }
         if (o.tipo != Operazione::Testo)
             continue;
-        QVERIFY(o.y + a.stampa.altezzaTesto(QString(), o.carattere) <= 20160 - 10 + 0.01);
+        QVERIFY(o.y + a.stampa.altezzaTesto(QString(), o.carattere) <= area(a).height() - 10 + 0.01);
         if (primaDopoIlSalto)
             QCOMPARE(o.y, 300.0);
         primaDopoIlSalto = false;
@@ -224,6 +263,7 @@ void TestGuida::stampaNonVoluta_data()
     QTest::newRow("risposta No") << 0;
     QTest::newRow("testo vuoto") << 1;
     QTest::newRow("nessuna stampante") << 2;
+    QTest::newRow("scelta del file PDF annullata") << 3;
 }
 
 void TestGuida::stampaNonVoluta()
@@ -236,6 +276,8 @@ void TestGuida::stampaNonVoluta()
         a.stampa.nomePredefinita.clear();
         a.stampa.rifiutaInizio = true;
     }
+    if (caso == 3)
+        a.stampa.annullaInizio = true;
     stampaArgomento(QStringLiteral("Titolo"), caso == 1 ? QString() : QStringLiteral("Testo"));
 
     switch (caso) {
@@ -257,6 +299,12 @@ void TestGuida::stampaNonVoluta()
         QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Critica);
         QVERIFY(!a.messaggi.ultimo().beep);
         QVERIFY(a.stampa.operazioni.isEmpty());
+        break;
+    case 3:
+        // A cancel ends the print quietly: only the question was shown.
+        QCOMPARE(a.messaggi.mostrati.size(), 1);
+        QVERIFY(a.stampa.operazioni.isEmpty());
+        QCOMPARE(a.stampa.documentiFiniti, 0);
         break;
     }
     QVERIFY(!stampa::stampante().documentoAperto());
@@ -280,6 +328,71 @@ void TestGuida::guastoDentroIlTesto()
     QVERIFY(!testi.contains(QStringLiteral("tre")));
     QVERIFY(testi.contains(QString(59, QLatin1Char('_'))));
     QCOMPARE(a.stampa.documentiFiniti, 1);
+}
+
+// The topic printed to a PDF file: the locale's paper, portrait, nothing
+// within 1 cm of an edge on any page, and a long indented line going on at
+// its indentation.
+void TestGuida::stampaSuPdf_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QSizeF>("carta"); // points, portrait
+    QTest::newRow("C") << "C.UTF-8" << QSizeF(595.3, 841.9);
+    QTest::newRow("it_IT") << "it_IT.UTF-8" << QSizeF(595.3, 841.9);
+    QTest::newRow("en_US") << "en_US.UTF-8" << QSizeF(612, 792);
+}
+
+void TestGuida::stampaSuPdf()
+{
+    QFETCH(QString, locale);
+    QFETCH(QSizeF, carta);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    Ambiente a;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("argomento.pdf"));
+    QString lunga = QStringLiteral("     ");
+    for (int i = 0; i < 40; ++i)
+        lunga += QStringLiteral("rientro%1 ").arg(i);
+    QStringList righe = {QStringLiteral("Prima"), lunga};
+    for (int i = 1; i <= 150; ++i)
+        righe << QStringLiteral("riga%1").arg(i);
+    {
+        StampaSuPdfReale suPdf(a, pdf, locale);
+        QVERIFY(suPdf.pronta());
+        a.messaggi.accoda(msg::Risposta::Si);
+        stampaArgomento(QStringLiteral("Titolo"), righe.join(QStringLiteral("\r\n")));
+    }
+
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    const TestoPdf t = leggiPdf(pdf);
+    QVERIFY2(t.errore.isEmpty(), qPrintable(t.errore));
+    QVERIFY(t.pagine.size() >= 2);
+    for (const QSizeF &p : t.pagine) {
+        QVERIFY2(qAbs(p.width() - carta.width()) < 1 && qAbs(p.height() - carta.height()) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(p.width()).arg(p.height())));
+    }
+    const QStringList fuori = fuoriMargine(t, 72 / 2.54);
+    QVERIFY2(fuori.isEmpty(), qPrintable(fuori.join(QStringLiteral("; "))));
+    QStringList stampate;
+    double xRientro = -1, yUltima = -1;
+    int righeRientro = 0;
+    for (const ParolaPdf &w : t.parole) {
+        if (w.testo.startsWith(QLatin1String("riga")))
+            stampate << w.testo;
+        if (w.testo.startsWith(QLatin1String("rientro"))) {
+            // The first word of each line of the indented text.
+            if (w.yMin != yUltima) {
+                yUltima = w.yMin;
+                ++righeRientro;
+                if (xRientro < 0)
+                    xRientro = w.xMin;
+                QVERIFY2(qAbs(w.xMin - xRientro) < 0.5, qPrintable(w.testo));
+            }
+        }
+    }
+    QVERIFY(righeRientro >= 2);
+    QCOMPARE(stampate.size(), 150);
 }
 
 void TestGuida::apriPdf_data()
