@@ -23,13 +23,19 @@ struct Parola
     double xFine; // right end, cm
 };
 
-QList<Parola> parole(const QString &pdf)
+// What a program prints, or empty when it does not finish.
+QString eseguiFino(const QString &programma, const QStringList &argomenti)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.start(programma, argomenti);
     if (!p.waitForFinished(30000))
-        return {};
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QList<Parola> parole(const QString &pdf)
+{
+    const QString html = eseguiFino(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     static const QRegularExpression re(
         QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
     QList<Parola> out;
@@ -64,16 +70,8 @@ double fineDidascalia(const QList<Parola> &parole, const QString &didascalia, do
     return riga[attese.size() - 1].xFine;
 }
 
-QString eseguiFino(const QString &programma, const QStringList &argomenti)
-{
-    QProcess p;
-    p.start(programma, argomenti);
-    if (!p.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The front of the full slip printed to a PDF in the program folder.
+// The front of the full slip printed to a PDF in the program folder through
+// the dialog; empty when the PDF printer could not be chosen.
 QString stampaFronte(Ambiente &env)
 {
     stampa::installa(nullptr);  // the real printers: the PDF one is always listed
@@ -83,6 +81,8 @@ QString stampaFronte(Ambiente &env)
     FrmGrafica *f = frmGrafica();
     f->mostra();
     f->cboPrinters->setCurrentText(stampa::nomeStampantePdf());
+    if (f->cboPrinters->currentText() != stampa::nomeStampantePdf())
+        return QString();
     QTest::mouseClick(f->optCompleto, Qt::LeftButton, {}, QPoint(6, f->optCompleto->height() / 2));
     QTest::mouseClick(f->cmdStampa, Qt::LeftButton);
     return pdf;
@@ -121,27 +121,14 @@ private slots:
 void TstGraficaPdf::frontePdf()
 {
     Ambiente env;
-    stampa::installa(nullptr);  // the real printers: the PDF one is always listed
-    const QString pdf = env.percorso(QStringLiteral("fronte.pdf"));
-    env.scelte.percorsi.append(pdf);
-
-    Finestra::istanza<SlipFinto>()->riempiCompleto();
-    FrmGrafica *f = frmGrafica();
-    f->mostra();
-    f->cboPrinters->setCurrentText(stampa::nomeStampantePdf());
-    QCOMPARE(f->cboPrinters->currentText(), stampa::nomeStampantePdf());
-    QTest::mouseClick(f->optCompleto, Qt::LeftButton, {}, QPoint(6, f->optCompleto->height() / 2));
-    QTest::mouseClick(f->cmdStampa, Qt::LeftButton);
-
+    const QString pdf = stampaFronte(env);
+    QVERIFY(!pdf.isEmpty());
     QVERIFY(env.messaggi.mostrati.isEmpty());
     QCOMPARE(env.scelte.titoli, QStringList{QStringLiteral("Stampa su file PDF")});
     QVERIFY(QFile::exists(pdf));
 
     // Legal, landscape.
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    QVERIFY(info.waitForFinished(30000));
-    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("1008 x 612 pts")));
+    QVERIFY(eseguiFino(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("1008 x 612 pts")));
 
     const QList<Parola> trovate = parole(pdf);
     QVERIFY(!trovate.isEmpty());
