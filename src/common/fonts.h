@@ -11,7 +11,8 @@
 //   widths (it is not on the font path: it is loaded from its file); should
 //   that file be missing, by DejaVu Sans Condensed, which still keeps every
 //   print caption inside its space;
-// - Verdana by DejaVu Sans, whose widths follow Verdana's;
+// - Verdana by DejaVu Sans, whose widths are close to Verdana's and keep
+//   every window caption inside its control;
 // - Wingdings by DejaVu Sans, which carries the few symbols used.
 namespace caratteri {
 

@@ -39,6 +39,10 @@ void TstCaratteri::sostitutiUsati()
     QFETCH(bool, grassetto);
 
     QVERIFY2(QFontDatabase::hasFamily(famiglia), qPrintable(famiglia + QStringLiteral(" is not installed")));
+    // Bold is a face of the font's own, not one the renderer makes up.
+    if (grassetto)
+        QVERIFY2(QFontDatabase::styles(famiglia).join(QLatin1Char(',')).contains(QStringLiteral("Bold")),
+                 qPrintable(QFontDatabase::styles(famiglia).join(QLatin1Char(','))));
     QFont f(originale);
     f.setPointSizeF(8);
     f.setBold(grassetto);
