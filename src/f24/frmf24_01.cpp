@@ -38,9 +38,15 @@ Etichetta *testo(QWidget *genitore, const QString &nome, const QString &t, int x
     return l;
 }
 
-Pulsante *figuraModulo(QWidget *genitore, const QPixmap &pm, int x, int y, int w, int h)
+// Element i of a control array carries the array's name with its index.
+QString elemento(const char *nome, int i)
 {
-    auto *b = new Pulsante(QStringLiteral("cmdF24"), QString(), genitore);
+    return QStringLiteral("%1(%2)").arg(QLatin1String(nome)).arg(i);
+}
+
+Pulsante *figuraModulo(QWidget *genitore, int indice, const QPixmap &pm, int x, int y, int w, int h)
+{
+    auto *b = new Pulsante(elemento("cmdF24", indice), QString(), genitore);
     posizionaTwip(b, x, y, w, h);
     b->setIcon(disegni::iconaFissa(pm));
     b->setIconSize(pm.size());
@@ -132,22 +138,22 @@ void FrmF24_01::costruisciBenvenuto()
 {
     picQuadro01 = pannello(QStringLiteral("picQuadro01"), this, kSfondo, 150, 150, 10800, 7200);
 
-    cmdF24[1] = figuraModulo(picQuadro01, modellof24::banda(QSize(px(10800) - 8, px(1170) - 8)), 0, 0, 10800, 1170);
-    cmdF24[0] = figuraModulo(picQuadro01, modellof24::miniatura(QSize(px(1800) - 8, px(2550) - 8)),
+    cmdF24[1] = figuraModulo(picQuadro01, 1, modellof24::banda(QSize(px(10800) - 8, px(1170) - 8)), 0, 0, 10800, 1170);
+    cmdF24[0] = figuraModulo(picQuadro01, 0, modellof24::miniatura(QSize(px(1800) - 8, px(2550) - 8)),
                              120, 1380, 1800, 2550);
 
     // Beside the miniature, then across the page below it.
     const int x = 2130, w = 8550;
     auto info = [&](int i, const QString &t, int y, int h) {
         const bool sotto = y > 4000;
-        Etichetta *l = testo(picQuadro01, QStringLiteral("lblInfo"), t, sotto ? 120 : x, y, sotto ? 10560 : w, h);
+        Etichetta *l = testo(picQuadro01, elemento("lblInfo", i), t, sotto ? 120 : x, y, sotto ? 10560 : w, h);
         l->setProperty("indice", i);
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         lblInfo[i] = l;
     };
     auto regola = [&](int y) {
-        QFrame *r = pannello(QStringLiteral("lin01"), picQuadro01, colore::bianco, x, y, w, 15);
+        QFrame *r = pannello(elemento("lin01", int(lin01.size())), picQuadro01, colore::bianco, x, y, w, 15);
         lin01.append(r);
     };
 
@@ -186,13 +192,13 @@ void FrmF24_01::costruisciDati()
 {
     picQuadro02 = pannello(QStringLiteral("picQuadro02"), this, kSfondo, 150, 150, 10800, 7200);
     picQuadro02->hide();
-    cmdF24[2] = figuraModulo(picQuadro02, modellof24::banda(QSize(px(10800) - 8, px(1170) - 8)), 0, 0, 10800, 1170);
+    cmdF24[2] = figuraModulo(picQuadro02, 2, modellof24::banda(QSize(px(10800) - 8, px(1170) - 8)), 0, 0, 10800, 1170);
 
     picCaselle = pannello(QStringLiteral("picCaselle"), picQuadro02, kCiano, 0, 1260, 10800, 5940);
     QWidget *p = picCaselle;
 
     auto fascia = [&](int i, const QString &t, int y) {
-        Etichetta *l = new Etichetta(QStringLiteral("lblInfo"), t, p);
+        Etichetta *l = new Etichetta(elemento("lblInfo", i), t, p);
         l->setProperty("indice", i);
         l->setFont(carattere(kVerdana, 9.75, true));
         impostaSfondo(l, kTeal);
@@ -203,7 +209,7 @@ void FrmF24_01::costruisciDati()
         lblInfo[i] = l;
     };
     auto etichetta = [&](int i, const QString &t, int x, int y, int w, double punti, bool grassetto) {
-        Etichetta *l = testo(p, QStringLiteral("lblInfo"), t, x, y, w, 300, punti, grassetto);
+        Etichetta *l = testo(p, elemento("lblInfo", i), t, x, y, w, 300, punti, grassetto);
         l->setProperty("indice", i);
         lblInfo[i] = l;
         return l;
@@ -243,14 +249,16 @@ void FrmF24_01::costruisciDati()
 
     imgImpCodice = new Figura(QStringLiteral("imgImpCodice"),
                               disegni::disegno(disegni::Figura::Cerca, px(330), px(330)), p);
-    posizionaTwip(imgImpCodice, 1210, 2520, 330, 330);
+    posizionaTwip(imgImpCodice, 1060, 2520, 330, 330);
     imgImpCodice->setToolTip(QStringLiteral(" Importa codice comune "));
     imgImpCodice->setCursor(cursoreMano());
 
     // The payment line, in the order of the printed form.
     const int y = 3330;
-    didascalia(p, QStringLiteral("codice comune"), QString(), 900, 950, 300);
-    txtCodice = casella(p, QStringLiteral("txtCodice"), 4, Qt::AlignHCenter, 900, y, 950);
+    // "codice comune" is wider than its box: the box stands a little to the
+    // left, so that the caption keeps clear of "Ravv.".
+    didascalia(p, QStringLiteral("codice comune"), QString(), 750, 950, 300);
+    txtCodice = casella(p, QStringLiteral("txtCodice"), 4, Qt::AlignHCenter, 750, y, 950);
     didascalia(p, QStringLiteral("Ravv."), QString(), 1950, 550);
     chkRavvedimento = spunta(p, QStringLiteral("chkRavvedimento"), 1950, y, 550);
     didascalia(p, QStringLiteral("Immob."), QStringLiteral("variati"), 2550, 650);
@@ -282,8 +290,9 @@ void FrmF24_01::costruisciDati()
     txtAnno = casella(p, QStringLiteral("txtAnno"), 4, Qt::AlignHCenter, 6400, y, 1000);
     didascalia(p, QStringLiteral("detrazione ICI "), QStringLiteral("abitaz. principale"), 7450, 1350);
     txtDetrazione = casella(p, QStringLiteral("txtDetrazione"), 9, Qt::AlignRight, 7450, y, 1350);
-    didascalia(p, QStringLiteral("importi a "), QStringLiteral("debito versati"), 8900, 1450);
-    txtDebito = casella(p, QStringLiteral("txtDebito"), 11, Qt::AlignRight, 8900, y, 1450);
+    // Wide enough for the eleven digits the box takes.
+    didascalia(p, QStringLiteral("importi a "), QStringLiteral("debito versati"), 8900, 1650);
+    txtDebito = casella(p, QStringLiteral("txtDebito"), 11, Qt::AlignRight, 8900, y, 1650);
     txtDebito->setText(QStringLiteral("0,00"));
 
     chkVersamento = new QCheckBox(

@@ -1,6 +1,11 @@
 #include "f24/modellof24.h"
 
+#include "f24/stampaf24.h"
+
 #include <QFile>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -58,13 +63,7 @@ public:
         m_p.drawText(r(x, y, w, h), allineamento | Qt::TextWordWrap, t);
     }
 
-    // A row of boxes, one per character position (the character's left
-    // edge), each `passo` wide.
-    void caselle(const QList<double> &xs, double y, double passo, double h)
-    {
-        for (double x : xs)
-            riquadro(x - 0.06, y, passo, h);
-    }
+    void riquadro(const QRectF &cm, bool fondo = true) { riquadro(cm.x(), cm.y(), cm.width(), cm.height(), fondo); }
 
 private:
     QPainter &m_p;
@@ -72,12 +71,60 @@ private:
     double m_dy;
 };
 
-QList<double> passi(double x0, double passo, int n)
+// How far a box reaches above the top of the text printed in it.
+constexpr double kSopraTesto = 0.12;
+constexpr double kAltezzaCasella = 0.55;
+// A mark's box: around the "X" at (x, y).
+constexpr double kMargineSpunta = 0.08;
+constexpr double kLatoSpunta = 0.4;
+constexpr double kAltezzaSpunta = 0.42;
+// The right edge of the form's personal-data box.
+constexpr double kFineAnagrafici = 19.9;
+constexpr double kAltezzaAnagrafici = 0.5;
+
+// Boxes of the free texts printed right-aligned: their width; they reach
+// 0.15 cm past the text's end.
+const QHash<QString, double> &larghezzeADestra()
 {
-    QList<double> xs;
-    for (int i = 0; i < n; ++i)
-        xs.append(x0 + i * passo);
-    return xs;
+    static const QHash<QString, double> l = {
+        {QStringLiteral("txtNumImm"), 0.8},
+        {QStringLiteral("txtCodTrib"), 1.85},
+        {QStringLiteral("txtAnno"), 1.95},
+    };
+    return l;
+}
+constexpr double kOltreADestra = 0.15;
+
+// The advance of a digit in the print's font, in cm: the width of the
+// characters that go in the boxes (every digit is as wide as "0").
+double larghezzaCifra(const QString &nome, double punti, bool grassetto)
+{
+    static QImage dispositivo = [] {
+        QImage img(1, 1, QImage::Format_ARGB32);
+        img.setDotsPerMeterX(qRound(1440 / 0.0254));
+        img.setDotsPerMeterY(qRound(1440 / 0.0254));
+        return img;
+    }();
+    QFont f(nome);
+    f.setPointSizeF(punti);
+    f.setBold(grassetto);
+    return QFontMetricsF(f, &dispositivo).horizontalAdvance(QLatin1Char('0')) / 1440.0 * 2.54;
+}
+
+// One row of boxed characters at xs (the characters' left edges), each
+// larghezza wide: boxes centred on the characters, edge to edge, each
+// boundary halfway between two neighbours.
+void rigaDiCaselle(QList<Casella> &out, const QString &campo, const QList<double> &xs, double y, double larghezza)
+{
+    QList<double> centri;
+    for (double x : xs)
+        centri.append(x + larghezza / 2);
+    for (int i = 0; i < centri.size(); ++i) {
+        const double passoPrima = i > 0 ? centri[i] - centri[i - 1] : centri.value(1, centri[i] + 0.4) - centri[i];
+        const double passoDopo = i + 1 < centri.size() ? centri[i + 1] - centri[i] : passoPrima;
+        const double sinistra = centri[i] - passoPrima / 2, destra = centri[i] + passoDopo / 2;
+        out.append({campo, QRectF(sinistra, y - kSopraTesto, destra - sinistra, kAltezzaCasella)});
+    }
 }
 
 void intestazione(Pennello &d)
@@ -103,15 +150,10 @@ void contribuente(Pennello &d)
     d.fascia(0.9, 2.85, 19.2, 0.4, QStringLiteral("CONTRIBUENTE"));
 
     d.testo(1.1, 3.55, 3.1, 0.5, 6.5, true, QStringLiteral("CODICE FISCALE"));
-    const QList<double> codFisc = {4.38, 4.86, 5.34, 5.82, 6.30, 6.78, 7.26, 7.75,
-                                   8.26, 8.74, 9.22, 9.70, 10.18, 10.66, 11.14, 11.62};
-    d.caselle(codFisc, 3.5, 0.48, 0.55);
 
     d.testo(4.38, 4.08, 8, 0.25, 5, false, QStringLiteral("cognome, denominazione o ragione sociale"));
     d.testo(13.6, 4.08, 3, 0.25, 5, false, QStringLiteral("nome"));
     d.testo(1.1, 4.4, 3.1, 0.5, 6.5, true, QStringLiteral("DATI ANAGRAFICI"));
-    d.riquadro(4.3, 4.33, 15.6, 0.5);
-    d.linea(13.5, 4.33, 13.5, 4.83);
 }
 
 void motivo(Pennello &d)
@@ -129,23 +171,6 @@ void motivo(Pennello &d)
         d.testo(c.x, 5.85, c.w, 0.85, 5.5, false, QString::fromUtf8(c.testo), kInchiostro,
                 Qt::AlignHCenter | Qt::AlignBottom);
 
-    const double y = 6.8, h = 0.55;
-    d.caselle(passi(1.32, 0.35, 4), y, 0.35, h);
-    for (double x : {3.38, 4.15, 4.90, 5.67})
-        d.riquadro(x - 0.08, y + 0.05, 0.4, 0.42);
-    d.riquadro(6.15, y, 0.8, h);       // number of buildings, text ends at 6.80
-    d.riquadro(7.3, y, 1.85, h);       // tax code, ends at 9.00
-    d.riquadro(9.7, y, 1.95, h);       // reference year, ends at 11.50
-
-    // Deduction: six euro boxes, the comma, two cent boxes.
-    d.caselle(passi(13.65, 0.20, 6), y, 0.20, h);
-    d.testo(14.83, y, 0.12, h, 8, true, QStringLiteral(","), kInchiostro, Qt::AlignCenter);
-    d.caselle({14.97, 15.24}, y, 0.27, h);
-    // Amount paid: eight euro boxes, the comma, two cent boxes.
-    d.caselle(passi(17.45, 0.20, 8), y, 0.20, h);
-    d.testo(19.03, y, 0.12, h, 8, true, QStringLiteral(","), kInchiostro, Qt::AlignCenter);
-    d.caselle({19.17, 19.44}, y, 0.27, h);
-
     d.testo(13.0, 7.65, 4.2, 0.4, 6.5, true, QStringLiteral("SALDO"), kInchiostro, Qt::AlignRight | Qt::AlignVCenter);
     d.testo(17.3, 7.6, 0.5, 0.5, 9, true, QStringLiteral("+"), kInchiostro, Qt::AlignCenter);
     d.riquadro(17.8, 7.6, 1.9, 0.5);
@@ -154,7 +179,6 @@ void motivo(Pennello &d)
 
 void firma(Pennello &d)
 {
-    d.riquadro(1.24, 10.14, 0.4, 0.42);
     d.testo(1.85, 10.17, 9.5, 0.4, 6, false,
             QStringLiteral("Versamento da parte di erede, genitore, tutore o curatore fallimentare"));
     d.testo(12.0, 9.7, 2, 0.3, 6, true, QStringLiteral("FIRMA"));
@@ -173,6 +197,29 @@ void firma(Pennello &d)
     }
 }
 
+// Every box the print fills, the line between surname and first name, and
+// the commas between euros and cents.
+void caselleDelModulo(Pennello &d)
+{
+    QHash<QString, QList<QRectF>> perCampo;
+    for (const Casella &c : caselle()) {
+        d.riquadro(c.riquadro);
+        perCampo[c.campo].append(c.riquadro);
+    }
+    const QRectF anagrafici = perCampo.value(QStringLiteral("txtAnagrafici")).value(0);
+    d.linea(13.5, anagrafici.top(), 13.5, anagrafici.bottom());
+    auto virgola = [&](const QString &campo, int euro) {
+        const QList<QRectF> r = perCampo.value(campo);
+        if (r.size() <= euro)
+            return;
+        const QRectF &ultima = r.at(euro - 1), &cent = r.at(euro);
+        d.testo(ultima.right(), ultima.top(), cent.left() - ultima.right(), ultima.height(), 8, true,
+                QStringLiteral(","), kInchiostro, Qt::AlignCenter);
+    };
+    virgola(QStringLiteral("txtDetrazione"), 6);
+    virgola(QStringLiteral("txtDebito"), 8);
+}
+
 void copia(QPainter &p, double k, double dy, const QString &destinatario)
 {
     Pennello d(p, k, dy);
@@ -181,10 +228,67 @@ void copia(QPainter &p, double k, double dy, const QString &destinatario)
     contribuente(d);
     motivo(d);
     firma(d);
+    caselleDelModulo(d);
     d.testo(0.9, 12.5, 19.2, 0.3, 5.5, true, destinatario, kInchiostro, Qt::AlignRight | Qt::AlignTop);
 }
 
 } // namespace
+
+QList<Casella> caselle()
+{
+    QList<Casella> out;
+    QString nome;
+    double punti = 0;
+    bool grassetto = false;
+    for (const modulo::Voce &v : stampaf24::tabellaCopia(0)) {
+        switch (v.tipo) {
+        case modulo::Voce::Carattere:
+            nome = v.nome;
+            punti = v.dimensione;
+            grassetto = v.grassetto;
+            break;
+        case modulo::Voce::Caselle: {
+            // Rows of boxes, broken where a position is not printed (the
+            // comma between euros and cents).
+            const double larghezza = larghezzaCifra(nome, punti, grassetto);
+            QList<double> xs;
+            double y = 0;
+            auto chiudi = [&] {
+                if (!xs.isEmpty())
+                    rigaDiCaselle(out, v.campo, xs, y, larghezza);
+                xs.clear();
+            };
+            for (const modulo::Cella &c : v.celle) {
+                if (c.salta) {
+                    chiudi();
+                    continue;
+                }
+                xs.append(c.x);
+                y = c.y;
+            }
+            chiudi();
+            break;
+        }
+        case modulo::Voce::Spunta:
+            out.append({v.campo, QRectF(v.x - kMargineSpunta, v.y - kMargineSpunta, kLatoSpunta, kAltezzaSpunta)});
+            break;
+        case modulo::Voce::Unione: {
+            const QString campo = v.parti.value(0).campo;
+            if (v.allineamento == modulo::Allineamento::Destra) {
+                const double l = larghezzeADestra().value(campo);
+                out.append({campo, QRectF(v.x + kOltreADestra - l, v.y - kSopraTesto, l, kAltezzaCasella)});
+            } else {
+                out.append({campo, QRectF(v.x - kMargineSpunta, v.y - kMargineSpunta, kFineAnagrafici - v.x + kMargineSpunta,
+                                          kAltezzaAnagrafici)});
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return out;
+}
 
 void disegna(QPainter &p, double k)
 {

@@ -153,9 +153,10 @@ void ImpostaMargini::costruisciBlocco(bool superiore, int dy)
     const QString s = superiore ? QStringLiteral("Sup") : QStringLiteral("Sin");
     auto nome = [&s](const char *radice) { return QLatin1String(radice) + s; };
 
-    auto *titolo = intestazione(nome("lblTitolo"), superiore ? QStringLiteral("Margine superiore")
-                                                             : QStringLiteral("Margine sinistro"),
-                                picContenitore, 1620, 2430 + dy, 4875, 330);
+    auto *titolo = superiore ? intestazione(QStringLiteral("lblSuperiore"), QStringLiteral("Margine superiore"),
+                                            picContenitore, 1620, 2430 + dy, 4875, 330)
+                             : intestazione(QStringLiteral("lblSinistro"), QStringLiteral("Margine sinistro"),
+                                            picContenitore, 1620, 2430 + dy, 4875, 330);
     auto *fraSegno = cornice(nome("fraSegno"), QStringLiteral(" +/- "), picContenitore, 1620, 2790 + dy, 1625, 1185);
     auto *fraCm = cornice(nome("fraCm"), QStringLiteral(" cm "), picContenitore, 3245, 2790 + dy, 1625, 1185);
     auto *fraMm = cornice(nome("fraMm"), QStringLiteral(" mm "), picContenitore, 4870, 2790 + dy, 1625, 1185);
@@ -192,11 +193,11 @@ void ImpostaMargini::costruisciBlocco(bool superiore, int dy)
     linea(picContenitore, 6780, 3833 + dy, 555);
 
     if (superiore) {
-        lblTitoloSup = titolo; fraSegnoSup = fraSegno; fraCmSup = fraCm; fraMmSup = fraMm;
+        lblSuperiore = titolo; fraSegnoSup = fraSegno; fraCmSup = fraCm; fraMmSup = fraMm;
         cboSegnoSup = segno; txtCmSup = cm; vsCmSup = vsCm; txtMmSup = mm; vsMmSup = vsMm;
         lblSupCor = corrente; picValSup = pic; lblValSup = valore; imgSalvaSup = salva;
     } else {
-        lblTitoloSin = titolo; fraSegnoSin = fraSegno; fraCmSin = fraCm; fraMmSin = fraMm;
+        lblSinistro = titolo; fraSegnoSin = fraSegno; fraCmSin = fraCm; fraMmSin = fraMm;
         cboSegnoSin = segno; txtCmSin = cm; vsCmSin = vsCm; txtMmSin = mm; vsMmSin = vsMm;
         lblSinCor = corrente; picValSin = pic; lblValSin = valore; imgSalvaSin = salva;
     }

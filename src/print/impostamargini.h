@@ -34,7 +34,7 @@ public:
     QList<Etichetta *> lblInfo;     // control array, each named "lblInfo"
     QList<Figura *> imgPunto;
 
-    Etichetta *lblTitoloSup = nullptr;
+    Etichetta *lblSuperiore = nullptr;   // block title "Margine superiore"
     QGroupBox *fraSegnoSup = nullptr, *fraCmSup = nullptr, *fraMmSup = nullptr;
     QComboBox *cboSegnoSup = nullptr;
     QLineEdit *txtCmSup = nullptr;
@@ -46,7 +46,7 @@ public:
     Etichetta *lblValSup = nullptr;
     Figura *imgSalvaSup = nullptr;
 
-    Etichetta *lblTitoloSin = nullptr;
+    Etichetta *lblSinistro = nullptr;    // block title "Margine sinistro"
     QGroupBox *fraSegnoSin = nullptr, *fraCmSin = nullptr, *fraMmSin = nullptr;
     QComboBox *cboSegnoSin = nullptr;
     QLineEdit *txtCmSin = nullptr;

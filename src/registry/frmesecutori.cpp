@@ -56,7 +56,7 @@ FrmEsecutori::FrmEsecutori()
     lblUbiCap = didascalia(fraIntestatario, QStringLiteral("lblUbiCap"), QStringLiteral("CAP ubicazione"), 5100, 1070);
     txtUbiCap = casella(fraIntestatario, QStringLiteral("txtUbiCap"), 5100, 1290, 1200, 5);
 
-    costruisciContatti(120, 1860, 6000, 3000, 2280, 3000, 2460);
+    costruisciContatti(120, 1860, 6000, 3000, 2580, 3270, 2190);
 
     // The amounts: label above, euros, a comma and the cents, in two columns.
     fraMittente = new QGroupBox(QStringLiteral(" Importi riferiti a: "), picContainer);

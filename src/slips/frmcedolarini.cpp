@@ -23,8 +23,10 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
+#include <QStyle>
 
 namespace {
 
@@ -113,6 +115,33 @@ Pulsante *pulsanteFigura(QWidget *genitore, const QString &nome, disegni::Figura
     return b;
 }
 
+// A read-only box that shows a long text whole: at the box's own size when
+// it fits, else at the largest smaller size that fits, down to `minimo`
+// points; a text still too long shows its beginning. Whenever the text is
+// not shown whole at the box's own size, its tooltip carries it.
+void mostraIntero(QLineEdit *c, const QFont &base, double minimo)
+{
+    const QString t = c->text();
+    const QMargins m = c->textMargins();
+    int utile = c->contentsRect().width() - m.left() - m.right() - 4;  // 2 pixels of the box's own at each side
+    if (c->hasFrame())
+        utile -= 2 * c->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, c);
+
+    QFont f = base;
+    bool intero = false;
+    for (double punti = base.pointSizeF(); punti >= minimo - 0.01; punti -= 0.25) {
+        f.setPointSizeF(punti);
+        if (QFontMetricsF(f, c).horizontalAdvance(t) <= utile) {
+            intero = true;
+            break;
+        }
+    }
+    c->setFont(f);
+    if (!intero)
+        c->setCursorPosition(0);
+    c->setToolTip(intero && f.pointSizeF() == base.pointSizeF() ? QString() : t);
+}
+
 QCheckBox *spunta(QWidget *genitore, const QString &nome, const QString &testo, int x, int y)
 {
     auto *c = new QCheckBox(testo, genitore);
@@ -182,6 +211,8 @@ void FrmCedolarini::costruisci()
     Display = casella(picContainer, QStringLiteral("Display"), 1980, 1320, 6720, 120, destra);
     Display->setReadOnly(true);
     Display->setFocusPolicy(Qt::ClickFocus);
+    // The words of a large amount do not fit the box at its own size.
+    connect(Display, &QLineEdit::textChanged, this, [this, base = Display->font()] { mostraIntero(Display, base, 7); });
     lblBarra = didascalia(picContainer, QStringLiteral("lblBarra"), QStringLiteral("/"), 8760, 1350, 9.75);
     txtCentCifra02 = casella(picContainer, QStringLiteral("txtCentCifra02"), 8880, 1320, 450, 2, centro);
     txtCentCifra02->setText(QStringLiteral("00"));

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -81,6 +82,7 @@ private slots:
     void moduloPdfSulDesktop();
     void guida();
     void moduloNellaCartellaProgramma();
+    void nomiDegliElementi();
 };
 
 void TstF24::importaDalCedolarino_data()
@@ -440,6 +442,29 @@ void TstF24::moduloNellaCartellaProgramma()
     for (const char *parola : {"F24", "PREDETERMINATO", "ICI", "CODICE FISCALE", "DATI ANAGRAFICI",
                                "MOTIVO DEL PAGAMENTO", "codice comune", "importi a debito versati"})
         QVERIFY2(testo.count(QLatin1String(parola)) >= 2, parola);
+}
+
+void TstF24::nomiDegliElementi()
+{
+    // Each element of a control array carries the array's name and its index.
+    Ambiente a;
+    FrmF24_01 *w = frmF24_01();
+    auto controlla = [w](const char *radice, const auto &elementi) {
+        for (int i = 0; i < elementi.size(); ++i) {
+            const QString nome = QStringLiteral("%1(%2)").arg(QLatin1String(radice)).arg(i);
+            const QList<QWidget *> trovati = w->findChildren<QWidget *>(nome);
+            QCOMPARE(trovati.size(), 1);
+            QCOMPARE(trovati.first(), static_cast<QWidget *>(elementi.at(i)));
+        }
+        QVERIFY(w->findChildren<QWidget *>(QLatin1String(radice)).isEmpty());
+    };
+    QCOMPARE(w->lblInfo.size(), 14);
+    controlla("lblInfo", w->lblInfo);
+    QCOMPARE(w->cmdF24.size(), 3);
+    controlla("cmdF24", w->cmdF24);
+    QCOMPARE(w->lin01.size(), 2);
+    controlla("lin01", w->lin01);
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("lblInfo(11)"))->text(), QStringLiteral(" CONTRIBUENTE"));
 }
 
 QTEST_MAIN(TstF24)

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -59,6 +60,13 @@ void TstMarginiF24::primaApertura()
         QCOMPARE(t->text(), QStringLiteral("0"));
     QCOMPARE(f->lblValSup->text(), QStringLiteral("+0"));
     QCOMPARE(f->lblValSin->text(), QStringLiteral("+0"));
+    // The block titles carry their own names.
+    for (const auto &[nome, titolo] : {std::pair{"lblSuperiore", "Margine superiore"},
+                                       std::pair{"lblSinistro", "Margine sinistro"}}) {
+        const QList<QLabel *> l = f->findChildren<QLabel *>(QLatin1String(nome));
+        QCOMPARE(l.size(), 1);
+        QCOMPARE(l.first()->text(), QLatin1String(titolo));
+    }
 
     QTest::mouseClick(f->cmdApplica, Qt::LeftButton);
     QVERIFY(!Finestra::esiste<FrmImpostaF24>());

@@ -5,8 +5,10 @@
 
 #include "f24/frmf24_01.h"
 #include "f24/frmstampa_f24.h"
+#include "f24/modellof24.h"
 #include "f24/stampaf24.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +46,7 @@ class TstStampaF24 : public QObject
 
 private slots:
     void moduloCompletoConMargini();
+    void datiNelleCaselleDelModulo();
     void casiLimite_data();
     void casiLimite();
     void margini_data();
@@ -99,6 +102,46 @@ void TstStampaF24::moduloCompletoConMargini()
     // The print changes nothing in the F24 window.
     QCOMPARE(w->txtDebito->text(), QStringLiteral("1234,56"));
     QVERIFY(Finestra::esiste<FrmF24_01>());
+}
+
+void TstStampaF24::datiNelleCaselleDelModulo()
+{
+    // A full print laid over the program's own blank form: every character
+    // falls inside one of the form's boxes, in both copies, measured with the
+    // print's fonts.
+    Ambiente amb;
+    FrmF24_01 *w = frmF24_01();
+    w->txtCodFisc->setText(QStringLiteral("RSSMRA80A01H501U"));
+    w->txtAnagrafici->setText(QStringLiteral("DELL'ACQUA BIANCHI MARIA TERESA      ROMA"));
+    w->txtCodice->setText(QStringLiteral("M888"));  // the widest letter a municipality code starts with
+    for (QCheckBox *c : {w->chkRavvedimento, w->chkVariati, w->chkAcconto, w->chkSaldo, w->chkVersamento})
+        c->setChecked(true);
+    w->txtNumImm->setText(QStringLiteral("888"));
+    w->txtCodTrib->setEditText(QStringLiteral("3900"));
+    w->txtAnno->setText(QStringLiteral("8888"));
+    w->txtDetrazione->setText(QStringLiteral("888888,88"));
+    w->txtDebito->setText(QStringLiteral("88888888,88"));
+    stampaF24();
+    QVERIFY(amb.messaggi.mostrati.isEmpty());
+
+    const QList<modellof24::Casella> caselle = modellof24::caselle();
+    QVERIFY(!caselle.isEmpty());
+    int stampati = 0;
+    for (const Operazione &o : amb.stampa.testi()) {
+        if (o.testo.trimmed().isEmpty())
+            continue;
+        ++stampati;
+        const double dy = o.yCm() > stampaf24::kSecondaCopia ? stampaf24::kSecondaCopia : 0.0;
+        const QRectF testo(o.xCm(), o.yCm() - dy, larghezzaCm(amb.stampa, o.testo, o.carattere),
+                           amb.stampa.altezzaTesto(QString(), o.carattere) / stampa::kTwipPerCm);
+        bool dentro = false;
+        for (const modellof24::Casella &c : caselle)
+            dentro = dentro || c.riquadro.contains(testo);
+        QVERIFY2(dentro, qPrintable(QStringLiteral("\"%1\" at %2, %3 (%4 x %5 cm) is in no box of the form")
+                                        .arg(o.testo).arg(o.xCm()).arg(o.yCm()).arg(testo.width())
+                                        .arg(testo.height())));
+    }
+    QCOMPARE(stampati, 2 * (16 + 1 + 4 + 5 + 3 + 8 + 10));
 }
 
 void TstStampaF24::casiLimite_data()

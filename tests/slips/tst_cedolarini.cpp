@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +78,8 @@ private slots:
     void centesimi();
     void scrittureDaAltreFinestre();
     void importoInLettere();
+    void importoInLettereLeggibile_data();
+    void importoInLettereLeggibile();
     void chiusuraTornaAlMenu_data();
     void chiusuraTornaAlMenu();
 };
@@ -628,6 +631,61 @@ void TestCedolarini::importoInLettere()
     QCOMPARE(a.messaggi.ultimo().testo,
              QStringLiteral("Attenzione: 100.000.000.000.000.000.000 non è un importo valido."));
     QCOMPARE(a.applicazione.terminazioni, 0);
+}
+
+void TestCedolarini::importoInLettereLeggibile_data()
+{
+    QTest::addColumn<QString>("cifre");
+    QTest::addColumn<double>("punti");   // the size the words are shown at; 0: smaller than the box's own
+    QTest::addColumn<bool>("intere");    // the whole words within the box
+    QTest::newRow("short: the box's own size") << "250" << 9.75 << true;
+    QTest::newRow("seven digits: smaller, whole") << "1777777" << 0.0 << true;
+    QTest::newRow("eight digits: smaller, whole") << "77777777" << 0.0 << true;
+    // Nine digits come only from another window's write (typing stops at eight).
+    QTest::newRow("nine digits: the beginning") << "777777777" << 7.0 << false;
+}
+
+void TestCedolarini::importoInLettereLeggibile()
+{
+    QFETCH(QString, cifre);
+    QFETCH(double, punti);
+    QFETCH(bool, intere);
+    Ambiente a;
+    FrmCedolarini *w = apriFinestra();
+    w->mostra();
+    auto *display = controllo<QLineEdit>(w, "Display");
+    const QFont proprio = display->font();
+    if (cifre.size() <= 8)
+        QTest::keyClicks(controllo(w, "txtCifre"), cifre);
+    else
+        scrivi(w, "txtCifre", cifre);
+    lasciaScorrere();
+    const QString parole = display->text();
+    QVERIFY(!parole.isEmpty());
+
+    const QMargins m = display->textMargins();
+    const int spazio = display->contentsRect().width() - m.left() - m.right() - 4;
+    const double larghezza = QFontMetricsF(display->font(), display).horizontalAdvance(parole);
+    QCOMPARE(larghezza <= spazio, intere);
+    if (punti > 0)
+        QCOMPARE(display->font().pointSizeF(), punti);
+    else
+        QVERIFY(display->font().pointSizeF() < proprio.pointSizeF() && display->font().pointSizeF() >= 7);
+    QCOMPARE(display->font().family(), proprio.family());
+    QCOMPARE(display->font().bold(), proprio.bold());
+    // Words cut at the box's end still show their beginning.
+    if (!intere) {
+        QCOMPARE(display->cursorPosition(), 0);
+        const QRect inizio = display->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY2(inizio.center().x() >= 0 && inizio.center().x() < 10, qPrintable(QString::number(inizio.center().x())));
+    }
+    // Whatever does not show at the box's own size is in the tooltip.
+    QCOMPARE(display->toolTip(), punti == 9.75 && intere ? QString() : parole);
+
+    // Back to a short amount: the box's own size again.
+    controllo<QLineEdit>(w, "txtCifre")->setText(QStringLiteral("5"));
+    QCOMPARE(display->font().pointSizeF(), proprio.pointSizeF());
+    QCOMPARE(display->toolTip(), QString());
 }
 
 void TestCedolarini::chiusuraTornaAlMenu_data()
