@@ -36,7 +36,9 @@ void FiltroCifre(CasellaTesto *casella, QWidget *successivo, const AvvisoCifre &
 void FiltroMaiuscole(CasellaTesto *casella, QWidget *successivo);
 
 // When a cents box loses the focus: its resting colour, and a single
-// character gets a "0" after it ("5" becomes "50").
+// character gets a "0" after it ("5" becomes "50"). The same completion runs
+// when, the box holding the focus, the mouse is pressed on anything else of
+// its window (a tool that takes no focus, before it reads the box).
 void CompletaCentesimi(QLineEdit *casella, const QColor &riposo);
 
 // The tax-code mask: every forbidden character becomes "*" (the length never
