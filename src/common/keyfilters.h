@@ -13,8 +13,9 @@ class QLineEdit;
 class QWidget;
 
 // Input rules of entry boxes, attached per box with the member's parameters.
-// The key filters act on typed characters only: text written by the
-// program, loaded from a file or pasted reaches the box unchanged.
+// The key filters act on what the user puts in a box: typed characters, and
+// pasted or dropped text character by character (CasellaTesto); text written
+// by the program or loaded from a file reaches the box unchanged.
 
 // The warning of a number box.
 struct AvvisoCifre

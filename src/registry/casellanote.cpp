@@ -46,8 +46,8 @@ void CasellaNote::keyPressEvent(QKeyEvent *e)
 {
     const bool aCapo = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     const bool scrive = aCapo
-                        || (!e->text().isEmpty() && e->text().at(0).isPrint()
-                            && !(e->modifiers() & Qt::ControlModifier));
+                        || (!e->text().isEmpty() && e->text().at(0).unicode() >= 32
+                            && e->text().at(0).unicode() != 127 && !(e->modifiers() & Qt::ControlModifier));
     if (scrive && (spazio() < (aCapo ? 2 : int(e->text().size())) || (!aCapo && !ammesso(e->text())))) {
         e->accept();
         return;
