@@ -27,6 +27,11 @@ int codice(QChar c)
     return -1;
 }
 
+bool ammesso(char32_t carattere)
+{
+    return carattere <= 0xFFFF && codice(QChar(char16_t(carattere))) >= 0;
+}
+
 QByteArray codifica(const QString &testo)
 {
     QByteArray out;

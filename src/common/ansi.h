@@ -11,5 +11,8 @@ QByteArray codifica(const QString &testo);
 QString decodifica(const QByteArray &byte);
 // Code of a character in Windows-1252 (0-255), or -1 when it has none.
 int codice(QChar c);
+// Whether the data files can hold the character (a Unicode code point):
+// what a box lets in, so that what it shows is what is saved.
+bool ammesso(char32_t carattere);
 
 } // namespace ansi

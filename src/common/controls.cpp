@@ -1,11 +1,15 @@
 #include "common/controls.h"
 
+#include "common/ansi.h"
 #include "common/window.h"
+#include "platform/clipboard.h"
 
 #include <QApplication>
 #include <QBitmap>
-#include <QClipboard>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -122,23 +126,75 @@ CasellaTesto::CasellaTesto(const QString &nome, QWidget *parent)
     setObjectName(nome);
 }
 
-void CasellaTesto::inserisci(const QString &testo)
+bool CasellaTesto::inserisci(const QString &testo)
 {
-    QString t = testo;
-    if (m_limite > 0) {
-        const int libero = m_limite - (text().size() - selectedText().size());
-        if (libero <= 0)
-            return;
-        t = t.left(libero);
+    if (m_limite > 0 && m_limite - (text().size() - selectedText().size()) < testo.size())
+        return false;
+    insert(testo);
+    return true;
+}
+
+bool CasellaTesto::scrivi(const QString &testo)
+{
+    for (const char32_t punto : QStringView(testo).toUcs4()) {
+        if (punto < 32 || punto == 127)
+            continue; // line breaks and tabs of a pasted text
+        int carattere = int(punto);
+        if (alTasto)
+            alTasto(carattere);
+        if (carattere == 0)
+            return false; // the box's rule refused it, with its warning
+        if (isReadOnly())
+            return false;
+        if (carattere < 32)
+            continue;
+        if (!ansi::ammesso(char32_t(carattere))) {
+            QApplication::beep();
+            return false;
+        }
+        const char32_t scritto = char32_t(carattere);
+        const QString pezzo = QString::fromUcs4(&scritto, 1);
+        const qsizetype attesa = text().size() - selectedText().size() + pezzo.size();
+        if (!inserisci(pezzo))
+            return false;
+        // A change rule that put the box back (a limit exceeded, with its
+        // message) ends the entry there.
+        if (text().size() != attesa)
+            return false;
     }
-    if (!t.isEmpty())
-        insert(t);
+    return true;
+}
+
+void CasellaTesto::incolla(const QString &testo)
+{
+    int carattere = 22;
+    if (alTasto)
+        alTasto(carattere);
+    if (carattere != 22 || isReadOnly())
+        return;
+    scrivi(testo);
 }
 
 void CasellaTesto::keyPressEvent(QKeyEvent *e)
 {
-    int carattere = 0;
+    if (e->matches(QKeySequence::Paste)) {
+        // Ctrl+V and Shift+Insert alike.
+        e->accept();
+        incolla(appunti::testo());
+        return;
+    }
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    const QString testo = e->text();
+    if (!ctrl && !testo.isEmpty() && testo.at(0).unicode() >= 32 && testo.at(0).unicode() != 127
+        && e->key() != Qt::Key_Delete) {
+        // Printable text: one character, or more (a character beyond the
+        // 16-bit range, a composed sequence).
+        e->accept();
+        scrivi(testo);
+        return;
+    }
+
+    int carattere = 0;
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         carattere = 13;
     else if (e->key() == Qt::Key_Backspace)
@@ -149,8 +205,8 @@ void CasellaTesto::keyPressEvent(QKeyEvent *e)
         carattere = 0;
     else if (ctrl && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
         carattere = e->key() - Qt::Key_A + 1;
-    else if (!e->text().isEmpty() && !ctrl)
-        carattere = e->text().at(0).unicode();
+    else if (!testo.isEmpty() && !ctrl)
+        carattere = testo.at(0).unicode();
 
     if (carattere == 0) {
         // Keys that type nothing (arrows, Delete, Home ...) go straight to the box.
@@ -172,22 +228,87 @@ void CasellaTesto::keyPressEvent(QKeyEvent *e)
     case 8:
         QLineEdit::keyPressEvent(e);
         return;
-    case 22: // Ctrl+V
-        if (!isReadOnly())
-            inserisci(QApplication::clipboard()->text().remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
-        return;
     default:
         break;
     }
-    if (carattere < 32) {
+    if (carattere < 32 || carattere == 127) {
         // Other control keys keep their usual meaning (copy, select all ...).
         if (carattere == originale)
             QLineEdit::keyPressEvent(e);
         return;
     }
-    if (isReadOnly())
+    if (isReadOnly() || !ansi::ammesso(char32_t(carattere)))
         return;
     inserisci(QString(QChar(carattere)));
+}
+
+void CasellaTesto::inputMethodEvent(QInputMethodEvent *e)
+{
+    const QString testo = e->commitString();
+    if (testo.isEmpty()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    // What is being composed stays the platform's; what is committed is typed.
+    QInputMethodEvent resto(e->preeditString(), e->attributes());
+    QLineEdit::inputMethodEvent(&resto);
+    e->accept();
+    scrivi(testo);
+}
+
+QAction *CasellaTesto::azioneIncolla(QMenu *menu)
+{
+    // Named where Qt names it, otherwise known by its (translated) text.
+    if (auto *a = menu->findChild<QAction *>(QStringLiteral("edit-paste")))
+        return a;
+    const QString testo = QLineEdit::tr("&Paste");
+    for (QAction *a : menu->actions())
+        if (a->text() == testo || a->text().startsWith(testo + QLatin1Char('\t')))
+            return a;
+    return nullptr;
+}
+
+void CasellaTesto::contextMenuEvent(QContextMenuEvent *e)
+{
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (QAction *incolla = azioneIncolla(menu)) {
+        QObject::disconnect(incolla, &QAction::triggered, nullptr, nullptr);
+        QPointer<CasellaTesto> casella(this);
+        connect(incolla, &QAction::triggered, this, [casella] {
+            if (casella)
+                casella->incolla(appunti::testo());
+        });
+    }
+    menu->popup(e->globalPos());
+}
+
+void CasellaTesto::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::MiddleButton && appunti::haSelezione()) {
+        e->accept();
+        setCursorPosition(cursorPositionAt(e->position().toPoint()));
+        incolla(appunti::testo(true));
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+void CasellaTesto::dropEvent(QDropEvent *e)
+{
+    if (e->source() == this && e->dropAction() == Qt::MoveAction) {
+        // Moving the box's own text: nothing enters it.
+        QLineEdit::dropEvent(e);
+        return;
+    }
+    if (!e->mimeData() || !e->mimeData()->hasText() || isReadOnly()) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    setCursorPosition(cursorPositionAt(e->position().toPoint()));
+    setFocus(Qt::MouseFocusReason);
+    scrivi(e->mimeData()->text());
 }
 
 void CasellaTesto::focusInEvent(QFocusEvent *e)

@@ -10,6 +10,8 @@
 #include <functional>
 
 class Finestra;
+class QAction;
+class QMenu;
 
 // Named colours of the layouts, from Windows colour values (0x00BBGGRR).
 QColor coloreVB(quint32 bbggrr);
@@ -56,8 +58,15 @@ QCursor cursoreMano();
 // - alTasto runs for each character typed, control characters included
 //   (Enter 13, Backspace 8, Ctrl+V 22 ...), before it reaches the box; it may
 //   change the character or drop it by setting it to 0;
+// - every other way the user puts text in the box is typing too: a paste
+//   (Ctrl+V, Shift+Insert, the context menu, the middle button) first runs
+//   alTasto on Ctrl+V (22), then, like a drop or an input method, hands its
+//   characters to alTasto one by one, line breaks and tabs left out; the
+//   first character refused ends it, its warning shown once;
+// - a character the data files cannot hold (not in Windows-1252) never goes
+//   in;
 // - the typing limit stops typing and pasting at that many characters, but
-//   text written by the program is never cut;
+//   text written by the program (setText, insert) is never cut nor filtered;
 // - the text-change signal (textChanged) fires for typing and writes alike.
 class CasellaTesto : public QLineEdit
 {
@@ -71,17 +80,29 @@ public:
     void impostaLimite(int caratteri) { m_limite = caratteri; }
     int limite() const { return m_limite; }
 
+    // A paste command with this text, as Ctrl+V brings it.
+    void incolla(const QString &testo);
+    // The Paste entry of a box's standard context menu.
+    static QAction *azioneIncolla(QMenu *menu);
+
 signals:
     void fuocoPreso();
     void fuocoPerso();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
 
 private:
-    void inserisci(const QString &testo);
+    // Text entering as typed, character by character; false when a
+    // character was refused or the limit was reached.
+    bool scrivi(const QString &testo);
+    bool inserisci(const QString &testo);
     int m_limite = 0;
 };
 

@@ -5,15 +5,38 @@
 #include "platform/messages.h"
 
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+
+#include <locale.h>
 
 double Arrotonda(double valore, qint16 decimali)
 {
     const double p = std::pow(10.0, double(decimali));
     return std::floor(valore * p + 0.5) / p;
+}
+
+bool NumeroPunto(const QByteArray &testo, double *valore)
+{
+    // The C library's reading, tied to the C locale whatever setlocale() chose.
+    static const locale_t localeC = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    if (testo.isEmpty() || testo.front() == ' ' || testo.front() == '\t')
+        return false;
+    const QByteArray t = testo; // NUL-terminated
+    char *fine = nullptr;
+    const double v = strtod_l(t.constData(), &fine, localeC);
+    if (fine != t.constData() + t.size())
+        return false;
+    // Hexadecimal, "inf" and "nan" are not figures.
+    for (char c : t)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E'))
+            return false;
+    if (valore)
+        *valore = v;
+    return true;
 }
 
 bool LeggiDecimale(const QString &testo, double *valore)
@@ -44,9 +67,8 @@ bool LeggiDecimale(const QString &testo, double *valore)
     if (numero.startsWith(QLatin1Char('.')) || numero.startsWith(QLatin1String("-."))
         || numero.startsWith(QLatin1String("+.")))
         numero.insert(numero.indexOf(QLatin1Char('.')), QLatin1Char('0'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(numero, &ok);
-    if (!ok)
+    double v = 0.0;
+    if (!NumeroPunto(numero.toLatin1(), &v) || !std::isfinite(v))
         return false;
     if (valore)
         *valore = v;
@@ -79,9 +101,9 @@ double ValorePiano(const QString &testo)
         return 0.0;
     if (numero.endsWith(QLatin1Char('.')))
         numero.chop(1);
-    const double v = QLocale::c().toDouble(numero.startsWith(QLatin1Char('.')) ? QLatin1Char('0') + numero
-                                                                              : numero);
-    return std::isfinite(v) ? v : 0.0;
+    double v = 0.0;
+    NumeroPunto(numero.toLatin1(), &v);
+    return v;
 }
 
 QString TestoNumero(double valore)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -20,10 +21,18 @@ double Arrotonda(double valore, qint16 decimali);
 // empty text and a comma alone among them; the value is then untouched.
 bool LeggiDecimale(const QString &testo, double *valore);
 
+// The one conversion under every reading of a figure: a number written with
+// the full stop as decimal point (an optional sign, digits, a fraction, an
+// exponent) read whatever the locale of the machine. The text must be that
+// number and nothing else; a value beyond the range reads as infinity of
+// its sign. False (value untouched) for anything else.
+bool NumeroPunto(const QByteArray &testo, double *valore);
+
 // The plain reading: the number at the start of the text, after leading
 // blanks (an optional sign, digits, a full stop and further digits),
 // ending at the first character that cannot continue it; the comma ends
-// it. An empty text reads 0.
+// it. An empty text reads 0; a number beyond the range reads as infinity
+// of its sign, so that no limit lets it pass.
 double ValorePiano(const QString &testo);
 
 // A number in the general form the boxes show: 15 significant digits,

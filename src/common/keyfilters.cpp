@@ -5,6 +5,7 @@
 #include "common/recordfile.h"
 #include "common/window.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -19,24 +20,38 @@ public:
         : QObject(casella), m_casella(casella), m_riposo(riposo)
     {
         casella->installEventFilter(this);
+        // A press anywhere else in the window: the tools that save, print or
+        // hand the slip on take no focus, yet they read the box.
+        qApp->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *e) override
+    bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() != QEvent::FocusOut)
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (w && w != m_casella && m_casella->hasFocus() && w->window() == m_casella->window())
+                completa();
+            return false;
+        }
+        if (o != m_casella || e->type() != QEvent::FocusOut)
             return false;
         // A message box or a menu taking the focus for a moment is not leaving the box.
         const auto motivo = static_cast<QFocusEvent *>(e)->reason();
         if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
             return false;
         impostaSfondo(m_casella, m_riposo);
-        if (m_casella->text().size() == 1)
-            m_casella->setText(m_casella->text() + QLatin1Char('0'));
+        completa();
         return false;
     }
 
 private:
+    void completa()
+    {
+        if (m_casella->text().size() == 1)
+            m_casella->setText(m_casella->text() + QLatin1Char('0'));
+    }
+
     QLineEdit *m_casella;
     QColor m_riposo;
 };

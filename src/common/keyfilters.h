@@ -13,8 +13,9 @@ class QLineEdit;
 class QWidget;
 
 // Input rules of entry boxes, attached per box with the member's parameters.
-// The key filters act on typed characters only: text written by the
-// program, loaded from a file or pasted reaches the box unchanged.
+// The key filters act on what the user puts in a box: typed characters, and
+// pasted or dropped text character by character (CasellaTesto); text written
+// by the program or loaded from a file reaches the box unchanged.
 
 // The warning of a number box.
 struct AvvisoCifre
@@ -36,7 +37,9 @@ void FiltroCifre(CasellaTesto *casella, QWidget *successivo, const AvvisoCifre &
 void FiltroMaiuscole(CasellaTesto *casella, QWidget *successivo);
 
 // When a cents box loses the focus: its resting colour, and a single
-// character gets a "0" after it ("5" becomes "50").
+// character gets a "0" after it ("5" becomes "50"). The same completion runs
+// when, the box holding the focus, the mouse is pressed on anything else of
+// its window (a tool that takes no focus, before it reads the box).
 void CompletaCentesimi(QLineEdit *casella, const QColor &riposo);
 
 // The tax-code mask: every forbidden character becomes "*" (the length never

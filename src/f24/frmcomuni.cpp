@@ -134,9 +134,10 @@ void FrmComuni::cerca()
 
 void FrmComuni::importa()
 {
+    // With no entry selected the code already in the F24 window stays.
     const QList<QListWidgetItem *> scelti = lstComuni->selectedItems();
-    const QString voce = scelti.isEmpty() ? QString() : scelti.first()->text();
-    frmF24_01()->txtCodice->setText(voce.left(4));
+    if (!scelti.isEmpty())
+        frmF24_01()->txtCodice->setText(scelti.first()->text().left(4));
     scarica();
 }
 

@@ -4,9 +4,7 @@
 #include "common/controls.h"
 #include "platform/messages.h"
 
-#include <QLocale>
 #include <QPointer>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -14,41 +12,11 @@ namespace f24 {
 
 bool leggiImporto(const QString &testo, double *valore)
 {
-    static const QRegularExpression forma(QStringLiteral("^\\s*([+-]?)([0-9]*)(?:,([0-9]*))?\\s*$"));
-    const QRegularExpressionMatch m = forma.match(testo);
+    double v = 0;
+    const bool ok = LeggiDecimale(testo, &v);
     if (valore)
-        *valore = 0;
-    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
-        return false;
-    const QString numero = (m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2)) + QLatin1Char('.')
-                           + (m.captured(3).isEmpty() ? QStringLiteral("0") : m.captured(3));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(numero, &ok);
-    if (!ok)
-        return false;
-    if (valore)
-        *valore = m.captured(1) == QLatin1String("-") ? -v : v;
-    return true;
-}
-
-QString formaGenerale(double valore)
-{
-    QString t = QLocale::c().toString(valore, 'g', 15);
-    if (t.contains(QLatin1Char('e'))) {
-        // Out of the range of the plain form: written in full.
-        t = QLocale::c().toString(valore, 'f', 15);
-        if (t.contains(QLatin1Char('.'))) {
-            while (t.endsWith(QLatin1Char('0')))
-                t.chop(1);
-            if (t.endsWith(QLatin1Char('.')))
-                t.chop(1);
-        }
-    }
-    if (t == QLatin1String("-0"))
-        t = QStringLiteral("0");
-    t.remove(QLatin1Char(','));
-    t.replace(QLatin1Char('.'), QLatin1Char(','));
-    return t;
+        *valore = ok ? v : 0;
+    return ok;
 }
 
 QString NormalizzaImporto(const QString &testo, bool *soloVirgola, int *posVirgola)
@@ -62,7 +30,7 @@ QString NormalizzaImporto(const QString &testo, bool *soloVirgola, int *posVirgo
         return QString();
     double x = 0;
     leggiImporto(t, &x);
-    return CompletaDecimali(formaGenerale(Arrotonda(x, 2)), posVirgola);
+    return CompletaDecimali(TestoNumero(Arrotonda(x, 2)), posVirgola);
 }
 
 void FiltroImporto(CasellaTesto *casella, QWidget *successivo)

@@ -15,14 +15,11 @@ namespace f24 {
 using ::Arrotonda;
 using ::CompletaDecimali;
 
-// An amount text read as a number: an optional sign, digits and at most one
-// comma followed by digits, blanks around ignored; the comma is the decimal
-// separator whatever the locale. False (and 0) for anything else.
+// An amount text read with the program's comma rule (LeggiDecimale): an
+// optional sign, digits and at most one comma, blanks around ignored,
+// whatever the locale. False (and 0) for anything else.
 bool leggiImporto(const QString &testo, double *valore);
 
-// A number in the general form: 15 significant digits, decimal comma, no
-// thousands separator, no trailing zeros, no comma for a whole number.
-QString formaGenerale(double valore);
 
 
 // What leaving an amount box makes of its text: empty stays empty; otherwise

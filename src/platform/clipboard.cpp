@@ -14,4 +14,16 @@ void copiaTesto(const QString &testo)
     c->setText(testo);
 }
 
+QString testo(bool selezione)
+{
+    QClipboard *c = QGuiApplication::clipboard();
+    return c ? c->text(selezione ? QClipboard::Selection : QClipboard::Clipboard) : QString();
+}
+
+bool haSelezione()
+{
+    QClipboard *c = QGuiApplication::clipboard();
+    return c && c->supportsSelection();
+}
+
 } // namespace appunti

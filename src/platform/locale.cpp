@@ -66,23 +66,4 @@ bool ServizioReale::impostaSeparatoreMigliaia(const QString &s)
     return true;
 }
 
-bool leggiNumero(const QString &testo, double *valore)
-{
-    return leggiNumero(testo, valore, servizio().separatoreDecimale(), servizio().separatoreMigliaia());
-}
-
-bool leggiNumero(const QString &testo, double *valore, const QString &dec, const QString &mig)
-{
-    QString t = testo.trimmed();
-    if (!mig.isEmpty() && mig != dec)
-        t.remove(mig);
-    if (!dec.isEmpty() && dec != QLatin1String("."))
-        t.replace(dec, QLatin1String("."));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (ok && valore)
-        *valore = v;
-    return ok;
-}
-
 } // namespace locali

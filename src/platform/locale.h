@@ -4,7 +4,8 @@
 
 // The decimal and thousands separators of the user's locale: the system's
 // numeric locale, overridden by a per-user setting that lasts beyond the
-// program.
+// program. They only say how a figure may be shown: every figure the program
+// reads or computes with follows its own comma rule (common/importi.h).
 namespace locali {
 
 class Servizio
@@ -20,12 +21,6 @@ public:
 
 Servizio &servizio();
 void installa(Servizio *s);
-
-// Reads a number typed or stored with the user's separators; false when the
-// text is not a number.
-bool leggiNumero(const QString &testo, double *valore);
-// The same with separators read once by the caller (for many numbers).
-bool leggiNumero(const QString &testo, double *valore, const QString &decimale, const QString &migliaia);
 
 class ServizioReale : public Servizio
 {

@@ -67,13 +67,13 @@ QLineEdit *casellaNumero(const QString &nome, QWidget *parent)
     return t;
 }
 
-// Whole numbers 0 to 99, 99 at the top end: the bar runs from -99 (top) to
-// 0 (bottom), so that its upper arrow raises the number.
-QScrollBar *barraNumero(const QString &nome, QWidget *parent)
+// Whole numbers 0 to massimo, massimo at the top end: the bar runs from
+// -massimo (top) to 0 (bottom), so that its upper arrow raises the number.
+QScrollBar *barraNumero(const QString &nome, QWidget *parent, int massimo)
 {
     auto *b = new QScrollBar(Qt::Vertical, parent);
     b->setObjectName(nome);
-    b->setRange(-99, 0);
+    b->setRange(-massimo, 0);
     b->setSingleStep(1);
     b->setPageStep(1);
     b->setValue(0);
@@ -171,11 +171,12 @@ void ImpostaMargini::costruisciBlocco(bool superiore, int dy)
     posizionaTwip(segno, 150, 420, 1325, 375);
 
     auto *cm = casellaNumero(nome("txtCm"), fraCm);
-    auto *vsCm = barraNumero(nome("vsCm"), fraCm);
+    auto *vsCm = barraNumero(nome("vsCm"), fraCm, 99);
     auto *mm = casellaNumero(nome("txtMm"), fraMm);
-    auto *vsMm = barraNumero(nome("vsMm"), fraMm);
-    collegaNumero(cm, vsCm);
-    collegaNumero(mm, vsMm);
+    auto *vsMm = barraNumero(nome("vsMm"), fraMm, 9);
+    collegaNumero(cm, vsCm, 99);
+    collegaNumero(mm, vsMm, 9);
+    collegaRiporto(vsMm, vsCm);
 
     auto *corrente = intestazione(superiore ? QStringLiteral("lblSupCor") : QStringLiteral("lblSinCor"), QStringLiteral("Valore corrente"), picContenitore,
                                   7335, 2430 + dy, 2220, 330);
@@ -203,15 +204,33 @@ void ImpostaMargini::costruisciBlocco(bool superiore, int dy)
     }
 }
 
-void ImpostaMargini::collegaNumero(QLineEdit *casella, QScrollBar *barra)
+void ImpostaMargini::collegaNumero(QLineEdit *casella, QScrollBar *barra, int massimo)
 {
     connect(barra, &QScrollBar::valueChanged, casella, [casella](int v) {
         casella->setText(QString::number(-v));
     });
-    connect(casella, &QLineEdit::textChanged, barra, [barra](const QString &t) {
+    connect(casella, &QLineEdit::textChanged, barra, [barra, massimo](const QString &t) {
         const int n = valoreIniziale(t);
         if (n != 0)
-            barra->setValue(-qMin(n, 99));
+            barra->setValue(-qMin(n, massimo));
+    });
+}
+
+void ImpostaMargini::collegaRiporto(QScrollBar *mm, QScrollBar *cm)
+{
+    // An arrow (or a click in the track) pushing the millimetres past 9 or
+    // below 0: they start again from the other end and the centimetres move
+    // by one, within 0 to 99; at 99,9 and at 0,0 nothing moves.
+    connect(mm, &QAbstractSlider::actionTriggered, this, [mm, cm](int azione) {
+        const bool su = azione == QAbstractSlider::SliderSingleStepSub || azione == QAbstractSlider::SliderPageStepSub;
+        const bool giu = azione == QAbstractSlider::SliderSingleStepAdd || azione == QAbstractSlider::SliderPageStepAdd;
+        if (su && mm->value() == mm->minimum() && cm->value() > cm->minimum()) {
+            mm->setSliderPosition(mm->maximum());
+            cm->setValue(cm->value() - 1);
+        } else if (giu && mm->value() == mm->maximum() && cm->value() < cm->maximum()) {
+            mm->setSliderPosition(mm->minimum());
+            cm->setValue(cm->value() + 1);
+        }
     });
 }
 
@@ -231,23 +250,46 @@ void ImpostaMargini::caricamento()
         if (!v.isEmpty() && i >= 0)
             c->setCurrentIndex(i);
     };
-    auto numero = [](QLineEdit *t, const QString &v) {
-        if (v.isEmpty())
-            return;
+    // A part is one or two digits, as a dialog writes it; anything else (a
+    // hand-edited file) is not taken.
+    auto parte = [](const QString &v, int *n) {
+        if (v.isEmpty() || v.size() > 2)
+            return false;
         for (const QChar ch : v)
             if (!(ch >= QLatin1Char('0') && ch <= QLatin1Char('9')))
-                return;
-        t->setText(QString::number(qMin(valoreIniziale(v), 99)));
+                return false;
+        *n = v.toInt();
+        return true;
+    };
+    // The centimetres, then the digits after the comma in tenths of a
+    // centimetre: two digits (written before the millimetres carried into
+    // the centimetres) are the same margin to the nearest millimetre.
+    auto numeri = [&parte](QLineEdit *cm, QLineEdit *mm, const QString &vCm, const QString &vMm) {
+        int c = 0;
+        if (parte(vCm, &c))
+            cm->setText(QString::number(c));
+        int m = 0;
+        if (!parte(vMm, &m))
+            return;
+        if (vMm.size() == 2)
+            m = (m + 5) / 10;
+        if (m == 10) {
+            if (c < 99) {
+                cm->setText(QString::number(c + 1));
+                m = 0;
+            } else {
+                m = 9;
+            }
+        }
+        mm->setText(QString::number(m));
     };
     using namespace margini;
     etichetta(lblValSin, leggi(m_sezione, kSinistro));
     segno(cboSegnoSin, leggi(m_sezione, kSegnoSin));
-    numero(txtCmSin, leggi(m_sezione, kCmSin));
-    numero(txtMmSin, leggi(m_sezione, kMmSin));
+    numeri(txtCmSin, txtMmSin, leggi(m_sezione, kCmSin), leggi(m_sezione, kMmSin));
     etichetta(lblValSup, leggi(m_sezione, kSuperiore));
     segno(cboSegnoSup, leggi(m_sezione, kSegnoSup));
-    numero(txtCmSup, leggi(m_sezione, kCmSup));
-    numero(txtMmSup, leggi(m_sezione, kMmSup));
+    numeri(txtCmSup, txtMmSup, leggi(m_sezione, kCmSup), leggi(m_sezione, kMmSup));
 }
 
 bool ImpostaMargini::eventFilter(QObject *o, QEvent *e)

@@ -61,7 +61,8 @@ public:
     Pulsante *cmdAnnulla = nullptr;
     Pulsante *cmdApplica = nullptr;
 
-    // The number a scroll bar stands at (0 at its bottom end, 99 at its top).
+    // The number a scroll bar stands at (0 at its bottom end, 99 at the top of
+    // a centimetre bar, 9 at the top of a millimetre bar).
     static int numero(const QScrollBar *barra);
 
     // The settings section this dialog reads and writes.
@@ -87,7 +88,9 @@ private:
         Etichetta *valore;
     };
     void costruisciBlocco(bool superiore, int dy);
-    void collegaNumero(QLineEdit *casella, QScrollBar *barra);
+    void collegaNumero(QLineEdit *casella, QScrollBar *barra, int massimo);
+    // The millimetre arrows carry into the centimetres and back.
+    void collegaRiporto(QScrollBar *mm, QScrollBar *cm);
     Blocco sup() const { return {cboSegnoSup, txtCmSup, txtMmSup, lblValSup}; }
     Blocco sin() const { return {cboSegnoSin, txtCmSin, txtMmSin, lblValSin}; }
     static QString componi(const Blocco &b);

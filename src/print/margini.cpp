@@ -1,6 +1,7 @@
 #include "print/margini.h"
 
 #include "common/behaviours.h"
+#include "common/importi.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 
@@ -45,15 +46,11 @@ QString ValoreMargine(const QString &segno, const QString &cm, const QString &mm
 
 double CentimetriMargine(const QString &testo)
 {
-    static const QRegularExpression forma(QStringLiteral("^\\s*([+-]?)([0-9]+)(?:,([0-9]+))?\\s*$"));
-    const QRegularExpressionMatch m = forma.match(testo);
-    if (!m.hasMatch())
+    // The forms a margin dialog writes: whole centimetres and the digits after
+    // the comma, each at most two. Anything else (a hand-edited file) is 0.
+    static const QRegularExpression forma(QStringLiteral("^\\s*[+-]?[0-9]{1,2}(?:,[0-9]{1,2})?\\s*$"));
+    double v = 0.0;
+    if (!forma.match(testo).hasMatch() || !LeggiDecimale(testo, &v))
         return 0.0;
-    bool ok = false;
-    const QString numero = m.captured(2) + QLatin1Char('.')
-                           + (m.captured(3).isEmpty() ? QStringLiteral("0") : m.captured(3));
-    const double v = numero.toDouble(&ok);
-    if (!ok)
-        return 0.0;
-    return m.captured(1) == QLatin1String("-") ? -v : v;
+    return v;
 }

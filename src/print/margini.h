@@ -44,8 +44,9 @@ void avvisaNonSalvati();
 // sign, whole centimetres, ",", the digits after the comma.
 QString ValoreMargine(const QString &segno, const QString &cm, const QString &mm);
 
-// A margin text turned into centimetres: an optional sign, digits, and
-// optionally a comma and further digits, whatever the user's locale (the
-// program always writes margins with the comma). Anything else, the empty
-// text included, is 0. "+1,5" and "+1,50" are 1.5; "+1,15" is 1.15.
+// A margin text turned into centimetres with the program's comma rule,
+// whatever the user's locale: an optional sign, one or two digits, and
+// optionally a comma and one or two further digits, as a margin dialog
+// writes it. Anything else, the empty text and a value no dialog could set
+// included, is 0. "+1,5" and "+1,50" are 1.5; "+1,15" is 1.15.
 double CentimetriMargine(const QString &testo);

@@ -1,5 +1,7 @@
 #include "registry/casellanote.h"
 
+#include "common/ansi.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
@@ -44,9 +46,9 @@ void CasellaNote::keyPressEvent(QKeyEvent *e)
 {
     const bool aCapo = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     const bool scrive = aCapo
-                        || (!e->text().isEmpty() && e->text().at(0).isPrint()
-                            && !(e->modifiers() & Qt::ControlModifier));
-    if (scrive && spazio() < (aCapo ? 2 : int(e->text().size()))) {
+                        || (!e->text().isEmpty() && e->text().at(0).unicode() >= 32
+                            && e->text().at(0).unicode() != 127 && !(e->modifiers() & Qt::ControlModifier));
+    if (scrive && (spazio() < (aCapo ? 2 : int(e->text().size())) || (!aCapo && !ammesso(e->text())))) {
         e->accept();
         return;
     }
@@ -62,12 +64,32 @@ void CasellaNote::insertFromMimeData(const QMimeData *dati)
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     int libero = spazio();
     QString entra;
-    for (QChar c : t) {
-        const int costo = c == QLatin1Char('\n') ? 2 : 1;
-        if (costo > libero)
+    for (const char32_t c : QStringView(t).toUcs4()) {
+        const int costo = c == '\n' ? 2 : 1;
+        if (costo > libero || (c != '\n' && c != '\t' && !ansi::ammesso(c)))
             break;
-        entra += c;
+        entra += QString::fromUcs4(&c, 1);
         libero -= costo;
     }
     textCursor().insertText(entra);
+}
+
+bool CasellaNote::ammesso(const QString &testo)
+{
+    for (const char32_t c : QStringView(testo).toUcs4())
+        if (!ansi::ammesso(c))
+            return false;
+    return true;
+}
+
+void CasellaNote::inputMethodEvent(QInputMethodEvent *e)
+{
+    const QString testo = e->commitString();
+    if (!testo.isEmpty() && (!ammesso(testo) || spazio() < int(testo.size()))) {
+        QInputMethodEvent resto(e->preeditString(), e->attributes());
+        QPlainTextEdit::inputMethodEvent(&resto);
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(e);
 }

@@ -4,7 +4,9 @@
 
 // The notes box of a card: several lines, a vertical scroll bar, and a
 // typing limit in bytes of the record, each line break counting as the two
-// bytes CR LF it is stored as. Text written by the program is never cut.
+// bytes CR LF it is stored as; only characters the record can hold go in
+// (Windows-1252), typed, pasted or dropped. Text written by the program is
+// never cut.
 class CasellaNote : public QPlainTextEdit
 {
     Q_OBJECT
@@ -23,8 +25,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void insertFromMimeData(const QMimeData *dati) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
 
 private:
+    static bool ammesso(const QString &testo);
     int spazio() const;  // bytes still free, the selection counted as free
     int m_limite;
 };

@@ -5,7 +5,6 @@
 #include "common/elenchi.h"
 #include "slips/archivio.h"
 #include "common/recordfile.h"
-#include "platform/locale.h"
 #include "slips/disegni.h"
 
 #include <QComboBox>
@@ -318,15 +317,13 @@ void FrmRiepiloghi::costruisci(riepilogo::Tipo tipo)
     lstRiepilogo->clear();
     QStringList righe;
     double totale = 0;
-    const QString decimale = locali::servizio().separatoreDecimale();
-    const QString migliaia = locali::servizio().separatoreMigliaia();
     elenchi::ScorriSchede(ArchivioAnnuale::percorsoArchivio(lblFile->text()), SchedaCedolarino::tracciato(),
                           [&](const elenchi::SchedaLetta &s) {
                               if (!riepilogo::compreso(tipo, s, nome))
                                   return true;
                               righe.append(riepilogo::riga(tipo, s));
                               double valore = 0;
-                              if (riepilogo::importo(s, &valore, decimale, migliaia))
+                              if (riepilogo::importo(s, &valore))
                                   totale += valore;
                               return true;
                           });

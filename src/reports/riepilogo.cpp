@@ -4,7 +4,6 @@
 
 #include "common/elenchi.h"
 #include "common/recordfile.h"
-#include "platform/locale.h"
 #include "slips/archivio.h"
 
 #include <QSet>
@@ -86,10 +85,9 @@ bool compreso(Tipo tipo, const elenchi::SchedaLetta &s, const QString &nome)
     return false;
 }
 
-bool importo(const elenchi::SchedaLetta &s, double *valore, const QString &decimale, const QString &migliaia)
+bool importo(const elenchi::SchedaLetta &s, double *valore)
 {
-    return locali::leggiNumero(s.valore(campi().cifre) + QLatin1Char(',') + s.valore(campi().cent), valore, decimale,
-                               migliaia);
+    return LeggiDecimale(s.valore(campi().cifre) + QLatin1Char(',') + s.valore(campi().cent), valore);
 }
 
 QString titolo(Tipo tipo, const QString &anno, const QString &nome, const QString &didascalia)
@@ -122,7 +120,8 @@ QString CompletaTotale(const QString &testo)
 QString testoTotale(double totale)
 {
     const double t = ::Arrotonda(totale, 2);
-    // As many decimals as the number has, none for a whole number.
+    // As many decimals as the number has, none for a whole number; the
+    // comma whatever the locale, as every amount of the program.
     QString s = QString::number(t, 'f', 2);
     if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0')))
@@ -132,7 +131,7 @@ QString testoTotale(double totale)
     }
     if (s == QLatin1String("-0"))
         s = QStringLiteral("0");
-    s.replace(QLatin1Char('.'), locali::servizio().separatoreDecimale());
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
     return CompletaTotale(s);
 }
 

@@ -24,11 +24,10 @@ QString riga(Tipo tipo, const elenchi::SchedaLetta &cedolarino);
 // chosen name exactly (both without blanks at their ends).
 bool compreso(Tipo tipo, const elenchi::SchedaLetta &cedolarino, const QString &nome);
 
-// The slip's amount, euros and cents read with the user's separators
-// (given, read once for a whole summary); false when they do not make a
+// The slip's amount: its euros, a comma and its cents, read with the
+// program's comma rule whatever the locale; false when they do not make a
 // number.
-bool importo(const elenchi::SchedaLetta &cedolarino, double *valore, const QString &decimale,
-             const QString &migliaia);
+bool importo(const elenchi::SchedaLetta &cedolarino, double *valore);
 
 // The title of the summary (the year and the chosen name without blanks at
 // their ends; the caption is the window's).

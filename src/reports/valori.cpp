@@ -1,6 +1,7 @@
 #include "reports/valori.h"
 
 #include "common/elenchi.h"
+#include "common/importi.h"
 #include "slips/archivio.h"
 
 #include <algorithm>
@@ -196,7 +197,9 @@ double numeroIniziale(QStringView t)
             i = inizio;
         }
     }
-    return std::strtod(numero.c_str(), nullptr);
+    double v = 0;
+    NumeroPunto(QByteArray::fromStdString(numero), &v);
+    return v;
 }
 
 // ---- The order of amounts ---------------------------------------------------

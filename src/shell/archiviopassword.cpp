@@ -36,12 +36,18 @@ QString percorso()
 
 QString leggi(const QString &file)
 {
-    return profilo::leggi(file, kSezione, kChiave, QString(), kLunghezzaMassima + 1);
+    // One character more than the store keeps, so that a longer value shows.
+    return profilo::leggi(file, kSezione, kChiave, QString(), kLunghezzaMassima + 2);
 }
 
 QString leggi()
 {
     return leggi(percorso());
+}
+
+bool integro(const QString &cifrata)
+{
+    return !cifrata.trimmed().isEmpty() && cifrata.size() <= kLunghezzaMassima && soloCaratteriAmmessi(cifrata);
 }
 
 QString normalizza(const QString &password)

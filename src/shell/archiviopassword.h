@@ -18,10 +18,17 @@ constexpr int kLunghezzaMassima = 255;
 // The store's path in the program folder.
 QString percorso();
 
-// The scrambled password as the store gives it back (at most 255
-// characters, no blanks at either end, one pair of enclosing quotes off).
+// The scrambled password as the store gives it back (no blanks at either
+// end, one pair of enclosing quotes off): at most 255 characters, or 256
+// for a longer value, which integro() then refuses.
 QString leggi(const QString &file);
 QString leggi();
+
+// Whether a stored value can be a scrambled password: not empty nor only blanks, no longer
+// than the store keeps (a longer one is read as 256 characters), and only
+// the characters the scrambler writes (codes 32 to 126). Anything else is a
+// damaged store.
+bool integro(const QString &cifrata);
 
 // A password as the sign-in and the change compare it: upper-cased, then
 // without blanks at either end.
@@ -42,7 +49,7 @@ QString valoreRiga(const QString &cifrata);
 // what it held before.
 bool scrivi(const QString &file, const QString &normalizzata);
 
-// The stop message shown when no password is stored.
+// The stop message shown when no password, or a damaged one, is stored.
 void mostraProgrammaNonInstallato();
 
 } // namespace archiviopassword

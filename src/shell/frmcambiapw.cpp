@@ -127,7 +127,7 @@ FrmCambiaPW::FrmCambiaPW()
 void FrmCambiaPW::caricamento()
 {
     lblPwDark->setText(archiviopassword::leggi());
-    if (lblPwDark->text().trimmed().isEmpty()) {
+    if (!archiviopassword::integro(lblPwDark->text())) {
         archiviopassword::mostraProgrammaNonInstallato();
         applicazione::termina();
         return;

@@ -132,7 +132,7 @@ FrmPassword::FrmPassword()
 void FrmPassword::caricamento()
 {
     lblPwDark->setText(archiviopassword::leggi());
-    if (lblPwDark->text().trimmed().isEmpty()) {
+    if (!archiviopassword::integro(lblPwDark->text())) {
         archiviopassword::mostraProgrammaNonInstallato();
         applicazione::termina();
         return;

@@ -1,5 +1,6 @@
 #include "slips/assegno.h"
 
+#include "common/importi.h"
 #include "platform/locale.h"
 #include "platform/messages.h"
 
@@ -85,14 +86,12 @@ double valoreTesto(const QString &testo)
             break;
         }
     }
-    bool ok = false;
-    const double v = numero.toDouble(&ok);
-    if (ok)
+    double v = 0.0;
+    if (NumeroPunto(numero.toLatin1(), &v))
         return v;
     // "-", "." and the like: whatever digits were read before.
     numero.remove(QLatin1Char('.'));
-    const double w = numero.toDouble(&ok);
-    return ok ? w : 0.0;
+    return NumeroPunto(numero.toLatin1(), &v) ? v : 0.0;
 }
 
 bool inValuta(double valore, qint64 *valuta)

@@ -144,11 +144,11 @@ void TstFrmComuni::importaEChiude()
     QCOMPARE(f->txtCodice->text(), QStringLiteral("D704"));
     QVERIFY(!Finestra::esiste<FrmComuni>());
 
-    // With nothing selected the code becomes empty.
+    // With nothing selected the code already there stays.
     c = apri();
     c->cmdImporta->setEnabled(true);
     QTest::mouseClick(c->cmdImporta, Qt::LeftButton);
-    QCOMPARE(f->txtCodice->text(), QString());
+    QCOMPARE(f->txtCodice->text(), QStringLiteral("D704"));
     QVERIFY(!Finestra::esiste<FrmComuni>());
 }
 

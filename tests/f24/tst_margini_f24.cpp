@@ -95,14 +95,14 @@ void TstMarginiF24::applicaEChiudi()
     clicFreccia(f->vsCmSin, true, 1);
     clicFreccia(f->vsMmSin, true, 5);
     clicFreccia(f->vsCmSup, true, 2);
-    clicFreccia(f->vsMmSup, true, 25);
+    clicFreccia(f->vsMmSup, true, 25); // 2 cm and 25 mm: 4,5
     QTest::mouseClick(f->cmdApplica, Qt::LeftButton);
 
     QCOMPARE(amb.leggi("Cedolarini.ini"),
              kMarginiSlip + "[Margini F24]\r\nSinistro=-1,5\r\nSegno sin.=-\r\nCm sin.=1\r\nMm sin.=5\r\n"
-                            "Superiore=+2,25\r\nSegno sup.=+\r\nCm sup.=2\r\nMm sup.=25\r\n");
+                            "Superiore=+4,5\r\nSegno sup.=+\r\nCm sup.=4\r\nMm sup.=5\r\n");
     QCOMPARE(stampa->lblSinistro->text(), QStringLiteral("-1,5"));
-    QCOMPARE(stampa->lblSuperiore->text(), QStringLiteral("+2,25"));
+    QCOMPARE(stampa->lblSuperiore->text(), QStringLiteral("+4,5"));
 }
 
 void TstMarginiF24::iconaSalvaEAnnulla()
@@ -135,8 +135,8 @@ void TstMarginiF24::rilettura()
     FrmImpostaF24 *f = frmImpostaF24();
     QCOMPARE(f->lblValSin->text(), QStringLiteral("-1,25"));
     QCOMPARE(f->cboSegnoSin->currentText(), QStringLiteral("-"));
-    QCOMPARE(f->txtMmSin->text(), QStringLiteral("25"));
-    QCOMPARE(FrmImpostaF24::numero(f->vsMmSin), 25);
+    QCOMPARE(f->txtMmSin->text(), QStringLiteral("3")); // 0,25 cm to the nearest millimetre
+    QCOMPARE(FrmImpostaF24::numero(f->vsMmSin), 3);
     QCOMPARE(f->cboSegnoSup->currentText(), QStringLiteral("+"));   // a hand-edited sign
     QCOMPARE(f->txtMmSup->text(), QStringLiteral("7"));
 }

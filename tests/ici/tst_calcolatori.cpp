@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QtTest>
 
 // The two calculators driven through their boxes: keys, limits, leaving a
@@ -23,6 +24,7 @@ private slots:
     void anelloInvio();
     void limiti_data();
     void limiti();
+    void numeroEnorme();
     void uscita_data();
     void uscita();
     void piuVirgoleEPoiDiNuovo();
@@ -327,6 +329,38 @@ void TestCalcolatori::limiti()
             QCOMPARE(a.messaggi.ultimo().testo, messaggio);
             QCOMPARE(a.messaggi.ultimo().titolo, kValore);
             QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Esclamazione);
+        }
+    }
+}
+
+// A number far beyond any limit (10^352, beyond a double) reaching a box
+// written or dropped, not typed: the same limit message as a typed one.
+void TestCalcolatori::numeroEnorme()
+{
+    const QString enorme = QLatin1Char('1') + QString(352, QLatin1Char('0'));
+    const QString rendita =
+        QStringLiteral("Attenzione: la rendita catastale non può essere superiore a 500 milioni di euro.");
+    for (const QString f : {"frmICI", "frmICI02"}) {
+        for (const bool trascinato : {false, true}) {
+            Ambiente a;
+            CalcolatoreICI *w = apri(f);
+            QLineEdit *c = casella(w, QStringLiteral("txtRendita"));
+            c->setFocus(Qt::MouseFocusReason);
+            c->setText(QString());
+            if (trascinato) {
+                QMimeData dati;
+                dati.setText(enorme);
+                const QPoint fondo(c->width() - 2, c->height() / 2);
+                QDragEnterEvent entra(fondo, Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(c, &entra);
+                QDropEvent lascia(fondo, Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(c, &lascia);
+            } else {
+                c->setText(enorme);
+            }
+            QCOMPARE(a.messaggi.mostrati.size(), 1);
+            QCOMPARE(a.messaggi.ultimo().testo, rendita);
+            QCOMPARE(c->text(), QString());
         }
     }
 }

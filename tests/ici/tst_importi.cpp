@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QtTest>
 
+#include <limits>
+
 // The decimal-comma helpers the calculators, the F24 window and the
 // summaries share.
 class TestImporti : public QObject
@@ -98,6 +100,9 @@ void TestImporti::letture_data()
     QTest::newRow("punto") << "1.5" << false << 0.0 << 1.5;
     QTest::newRow("lettere dopo") << "12abc" << false << 0.0 << 12.0;
     QTest::newRow("oltre il limite") << "500000001" << true << 500000001.0 << 500000001.0;
+    QTest::newRow("oltre ogni numero") << QLatin1Char('1') + QString(352, QLatin1Char('0')) << false << 0.0
+                                       << std::numeric_limits<double>::infinity();
+    QTest::newRow("potenza di dieci") << "1e9" << false << 0.0 << 1.0;
 }
 
 void TestImporti::letture()

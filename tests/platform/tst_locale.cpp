@@ -28,31 +28,6 @@ private slots:
                  QStringLiteral("."));
         QVERIFY(!dopo.impostaSeparatoreDecimale(QString()));
     }
-
-    void numeriConISeparatori_data()
-    {
-        QTest::addColumn<QString>("testo");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<double>("valore");
-        QTest::newRow("virgola") << "1,5" << true << 1.5;
-        QTest::newRow("migliaia") << "1.250,75" << true << 1250.75;
-        QTest::newRow("segno") << "-0,5" << true << -0.5;
-        QTest::newRow("testo") << "abc" << false << 0.0;
-    }
-
-    void numeriConISeparatori()
-    {
-        QFETCH(QString, testo);
-        QFETCH(bool, ok);
-        QFETCH(double, valore);
-        locali::ServizioRegistrato doppio;
-        locali::installa(&doppio);
-        double v = 0;
-        QCOMPARE(locali::leggiNumero(testo, &v), ok);
-        if (ok)
-            QCOMPARE(v, valore);
-        locali::installa(nullptr);
-    }
 };
 
 QTEST_MAIN(TestLocale)

@@ -64,6 +64,11 @@ void TstMarginiDialogo::centimetri_data()
     QTest::newRow("comma only") << "+1," << 0.0;
     QTest::newRow("thousands") << "1.000,5" << 0.0;
     QTest::newRow("two signs") << "+-1,5" << 0.0;
+    // Margins no dialog could set, from a file edited by hand.
+    QTest::newRow("three digits") << "+100,5" << 0.0;
+    QTest::newRow("255 digits") << "+" + QString(254, QLatin1Char('9')) << 0.0;
+    QTest::newRow("three decimals") << "+1,125" << 0.0;
+    QTest::newRow("power of ten") << "1e2" << 0.0;
 }
 
 void TstMarginiDialogo::centimetri()

@@ -66,6 +66,7 @@ private slots:
     void applicaEChiudi();
     void iconaSalvaEAnnulla();
     void rilettura();
+    void riletturaDueCifre();
     void valoriScrittiAMano();
     void fileNonScrivibile();
 };
@@ -109,8 +110,31 @@ void TstMarginiImposta::barreDiScorrimento()
     clicFreccia(f->vsMmSin, false);
     QCOMPARE(f->txtMmSin->text(), QStringLiteral("0"));
     QCOMPARE(FrmImposta::numero(f->vsMmSin), 0);
-    clicFreccia(f->vsMmSin, true, 105);
-    QCOMPARE(f->txtMmSin->text(), QStringLiteral("99"));
+    QCOMPARE(f->txtCmSin->text(), QStringLiteral("0"));
+    // The millimetres stay within 0 to 9 and carry into the centimetres.
+    clicFreccia(f->vsMmSin, true, 9);
+    QCOMPARE(f->txtMmSin->text(), QStringLiteral("9"));
+    clicFreccia(f->vsMmSin, true);
+    QCOMPARE(f->txtMmSin->text(), QStringLiteral("0"));
+    QCOMPARE(f->txtCmSin->text(), QStringLiteral("1"));
+    clicFreccia(f->vsMmSin, true, 95);
+    QCOMPARE(f->txtMmSin->text(), QStringLiteral("5"));
+    QCOMPARE(f->txtCmSin->text(), QStringLiteral("10"));
+    QCOMPARE(FrmImposta::numero(f->vsCmSin), 10);
+    clicFreccia(f->vsMmSin, false, 6);
+    QCOMPARE(f->txtMmSin->text(), QStringLiteral("9"));
+    QCOMPARE(f->txtCmSin->text(), QStringLiteral("9"));
+    // At the ends nothing moves: 99,9 and 0,0.
+    clicFreccia(f->vsCmSup, true, 120);
+    clicFreccia(f->vsMmSup, true, 12);
+    QCOMPARE(f->txtCmSup->text(), QStringLiteral("99"));
+    QCOMPARE(f->txtMmSup->text(), QStringLiteral("9"));
+    scegliNumero(f->vsCmSup, 0);
+    scegliNumero(f->vsMmSup, 0);
+    clicFreccia(f->vsMmSup, false);
+    QCOMPARE(f->txtCmSup->text(), QStringLiteral("0"));
+    QCOMPARE(f->txtMmSup->text(), QStringLiteral("0"));
+    clicFreccia(f->vsCmSup, true, 2);
 
     // A click in the track moves by one towards that side.
     const int prima = FrmImposta::numero(f->vsCmSin);
@@ -138,15 +162,15 @@ void TstMarginiImposta::applicaEChiudi()
     scegliNumero(f->vsCmSup, 0);
     scegliNumero(f->vsMmSup, 5);
     scegliNumero(f->vsCmSin, 1);
-    scegliNumero(f->vsMmSin, 15);
+    scegliNumero(f->vsMmSin, 8);
     QTest::mouseClick(f->cmdApplica, Qt::LeftButton);
 
     QVERIFY(!Finestra::esiste<FrmImposta>());
     QCOMPARE(amb.leggi(QStringLiteral("Cedolarini.ini")),
              QByteArray("[Margini F24]\r\nSinistro=+3,3\r\nCm sin.=3\r\n"
-                        "[Margini]\r\nSinistro=+1,15\r\nSegno sin.=+\r\nCm sin.=1\r\nMm sin.=15\r\n"
+                        "[Margini]\r\nSinistro=+1,8\r\nSegno sin.=+\r\nCm sin.=1\r\nMm sin.=8\r\n"
                         "Superiore=-0,5\r\nSegno sup.=-\r\nCm sup.=0\r\nMm sup.=5\r\n"));
-    QCOMPARE(stampa->lblSinistro->text(), QStringLiteral("+1,15"));
+    QCOMPARE(stampa->lblSinistro->text(), QStringLiteral("+1,8"));
     QCOMPARE(stampa->lblSuperiore->text(), QStringLiteral("-0,5"));
     QVERIFY(amb.messaggi.mostrati.isEmpty());
 }
@@ -195,14 +219,14 @@ void TstMarginiImposta::rilettura()
 {
     Ambiente amb;
     amb.scrivi(QStringLiteral("Cedolarini.ini"),
-               "[Margini]\r\nSinistro=-1,25\r\nSegno sin.=-\r\nCm sin.=1\r\nMm sin.=25\r\n"
+               "[Margini]\r\nSinistro=-1,2\r\nSegno sin.=-\r\nCm sin.=1\r\nMm sin.=2\r\n"
                "Superiore=+0,7\r\nSegno sup.=+\r\nCm sup.=0\r\nMm sup.=7\r\n");
     FrmImposta *f = frmImposta();
-    QCOMPARE(f->lblValSin->text(), QStringLiteral("-1,25"));
+    QCOMPARE(f->lblValSin->text(), QStringLiteral("-1,2"));
     QCOMPARE(f->cboSegnoSin->currentText(), QStringLiteral("-"));
     QCOMPARE(f->txtCmSin->text(), QStringLiteral("1"));
-    QCOMPARE(f->txtMmSin->text(), QStringLiteral("25"));
-    QCOMPARE(FrmImposta::numero(f->vsMmSin), 25);
+    QCOMPARE(f->txtMmSin->text(), QStringLiteral("2"));
+    QCOMPARE(FrmImposta::numero(f->vsMmSin), 2);
     QCOMPARE(FrmImposta::numero(f->vsCmSin), 1);
     QCOMPARE(f->lblValSup->text(), QStringLiteral("+0,7"));
     QCOMPARE(f->cboSegnoSup->currentText(), QStringLiteral("+"));
@@ -213,8 +237,29 @@ void TstMarginiImposta::rilettura()
     const QByteArray prima = amb.leggi(QStringLiteral("Cedolarini.ini"));
     QTest::mouseClick(f->cmdApplica, Qt::LeftButton);
     QCOMPARE(amb.leggi(QStringLiteral("Cedolarini.ini")), prima);
-    QCOMPARE(frmStampaCH8bisL1()->lblSinistro->text(), QStringLiteral("-1,25"));
+    QCOMPARE(frmStampaCH8bisL1()->lblSinistro->text(), QStringLiteral("-1,2"));
     QCOMPARE(frmStampaCH8bisL1()->lblSuperiore->text(), QStringLiteral("+0,7"));
+}
+
+// Two digits after the comma, as a file written before the millimetres
+// carried holds them: the same margin to the nearest millimetre.
+void TstMarginiImposta::riletturaDueCifre()
+{
+    Ambiente amb;
+    amb.scrivi(QStringLiteral("Cedolarini.ini"),
+               "[Margini]\r\nSinistro=-1,25\r\nSegno sin.=-\r\nCm sin.=1\r\nMm sin.=25\r\n"
+               "Superiore=+0,95\r\nSegno sup.=+\r\nCm sup.=0\r\nMm sup.=95\r\n");
+    FrmImposta *f = frmImposta();
+    QCOMPARE(f->lblValSin->text(), QStringLiteral("-1,25"));
+    QCOMPARE(f->txtCmSin->text(), QStringLiteral("1"));
+    QCOMPARE(f->txtMmSin->text(), QStringLiteral("3"));
+    QCOMPARE(FrmImposta::numero(f->vsMmSin), 3);
+    QCOMPARE(f->txtCmSup->text(), QStringLiteral("1"));
+    QCOMPARE(f->txtMmSup->text(), QStringLiteral("0"));
+    QCOMPARE(FrmImposta::numero(f->vsCmSup), 1);
+    QTest::mouseClick(f->cmdApplica, Qt::LeftButton);
+    QCOMPARE(frmStampaCH8bisL1()->lblSinistro->text(), QStringLiteral("-1,3"));
+    QCOMPARE(frmStampaCH8bisL1()->lblSuperiore->text(), QStringLiteral("+1,0"));
 }
 
 void TstMarginiImposta::valoriScrittiAMano()
@@ -224,8 +269,8 @@ void TstMarginiImposta::valoriScrittiAMano()
                "[Margini]\r\nSegno sin.=x\r\nCm sin.=150\r\nMm sin.=abc\r\nSegno sup.=-\r\nCm sup.=05\r\n");
     FrmImposta *f = frmImposta();
     QCOMPARE(f->cboSegnoSin->currentText(), QStringLiteral("+"));
-    QCOMPARE(f->txtCmSin->text(), QStringLiteral("99"));
-    QCOMPARE(FrmImposta::numero(f->vsCmSin), 99);
+    QCOMPARE(f->txtCmSin->text(), QStringLiteral("0"));
+    QCOMPARE(FrmImposta::numero(f->vsCmSin), 0);
     QCOMPARE(f->txtMmSin->text(), QStringLiteral("0"));
     QCOMPARE(f->cboSegnoSup->currentText(), QStringLiteral("-"));
     QCOMPARE(f->txtCmSup->text(), QStringLiteral("5"));

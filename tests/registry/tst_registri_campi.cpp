@@ -24,6 +24,7 @@ private slots:
     void tasti_data();
     void tasti();
     void incollaConCtrlV();
+    void noteSoloAnsi();
     void invio_data();
     void invio();
     void pulsantiAccanto();
@@ -228,6 +229,24 @@ void TestRegistriCampi::limiti()
     QCOMPARE(note->testoScheda(), QString(597, QLatin1Char('x')) + QStringLiteral("\r\ny"));
     QTest::keyClick(note, Qt::Key_Return);
     QCOMPARE(note->testoScheda().size(), 600);
+}
+
+// The notes take only what the record can hold, typed or pasted: a paste
+// stops at the first character outside Windows-1252.
+void TestRegistriCampi::noteSoloAnsi()
+{
+    Ambiente a;
+    ArchivioAnagrafico *w = editore(Registro::Intestatari);
+    auto *note = controllo<CasellaNote>(w, "txtNot");
+    note->setFocus();
+    for (const char *tasto : {"😀", "è"}) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8(tasto));
+        QApplication::sendEvent(note, &e);
+    }
+    QCOMPARE(note->testoScheda(), QString::fromUtf8("è"));
+    QApplication::clipboard()->setText(QString::fromUtf8(" caffè\n€ 5 北京 dopo"));
+    QTest::keyClick(note, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(note->testoScheda(), QString::fromUtf8("è caffè\r\n€ 5 "));
 }
 
 QTEST_MAIN(TestRegistriCampi)

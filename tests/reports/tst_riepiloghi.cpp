@@ -1,5 +1,6 @@
 #include "ambiente.h"
 
+#include "common/importi.h"
 #include "reports/frmriepiloghi.h"
 #include "reports/frmselezione01.h"
 #include "shell/frmmenu.h"
@@ -298,7 +299,7 @@ void TestRiepiloghi::totali()
     double somma = 0;
     for (const QString &i : importi) {
         double v = 0;
-        QVERIFY(locali::leggiNumero(i, &v));
+        QVERIFY(LeggiDecimale(i, &v));
         somma += v;
     }
     QCOMPARE(riepilogo::testoTotale(somma), totale);

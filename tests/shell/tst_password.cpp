@@ -45,6 +45,12 @@ void TestPassword::senzaPasswordIlProgrammaFinisce_data()
     QTest::newRow("virgolette vuote") << QByteArray("[Uninstall]\r\nSettings=\"\"\r\n") << true;
     QTest::newRow("altra sezione") << QByteArray("[Altro]\r\nSettings=abc\r\n") << true;
     QTest::newRow("file vuoto") << QByteArray() << true;
+    // Values no scrambled password can be: too long, or characters the
+    // scrambler never writes.
+    QTest::newRow("oltre 255 caratteri")
+        << QByteArray("[Uninstall]\r\nSettings=") + QByteArray(300, 'A') + "\r\n" << true;
+    QTest::newRow("carattere di controllo") << QByteArray("[Uninstall]\r\nSettings=AB\x01" "CD\r\n") << true;
+    QTest::newRow("carattere accentato") << QByteArray("[Uninstall]\r\nSettings=AB\xe8\r\n") << true;
 }
 
 void TestPassword::senzaPasswordIlProgrammaFinisce()

@@ -76,6 +76,7 @@ private slots:
     void filtri();
     void anelloInvio();
     void centesimi();
+    void centesimiAlSalvataggio();
     void scrittureDaAltreFinestre();
     void importoInLettere();
     void importoInLettereLeggibile_data();
@@ -553,6 +554,35 @@ void TestCedolarini::centesimi()
     QTest::keyClicks(cifre, QStringLiteral("5"));
     aree->setFocus();
     QCOMPARE(cifre->text(), QStringLiteral("5"));
+}
+
+// The save tool takes no focus: the cents box being typed is completed
+// before the slip is read, as leaving it would.
+void TestCedolarini::centesimiAlSalvataggio()
+{
+    Ambiente a;
+    FrmCedolarini *w = apriFinestra();
+    digita(w, "txtCC", QStringLiteral("555"));
+    auto *terreni = controllo<QLineEdit>(w, "txtTerreniCent");
+    terreni->setFocus();
+    QTest::keyClicks(terreni, QStringLiteral("5"));
+    strumento(w, "lblSalva");
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Salvataggio terminato"));
+    QCOMPARE(terreni->text(), QStringLiteral("50"));
+    SchedaCedolarino attesa;
+    attesa.imposta(QStringLiteral("CC"), QStringLiteral("555"));
+    attesa.imposta(QStringLiteral("CentCifra"), QStringLiteral("00"));
+    attesa.imposta(QStringLiteral("TerreniCent"), QStringLiteral("50"));
+    attesa.imposta(QStringLiteral("AnnoImposta"), QDate::currentDate().toString(QStringLiteral("yy")));
+    attesa.imposta(QStringLiteral("Acconto"), QStringLiteral("falso"));
+    attesa.imposta(QStringLiteral("Saldo"), QStringLiteral("falso"));
+    attesa.imposta(QStringLiteral("Ravvedimento"), QStringLiteral("falso"));
+    QCOMPARE(a.leggi(kArchivio), attesa.codifica());
+
+    // A value another window wrote into a box the user is not in stays.
+    controllo<QLineEdit>(w, "txtAreeCent")->setText(QStringLiteral("7"));
+    strumento(w, "lblSalva");
+    QCOMPARE(testo(w, "txtAreeCent"), QStringLiteral("7"));
 }
 
 void TestCedolarini::scrittureDaAltreFinestre()
