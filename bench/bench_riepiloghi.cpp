@@ -332,12 +332,13 @@ void BM_Esportazione(benchmark::State &state)
         FrmToExcel *w = frmToExcel();
         w->mostra();
         lasciaScorrere();
-        memoria.azzera();
+        memoria.avvia();
         state.ResumeTiming();
         c.avvia();
         w->esporta();
         c.ferma();
         state.PauseTiming();
+        memoria.ferma();
         picco = std::max(picco, memoria.piccoMiB());
         if (desktop.documenti.size() != 1)
             state.SkipWithError("the workbook was not written");

@@ -17,9 +17,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 // Message boxes answered with their default button, silently.
@@ -132,33 +136,47 @@ inline void riportaPavimento(benchmark::State &state, const QString &archivio, c
 
 // ---- Peak memory -------------------------------------------------------------
 
-// A line of /proc/self/status in KiB (VmRSS, VmHWM).
-inline qint64 statoKiB(const char *voce)
+// Heap memory in use, in KiB: the main arena's chunks in use and the
+// chunks mapped on their own (memory freed and reused stays resident, so
+// the resident size would miss a peak that reuses it).
+inline qint64 inUsoKiB()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray chiave = QByteArray(voce) + ':';
-    for (const QByteArray &riga : f.readAll().split('\n'))
-        if (riga.startsWith(chiave))
-            return riga.mid(chiave.size()).trimmed().split(' ').value(0).toLongLong();
-    return 0;
+    const struct mallinfo2 m = ::mallinfo2();
+    return qint64((m.uordblks + m.hblkhd) / 1024);
 }
 
-// The peak of resident memory above the start, from azzera() to picco().
+// The peak of heap memory in use above the start, sampled every millisecond
+// from avvia() to ferma() by a thread of its own.
 class PiccoMemoria
 {
 public:
-    void azzera()
+    ~PiccoMemoria() { ferma(); }
+    void avvia()
     {
-        // "5" resets the peak (VmHWM) to the current resident size.
-        QFile f(QStringLiteral("/proc/self/clear_refs"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write("5");
-        m_inizio = statoKiB("VmRSS");
+        ferma();
+        m_inizio = inUsoKiB();
+        m_massimo = m_inizio;
+        m_via = true;
+        m_campionatore = std::thread([this] {
+            while (m_via) {
+                m_massimo = std::max<qint64>(m_massimo, inUsoKiB());
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
     }
-    double piccoMiB() const { return (statoKiB("VmHWM") - m_inizio) / 1024.0; }
+    void ferma()
+    {
+        if (!m_campionatore.joinable())
+            return;
+        m_via = false;
+        m_campionatore.join();
+        m_massimo = std::max<qint64>(m_massimo, inUsoKiB());
+    }
+    double piccoMiB() const { return (m_massimo - m_inizio) / 1024.0; }
 
 private:
+    std::thread m_campionatore;
+    std::atomic<bool> m_via{false};
+    std::atomic<qint64> m_massimo{0};
     qint64 m_inizio = 0;
 };

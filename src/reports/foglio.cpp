@@ -48,8 +48,14 @@ QStringList riga(const elenchi::SchedaLetta &s)
 {
     const auto v = [&s](const char *nome) { return s.valore(indice(nome)); };
     // An amount: the euro sign, a blank, the euros, a comma and the cents.
-    const auto euro = [&v](const char *intero, const char *centesimi) {
-        return QStringLiteral("€ ") + v(intero) + QLatin1Char(',') + v(centesimi);
+    const auto euro = [&s](const char *intero, const char *centesimi) {
+        QString t;
+        t.reserve(24);
+        t += QStringLiteral("€ ");
+        s.aggiungiValore(indice(intero), t);
+        t += QLatin1Char(',');
+        s.aggiungiValore(indice(centesimi), t);
+        return t;
     };
     const QString vero = SchedaCedolarino::vero();
     const QString falso = SchedaCedolarino::falso();
