@@ -9,8 +9,9 @@
 namespace {
 
 // Reads a workbook back with Python's zip and XML readers (shared or inline
-// strings alike): each cell as "reference style text", in file order.
-QStringList leggiFoglio(const QString &nome, const QString &cosa)
+// strings alike), in one run: each cell as "c reference style text" in file
+// order, then each column as "w first last width".
+QStringList leggiFoglio(const QString &nome)
 {
     const QString script = QStringLiteral(R"(
 import sys, zipfile, xml.etree.ElementTree as ET
@@ -20,19 +21,17 @@ condivise = []
 if 'xl/sharedStrings.xml' in z.namelist():
     condivise = [''.join(t.text or '' for t in si.iter(m + 't')) for si in ET.fromstring(z.read('xl/sharedStrings.xml'))]
 foglio = ET.fromstring(z.read('xl/worksheets/sheet1.xml'))
-if sys.argv[2] == 'celle':
-    for c in foglio.iter(m + 'c'):
-        if c.get('t') == 's':
-            testo = condivise[int(c.find(m + 'v').text)]
-        else:
-            testo = ''.join(t.text or '' for t in c.iter(m + 't'))
-        sys.stdout.buffer.write(('%s %s %s\n' % (c.get('r'), c.get('s', '0'), testo)).encode())
-else:
-    for c in foglio.iter(m + 'col'):
-        sys.stdout.buffer.write(('%s %s %s\n' % (c.get('min'), c.get('max'), c.get('width'))).encode())
+for c in foglio.iter(m + 'c'):
+    if c.get('t') == 's':
+        testo = condivise[int(c.find(m + 'v').text)]
+    else:
+        testo = ''.join(t.text or '' for t in c.iter(m + 't'))
+    sys.stdout.buffer.write(('c %s %s %s\n' % (c.get('r'), c.get('s', '0'), testo)).encode())
+for c in foglio.iter(m + 'col'):
+    sys.stdout.buffer.write(('w %s %s %s\n' % (c.get('min'), c.get('max'), c.get('width'))).encode())
 )");
     QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, nome, cosa});
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, nome});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return {QString::fromUtf8(p.readAllStandardError())};
     QStringList righe = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
@@ -40,15 +39,14 @@ else:
     return righe;
 }
 
-QStringList celle(const QString &nome)
+// The lines of one kind ("c" or "w"), without their mark.
+QStringList tipo(const QStringList &letto, QChar segno)
 {
-    return leggiFoglio(nome, QStringLiteral("celle"));
-}
-
-// Each column as "first last width", the width as the file has it.
-QStringList colonne(const QString &nome)
-{
-    return leggiFoglio(nome, QStringLiteral("colonne"));
+    QStringList r;
+    for (const QString &l : letto)
+        if (l.startsWith(segno))
+            r << l.mid(2);
+    return r;
 }
 
 } // namespace
@@ -70,7 +68,8 @@ private slots:
         QVERIFY(office::scriviFoglio(nome, f));
         QCOMPARE(QFile(nome).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
         // An .xlsx is a zip whose sheet holds our cells, in UTF-8.
-        QCOMPARE(celle(nome), (QStringList{"A1 1 Anno", "B1 1 Importo", "A2 0 2026", "B2 0 perché 1.250,00 €"}));
+        QCOMPARE(tipo(leggiFoglio(nome), QLatin1Char('c')),
+                 (QStringList{"A1 1 Anno", "B1 1 Importo", "A2 0 2026", "B2 0 perché 1.250,00 €"}));
         QFile::remove(nome);
     }
 
@@ -90,7 +89,8 @@ private slots:
         };
         f.larghezzeFinali = [&fatte] { return QList<double>{fatte / 100.0, 12.5}; };
         QVERIFY(office::scriviFoglio(nome, f));
-        const QStringList c = celle(nome);
+        const QStringList letto = leggiFoglio(nome);
+        const QStringList c = tipo(letto, QLatin1Char('c'));
         QCOMPARE(c.size(), 2 + 3000 + 1500);
         QCOMPARE(c.mid(0, 5), (QStringList{"A1 1 Nome", "B1 1 Nota", "A2 0 1", "B2 0  a <b> & \"c\" ", "A3 0 2"}));
         QCOMPARE(c.last(), QStringLiteral("A3001 0 3000"));
@@ -100,8 +100,8 @@ private slots:
         g.righe = {{QStringLiteral("Nome")}};
         g.larghezzeColonne = {30, 12.5};
         QVERIFY(office::scriviFoglio(prima, g));
-        QCOMPARE(colonne(nome).size(), 2);
-        QCOMPARE(colonne(nome), colonne(prima));
+        QCOMPARE(tipo(letto, QLatin1Char('w')).size(), 2);
+        QCOMPARE(tipo(letto, QLatin1Char('w')), tipo(leggiFoglio(prima), QLatin1Char('w')));
         QFile::remove(nome);
         QFile::remove(prima);
     }
