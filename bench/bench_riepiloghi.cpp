@@ -24,6 +24,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -78,17 +81,24 @@ void scriviArchivio(int schede)
         qFatal("cannot write the benchmark archive");
 }
 
+// A turn of an event loop: windows closed are deleted there, as the
+// program's own loop deletes them while the user is idle (deletions asked
+// for outside any loop wait for one).
 void lasciaScorrere()
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    QEventLoop ciclo;
+    QTimer::singleShot(0, &ciclo, &QEventLoop::quit);
+    ciclo.exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void chiudiTutte()
 {
+    QPointer<QWidget> ultima = Finestra::caricate().value(0);
     Finestra::scaricaTutte();
     lasciaScorrere();
+    if (ultima)
+        qFatal("a closed window was not deleted");
 }
 
 // ---- The slip search ---------------------------------------------------------
