@@ -147,7 +147,6 @@ RigaElenco &RigaElenco::chiave(const QString &nome)
 QString RigaElenco::riga(const SchedaLetta &s) const
 {
     QString r;
-    r.reserve(m_tracciato->lunghezza() + 96);
     for (const Pezzo &p : m_pezzi) {
         if (p.campo >= 0)
             s.aggiungiValore(p.campo, r);
@@ -155,7 +154,6 @@ QString RigaElenco::riga(const SchedaLetta &s) const
             r += p.letterale;
     }
     r += FinaleRiga(s.numero(), m_apertura);
-    r.squeeze();
     return r;
 }
 

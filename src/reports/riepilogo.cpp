@@ -56,7 +56,6 @@ QString riga(Tipo tipo, const elenchi::SchedaLetta &s)
     const Campi &c = campi();
     // Built in one text, piece by piece (a summary has a line per slip).
     QString r;
-    r.reserve(200);
     const auto campo = [&s, &r](int indice) { s.aggiungiValore(indice, r); };
     // The field followed by blanks, cut to exactly n characters.
     const auto aSinistra = [&s, &r](int indice, int n) {
@@ -99,7 +98,6 @@ QString riga(Tipo tipo, const elenchi::SchedaLetta &s)
     r += QStringLiteral(" (anno d'imposta: ");
     campo(c.annoImposta);
     r += QLatin1Char(')');
-    r.squeeze();
     return r;
 }
 
