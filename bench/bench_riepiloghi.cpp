@@ -1,12 +1,18 @@
-// The search, summary and export paths on a year archive of 100,000 slips:
-// the slip search's opening list (ordered by amount) and a key list, the
-// summary's name lists, the summary of all payments and of one payer, and
-// the spreadsheet rows of the whole year.
+// The search, summary and export paths on year archives of 10,000 and
+// 100,000 slips, timed as the user waits for them: the slip search window
+// from its opening to its first paint (lines, sort, order of amounts), the
+// summary window from its opening (its name lists sorted) and the summary of
+// all payments, and the spreadsheet export from the click to the .xlsx file
+// written in full (nothing is opened). Each prints its floor beside it: a
+// copy of the same archive, plain and with fsync; the export also prints its
+// peak memory and libxlsxwriter alone writing the same cells.
 #include "common/elenchi.h"
 #include "common/window.h"
 #include "platform/messages.h"
 #include "platform/office.h"
 #include "platform/programfolder.h"
+#include "platform/shell.h"
+#include "reports/foglio.h"
 #include "reports/frmfindvalori.h"
 #include "reports/frmriepiloghi.h"
 #include "reports/frmtoexcel.h"
@@ -18,6 +24,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -26,54 +35,136 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+#ifdef QUORVALE_HAVE_XLSXWRITER
+#include <xlsxwriter.h>
+#endif
 
-constexpr int kSchede = 100000;
+namespace {
 
 QTemporaryDir *g_cartella = nullptr;
 
+// The year whose archive holds n slips.
+QString anno(qint64 n)
+{
+    return n >= 100000 ? QStringLiteral("2009") : n > 0 ? QStringLiteral("2010") : QStringLiteral("2011");
+}
+
+QString archivio(qint64 n)
+{
+    return ArchivioAnnuale::percorsoArchivio(anno(n));
+}
+
+// Amounts of every kind (blank and zero euros among them), a fifth as many
+// payers as slips written in two ways, 800 holders.
+void scriviArchivio(int schede)
+{
+    QByteArray dati;
+    dati.reserve(qsizetype(schede) * SchedaCedolarino::kLunghezza);
+    for (int i = 1; i <= schede; ++i) {
+        SchedaCedolarino s;
+        s.imposta(QStringLiteral("CC"), QString::number(10000 + i % 5000));
+        s.imposta(QStringLiteral("Cifre"), i % 97 == 0 ? QString() : i % 89 == 0 ? QStringLiteral("0")
+                                                                                : QString::number((i * 7919) % 100000));
+        s.imposta(QStringLiteral("CentCifra"), QString::number(i % 100).rightJustified(2, QLatin1Char('0')));
+        s.imposta(QStringLiteral("Intestatario01"), QStringLiteral("COMUNE DI LOCALITA %1").arg(i % 800));
+        const QString esecutore = QStringLiteral("Esecutore numero %1 via Roma").arg(i % (schede / 5));
+        s.imposta(QStringLiteral("Esecutore"), i % 2 ? esecutore.toUpper() : esecutore);
+        s.imposta(QStringLiteral("CodFisc"), QStringLiteral("RSSMRA80A01H%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
+        s.imposta(QStringLiteral("AnnoImposta"), QStringLiteral("09"));
+        s.imposta(QStringLiteral("Acconto"), i % 3 ? SchedaCedolarino::vero() : SchedaCedolarino::falso());
+        s.imposta(QStringLiteral("Saldo"), i % 5 ? SchedaCedolarino::falso() : SchedaCedolarino::vero());
+        s.imposta(QStringLiteral("Ravvedimento"), SchedaCedolarino::falso());
+        dati += s.codifica();
+    }
+    QFile f(archivio(schede));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(dati) != dati.size())
+        qFatal("cannot write the benchmark archive");
+}
+
+// A turn of an event loop: windows closed are deleted there, as the
+// program's own loop deletes them while the user is idle (deletions asked
+// for outside any loop wait for one).
 void lasciaScorrere()
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    QEventLoop ciclo;
+    QTimer::singleShot(0, &ciclo, &QEventLoop::quit);
+    ciclo.exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void chiudiTutte()
 {
+    QPointer<QWidget> ultima = Finestra::caricate().value(0);
     Finestra::scaricaTutte();
     lasciaScorrere();
+    if (ultima)
+        qFatal("a closed window was not deleted");
 }
 
-void BM_RicercaElencoApertura(benchmark::State &state)
+// ---- The slip search ---------------------------------------------------------
+
+// From the search button to the window shown with its list, first paint
+// included.
+void BM_RicercaApertura(benchmark::State &state)
 {
+    const qint64 n = state.range(0);
+    Cronometro c;
     for (auto _ : state) {
-        frmCedolarini()->lblFile->setText(QStringLiteral("2009"));
+        state.PauseTiming();
+        frmCedolarini()->lblFile->setText(anno(n));
+        state.ResumeTiming();
+        c.avvia();
         FrmFindValori *w = frmFindValori();
+        w->mostra();
+        QCoreApplication::processEvents();
         benchmark::DoNotOptimize(w->List1->count());
+        c.ferma();
         state.PauseTiming();
         chiudiTutte();
         state.ResumeTiming();
     }
+    riportaPavimento(state, archivio(n), c);
 }
-BENCHMARK(BM_RicercaElencoApertura)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RicercaApertura)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_RicercaElencoConto(benchmark::State &state)
+// A key button: the list by account.
+void BM_RicercaChiave(benchmark::State &state)
 {
-    frmCedolarini()->lblFile->setText(QStringLiteral("2009"));
+    const qint64 n = state.range(0);
+    frmCedolarini()->lblFile->setText(anno(n));
     FrmFindValori *w = frmFindValori();
+    w->mostra();
+    lasciaScorrere();
+    Cronometro c;
     for (auto _ : state) {
+        c.avvia();
         w->riempi(valori::Chiave::Conto);
+        QCoreApplication::processEvents();
         benchmark::DoNotOptimize(w->List1->count());
+        c.ferma();
     }
     chiudiTutte();
+    riportaPavimento(state, archivio(n), c);
 }
-BENCHMARK(BM_RicercaElencoConto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RicercaChiave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Parts of the opening list: the sort of the lines, the order of amounts.
+void BM_RicercaOrdinaRighe(benchmark::State &state)
+{
+    const QStringList righe = elenchi::RigheFile(archivio(state.range(0)), valori::formato(valori::Chiave::Apertura));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QStringList copia = righe;
+        state.ResumeTiming();
+        elenchi::OrdinaRighe(copia);
+        benchmark::DoNotOptimize(copia.size());
+    }
+}
+BENCHMARK(BM_RicercaOrdinaRighe)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_RiordinaImporti(benchmark::State &state)
 {
-    QStringList righe = elenchi::RigheFile(ArchivioAnnuale::percorsoArchivio(QStringLiteral("2009")),
-                                           valori::formato(valori::Chiave::Apertura));
+    QStringList righe = elenchi::RigheFile(archivio(state.range(0)), valori::formato(valori::Chiave::Apertura));
     elenchi::OrdinaRighe(righe);
     for (auto _ : state) {
         state.PauseTiming();
@@ -83,76 +174,205 @@ void BM_RiordinaImporti(benchmark::State &state)
         benchmark::DoNotOptimize(copia.size());
     }
 }
-BENCHMARK(BM_RiordinaImporti)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RiordinaImporti)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-FrmRiepiloghi *riepiloghiSul2009()
+// ---- The summaries -------------------------------------------------------------
+
+// The window as the year chooser opens it; showing it fills the name lists.
+FrmRiepiloghi *apriRiepiloghi(qint64 n)
 {
     FrmRiepiloghi *w = frmRiepiloghi();
-    w->lblFile->setText(QStringLiteral("2009"));
-    w->setWindowTitle(QStringLiteral(" Riepilogo versamenti I.C.I. anno solare 2009"));
+    w->lblFile->setText(anno(n));
+    w->setWindowTitle(QStringLiteral(" Riepilogo versamenti I.C.I. anno solare ") + anno(n));
+    w->mostra();
+    QCoreApplication::processEvents();
     return w;
 }
 
-void BM_RiepilogoNomi(benchmark::State &state)
+// "Avanti" on the chosen summary, shown and painted.
+void avanti(FrmRiepiloghi *w)
 {
-    FrmRiepiloghi *w = riepiloghiSul2009();
-    for (auto _ : state) {
-        w->riempiNomi();
-        benchmark::DoNotOptimize(w->txtPagatore->count());
-    }
-    chiudiTutte();
+    w->avanti();
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(w->lstRiepilogo->count());
 }
-BENCHMARK(BM_RiepilogoNomi)->Unit(benchmark::kMillisecond);
+
+void BM_RiepilogoApertura(benchmark::State &state)
+{
+    const qint64 n = state.range(0);
+    Cronometro c;
+    for (auto _ : state) {
+        c.avvia();
+        FrmRiepiloghi *w = apriRiepiloghi(n);
+        benchmark::DoNotOptimize(w->txtPagatore->count());
+        c.ferma();
+        state.PauseTiming();
+        chiudiTutte();
+        state.ResumeTiming();
+    }
+    riportaPavimento(state, archivio(n), c);
+}
+BENCHMARK(BM_RiepilogoApertura)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_RiepilogoTutti(benchmark::State &state)
 {
-    FrmRiepiloghi *w = riepiloghiSul2009();
+    const qint64 n = state.range(0);
+    FrmRiepiloghi *w = apriRiepiloghi(n);
     w->optTutti->click();
+    Cronometro c;
     for (auto _ : state) {
-        w->avanti();
-        benchmark::DoNotOptimize(w->lstRiepilogo->count());
+        c.avvia();
+        avanti(w);
+        c.ferma();
         state.PauseTiming();
         w->indietro();
+        lasciaScorrere();
         state.ResumeTiming();
     }
     chiudiTutte();
+    riportaPavimento(state, archivio(n), c);
 }
-BENCHMARK(BM_RiepilogoTutti)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RiepilogoTutti)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The whole wait: the window opened, "Tutti i versamenti", "Avanti".
+void BM_RiepilogoAperturaETutti(benchmark::State &state)
+{
+    const qint64 n = state.range(0);
+    Cronometro c;
+    for (auto _ : state) {
+        c.avvia();
+        FrmRiepiloghi *w = apriRiepiloghi(n);
+        w->optTutti->click();
+        avanti(w);
+        c.ferma();
+        state.PauseTiming();
+        chiudiTutte();
+        state.ResumeTiming();
+    }
+    riportaPavimento(state, archivio(n), c);
+}
+BENCHMARK(BM_RiepilogoAperturaETutti)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_RiepilogoPagatore(benchmark::State &state)
 {
-    FrmRiepiloghi *w = riepiloghiSul2009();
-    w->riempiNomi();
+    const qint64 n = state.range(0);
+    FrmRiepiloghi *w = apriRiepiloghi(n);
     w->txtPagatore->setCurrentIndex(w->txtPagatore->count() / 2);
     emit w->txtPagatore->activated(w->txtPagatore->currentIndex());
+    Cronometro c;
     for (auto _ : state) {
-        w->avanti();
-        benchmark::DoNotOptimize(w->lstRiepilogo->count());
+        c.avvia();
+        avanti(w);
+        c.ferma();
         state.PauseTiming();
         w->indietro();
+        lasciaScorrere();
         state.ResumeTiming();
     }
     chiudiTutte();
+    riportaPavimento(state, archivio(n), c);
 }
-BENCHMARK(BM_RiepilogoPagatore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RiepilogoPagatore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// ---- The export ------------------------------------------------------------------
+
+// The real service writing the real file; the desktop's application is
+// never started (the shell double takes the file).
+class FoglioSuDisco : public office::ServizioReale
+{
+public:
+    bool installato(office::Tipo) override { return true; }
+};
+
+#ifdef QUORVALE_HAVE_XLSXWRITER
+// libxlsxwriter alone, constant memory, writing the export's cells (already
+// in UTF-8) to a file: ms, median of 3.
+double soloLibreria(qint64 n)
+{
+    static QHash<qint64, double> misurati;
+    if (misurati.contains(n))
+        return misurati.value(n);
+    std::vector<QByteArray> celle;
+    const auto aggiungi = [&celle](const QStringList &riga) {
+        for (const QString &t : riga)
+            celle.push_back(t.toUtf8());
+    };
+    aggiungi(foglio::intestazione());
+    elenchi::ScorriSchede(archivio(n), SchedaCedolarino::tracciato(), [&](const elenchi::SchedaLetta &s) {
+        aggiungi(foglio::riga(s));
+        return true;
+    });
+    const QByteArray file = QFile::encodeName(g_cartella->filePath(QStringLiteral("solo.xlsx")));
+    std::vector<double> tempi;
+    for (int volta = 0; volta < 3; ++volta) {
+        QElapsedTimer t;
+        t.start();
+        lxw_workbook_options opzioni = {};
+        opzioni.constant_memory = LXW_TRUE;
+        lxw_workbook *libro = workbook_new_opt(file.constData(), &opzioni);
+        lxw_worksheet *pagina = workbook_add_worksheet(libro, nullptr);
+        for (size_t i = 0; i < celle.size(); ++i)
+            worksheet_write_string(pagina, lxw_row_t(i / foglio::kColonne), lxw_col_t(i % foglio::kColonne),
+                                   celle[i].constData(), nullptr);
+        workbook_close(libro);
+        tempi.push_back(t.nsecsElapsed() / 1e6);
+        QFile::remove(QString::fromLocal8Bit(file));
+    }
+    std::sort(tempi.begin(), tempi.end());
+    misurati.insert(n, tempi[1]);
+    return tempi[1];
+}
+#endif
+
+// From the click on "Esporta" to the workbook written in full.
 void BM_Esportazione(benchmark::State &state)
 {
-    office::ServizioRegistrato fogli;
+    const qint64 n = state.range(0);
+    FoglioSuDisco fogli;
+    shell::ServizioRegistrato desktop;
     office::installa(&fogli);
+    shell::installa(&desktop);
+    Cronometro c;
+    PiccoMemoria memoria;
+    double picco = 0;
+    double byte = 0;
     for (auto _ : state) {
-        frmSelezione()->txtAnno->setText(QStringLiteral("2009"));
-        FrmToExcel *w = frmToExcel();
-        w->esporta();
-        benchmark::DoNotOptimize(fogli.fogli.size());
         state.PauseTiming();
-        fogli.fogli.clear();
+        frmSelezione()->txtAnno->setText(anno(n));
+        FrmToExcel *w = frmToExcel();
+        w->mostra();
+        lasciaScorrere();
+        memoria.avvia();
+        state.ResumeTiming();
+        c.avvia();
+        w->esporta();
+        c.ferma();
+        state.PauseTiming();
+        memoria.ferma();
+        picco = std::max(picco, memoria.piccoMiB());
+        if (desktop.documenti.size() != 1)
+            state.SkipWithError("the workbook was not written");
+        for (const QString &f : std::as_const(desktop.documenti)) {
+            byte = QFile(f).size();
+            QFile::remove(f);
+        }
+        desktop.documenti.clear();
         chiudiTutte();
         state.ResumeTiming();
     }
     office::installa(nullptr);
+    shell::installa(nullptr);
+    riportaPavimento(state, archivio(n), c);
+    state.counters["picco_MiB"] = picco;
+    state.counters["xlsx_MiB"] = byte / (1024 * 1024);
+#ifdef QUORVALE_HAVE_XLSXWRITER
+    const double libreria = soloLibreria(n);
+    state.counters["libreria_ms"] = libreria;
+    if (libreria > 0)
+        state.counters["x_libreria"] = c.msPerVolta() / libreria;
+#endif
 }
-BENCHMARK(BM_Esportazione)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Esportazione)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -164,31 +384,8 @@ int main(int argc, char **argv)
         g_cartella = &cartella;
         cartella::impostaProgramma(cartella.path());
         msg::installa(&messaggi);
-
-        // Amounts of every kind (blank and zero euros among them), 20,000 payers
-        // written in two ways, 800 holders.
-        QByteArray archivio;
-        archivio.reserve(qsizetype(kSchede) * SchedaCedolarino::kLunghezza);
-        for (int i = 1; i <= kSchede; ++i) {
-            SchedaCedolarino s;
-            s.imposta(QStringLiteral("CC"), QString::number(10000 + i % 5000));
-            s.imposta(QStringLiteral("Cifre"), i % 97 == 0 ? QString() : i % 89 == 0 ? QStringLiteral("0")
-                                                                                    : QString::number((i * 7919) % 100000));
-            s.imposta(QStringLiteral("CentCifra"), QString::number(i % 100).rightJustified(2, QLatin1Char('0')));
-            s.imposta(QStringLiteral("Intestatario01"), QStringLiteral("COMUNE DI LOCALITA %1").arg(i % 800));
-            const QString esecutore = QStringLiteral("Esecutore numero %1 via Roma").arg(i % 20000);
-            s.imposta(QStringLiteral("Esecutore"), i % 2 ? esecutore.toUpper() : esecutore);
-            s.imposta(QStringLiteral("CodFisc"), QStringLiteral("RSSMRA80A01H%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
-            s.imposta(QStringLiteral("AnnoImposta"), QStringLiteral("09"));
-            s.imposta(QStringLiteral("Acconto"), i % 3 ? SchedaCedolarino::vero() : SchedaCedolarino::falso());
-            s.imposta(QStringLiteral("Saldo"), i % 5 ? SchedaCedolarino::falso() : SchedaCedolarino::vero());
-            s.imposta(QStringLiteral("Ravvedimento"), SchedaCedolarino::falso());
-            archivio += s.codifica();
-        }
-        QFile f(cartella.filePath(QStringLiteral("2009.ccp")));
-        if (!f.open(QIODevice::WriteOnly) || f.write(archivio) != archivio.size())
-            qFatal("cannot write the benchmark archive");
-        f.close();
+        for (int n : {0, 10000, 100000})
+            scriviArchivio(n);
     });
     Finestra::scaricaTutte();
     msg::installa(nullptr);

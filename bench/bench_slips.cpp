@@ -1,6 +1,8 @@
-// The slip work's heavy paths on a year archive of 100,000 slips: opening
-// the slip window and browsing to the last slip, appending a slip, deleting
-// the first slip (every other record is copied), and the amount in words.
+// The slip work's heavy paths on year archives of 10,000 and 100,000 slips:
+// opening the slip window and browsing to the last slip, appending a slip,
+// deleting the first slip (every other record is copied; printed beside its
+// floor, a copy of the same archive plain and with fsync), and the amount in
+// words.
 #include "common/window.h"
 #include "platform/messages.h"
 #include "platform/programfolder.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include "qtbench.h"
@@ -19,19 +22,41 @@
 
 namespace {
 
-constexpr int kSchede = 100000;
-
-// Answers every box with its default button and keeps nothing.
 QTemporaryDir *g_cartella = nullptr;
-QByteArray g_archivio;
+QHash<qint64, QByteArray> g_archivi;
 
-QString percorsoArchivio() { return g_cartella->filePath(QStringLiteral("2009.ccp")); }
-
-void ripristinaArchivio()
+// The year whose archive holds n slips.
+QString anno(qint64 n)
 {
-    QFile f(percorsoArchivio());
+    return n >= 100000 ? QStringLiteral("2009") : QStringLiteral("2010");
+}
+
+QString percorsoArchivio(qint64 n) { return g_cartella->filePath(anno(n) + QStringLiteral(".ccp")); }
+
+void ripristinaArchivio(qint64 n)
+{
+    QFile f(percorsoArchivio(n));
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(g_archivio);
+    f.write(g_archivi.value(n));
+}
+
+QByteArray archivio(int schede)
+{
+    QByteArray dati;
+    dati.reserve(qsizetype(schede) * SchedaCedolarino::kLunghezza);
+    for (int i = 1; i <= schede; ++i) {
+        SchedaCedolarino s;
+        s.imposta(QStringLiteral("CC"), QString::number(10000 + i % 5000));
+        s.imposta(QStringLiteral("Cifre"), QString::number(i % 100000));
+        s.imposta(QStringLiteral("CentCifra"), QStringLiteral("00"));
+        s.imposta(QStringLiteral("Intestatario01"), QStringLiteral("COMUNE DI LOCALITA %1").arg(i % 800));
+        s.imposta(QStringLiteral("Esecutore"), QStringLiteral("ESECUTORE NUMERO %1 VIA ROMA 1").arg(i));
+        s.imposta(QStringLiteral("Acconto"), SchedaCedolarino::vero());
+        s.imposta(QStringLiteral("Saldo"), SchedaCedolarino::falso());
+        s.imposta(QStringLiteral("Ravvedimento"), SchedaCedolarino::falso());
+        dati += s.codifica();
+    }
+    return dati;
 }
 
 void lasciaScorrere()
@@ -41,18 +66,19 @@ void lasciaScorrere()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-FrmCedolarini *finestraSul2009()
+FrmCedolarini *finestraSu(qint64 n)
 {
     FrmCedolarini *w = frmCedolarini();
-    w->lblFile->setText(QStringLiteral("2009"));
+    w->lblFile->setText(anno(n));
     return w;
 }
 
 void BM_ApriEScorriAllUltima(benchmark::State &state)
 {
-    ripristinaArchivio();
+    const qint64 n = state.range(0);
+    ripristinaArchivio(n);
     for (auto _ : state) {
-        FrmCedolarini *w = finestraSul2009();
+        FrmCedolarini *w = finestraSu(n);
         w->NavigaSchede(FrmCedolarini::Verso::Ultimo);
         benchmark::DoNotOptimize(w->txtCC->text());
         state.PauseTiming();
@@ -61,12 +87,13 @@ void BM_ApriEScorriAllUltima(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ApriEScorriAllUltima)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApriEScorriAllUltima)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_UltimaScheda(benchmark::State &state)
 {
-    ripristinaArchivio();
-    FrmCedolarini *w = finestraSul2009();
+    const qint64 n = state.range(0);
+    ripristinaArchivio(n);
+    FrmCedolarini *w = finestraSu(n);
     for (auto _ : state) {
         w->NavigaSchede(FrmCedolarini::Verso::Ultimo);
         benchmark::DoNotOptimize(w->txtCC->text());
@@ -74,12 +101,13 @@ void BM_UltimaScheda(benchmark::State &state)
     Finestra::scaricaTutte();
     lasciaScorrere();
 }
-BENCHMARK(BM_UltimaScheda)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UltimaScheda)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_AggiungiScheda(benchmark::State &state)
 {
-    ripristinaArchivio();
-    FrmCedolarini *w = finestraSul2009();
+    const qint64 n = state.range(0);
+    ripristinaArchivio(n);
+    FrmCedolarini *w = finestraSu(n);
     for (auto _ : state) {
         state.PauseTiming();
         w->NuovaScheda();
@@ -91,25 +119,30 @@ void BM_AggiungiScheda(benchmark::State &state)
     }
     Finestra::scaricaTutte();
     lasciaScorrere();
-    ripristinaArchivio();
+    ripristinaArchivio(n);
 }
-BENCHMARK(BM_AggiungiScheda)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AggiungiScheda)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_EliminaPrimaScheda(benchmark::State &state)
 {
-    FrmCedolarini *w = finestraSul2009();
+    const qint64 n = state.range(0);
+    FrmCedolarini *w = finestraSu(n);
+    Cronometro c;
     for (auto _ : state) {
         state.PauseTiming();
-        ripristinaArchivio();
+        ripristinaArchivio(n);
         w->NavigaSchede(FrmCedolarini::Verso::Primo);
         state.ResumeTiming();
+        c.avvia();
         w->EliminaScheda();
+        c.ferma();
     }
     Finestra::scaricaTutte();
     lasciaScorrere();
-    ripristinaArchivio();
+    ripristinaArchivio(n);
+    riportaPavimento(state, percorsoArchivio(n), c);
 }
-BENCHMARK(BM_EliminaPrimaScheda)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EliminaPrimaScheda)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_AssegnoUnMilione(benchmark::State &state)
 {
@@ -133,18 +166,9 @@ int main(int argc, char **argv)
         cartella::impostaProgramma(cartella.path());
         msg::installa(&messaggi);
 
-        g_archivio.reserve(qsizetype(kSchede) * SchedaCedolarino::kLunghezza);
-        for (int i = 1; i <= kSchede; ++i) {
-            SchedaCedolarino s;
-            s.imposta(QStringLiteral("CC"), QString::number(10000 + i % 5000));
-            s.imposta(QStringLiteral("Cifre"), QString::number(i % 100000));
-            s.imposta(QStringLiteral("CentCifra"), QStringLiteral("00"));
-            s.imposta(QStringLiteral("Intestatario01"), QStringLiteral("COMUNE DI LOCALITA %1").arg(i % 800));
-            s.imposta(QStringLiteral("Esecutore"), QStringLiteral("ESECUTORE NUMERO %1 VIA ROMA 1").arg(i));
-            s.imposta(QStringLiteral("Acconto"), SchedaCedolarino::vero());
-            s.imposta(QStringLiteral("Saldo"), SchedaCedolarino::falso());
-            s.imposta(QStringLiteral("Ravvedimento"), SchedaCedolarino::falso());
-            g_archivio += s.codifica();
+        for (int n : {10000, 100000}) {
+            g_archivi.insert(n, archivio(n));
+            ripristinaArchivio(n);
         }
     });
     Finestra::scaricaTutte();

@@ -43,17 +43,24 @@ QByteArray codifica(const QString &testo)
     return out;
 }
 
+void aggiungiDecodificato(QString &testo, const char *byte, qsizetype n)
+{
+    const qsizetype inizio = testo.size();
+    testo.resize(inizio + n);
+    QChar *out = testo.data() + inizio;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char b = static_cast<unsigned char>(byte[i]);
+        if (b >= 0x80 && b <= 0x9F && kAlti[b - 0x80] != 0)
+            out[i] = QChar(kAlti[b - 0x80]);
+        else
+            out[i] = QChar(b);
+    }
+}
+
 QString decodifica(const QByteArray &byte)
 {
     QString out;
-    out.reserve(byte.size());
-    for (char ch : byte) {
-        const unsigned char b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b <= 0x9F && kAlti[b - 0x80] != 0)
-            out.append(QChar(kAlti[b - 0x80]));
-        else
-            out.append(QChar(b));
-    }
+    aggiungiDecodificato(out, byte.constData(), byte.size());
     return out;
 }
 

@@ -9,6 +9,8 @@ namespace ansi {
 // A character with no Windows-1252 byte becomes '?'.
 QByteArray codifica(const QString &testo);
 QString decodifica(const QByteArray &byte);
+// Appends the text of n bytes to testo.
+void aggiungiDecodificato(QString &testo, const char *byte, qsizetype n);
 // Code of a character in Windows-1252 (0-255), or -1 when it has none.
 int codice(QChar c);
 // Whether the data files can hold the character (a Unicode code point):

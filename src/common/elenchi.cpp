@@ -21,6 +21,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace elenchi {
@@ -48,14 +49,19 @@ constexpr qint64 kByteBlocco = 1 << 20;
 
 QString SchedaLetta::valore(int campo) const
 {
+    QString testo;
+    aggiungiValore(campo, testo);
+    return testo;
+}
+
+void SchedaLetta::aggiungiValore(int campo, QString &testo) const
+{
     if (campo < 0 || campo >= m_tracciato->numeroCampi())
-        return QString();
+        return;
     const char *p = m_byte + m_tracciato->posizione(campo);
     int a, b;
     spanSenzaBlank(p, m_tracciato->campo(campo).larghezza, &a, &b);
-    if (a == b)
-        return QString();
-    return ansi::decodifica(QByteArray::fromRawData(p + a, b - a));
+    ansi::aggiungiDecodificato(testo, p + a, b - a);
 }
 
 bool SchedaLetta::vuoto(int campo) const
@@ -141,8 +147,12 @@ RigaElenco &RigaElenco::chiave(const QString &nome)
 QString RigaElenco::riga(const SchedaLetta &s) const
 {
     QString r;
-    for (const Pezzo &p : m_pezzi)
-        r += p.campo >= 0 ? s.valore(p.campo) : p.letterale;
+    for (const Pezzo &p : m_pezzi) {
+        if (p.campo >= 0)
+            s.aggiungiValore(p.campo, r);
+        else
+            r += p.letterale;
+    }
     r += FinaleRiga(s.numero(), m_apertura);
     return r;
 }
@@ -165,11 +175,17 @@ QStringList RigheFile(const QString &percorso, const RigaElenco &formato, bool *
 
 namespace {
 
-QCollator collatore()
+// The locale the lists sort by.
+QLocale localeOrdinamento()
 {
     QLocale locale = QLocale::system();
     if (locale.language() == QLocale::C)
         locale = QLocale(QLocale::Italian, QLocale::Italy);
+    return locale;
+}
+
+QCollator collatore(const QLocale &locale)
+{
     QCollator c(locale);
     c.setCaseSensitivity(Qt::CaseInsensitive);
     c.setNumericMode(false);
@@ -209,13 +225,47 @@ private:
 
 } // namespace
 
+namespace {
+
+// The sort keys of the lines, in their order. A long list shares the work
+// among threads, each with a collator of its own (a collator is not shared
+// between threads); the keys are the same whichever thread makes them.
+std::vector<QCollatorSortKey> chiaviOrdinamento(const QStringList &righe)
+{
+    constexpr qsizetype kMinimoPerThread = 4096;
+    const qsizetype n = righe.size();
+    const qsizetype thread = std::clamp<qsizetype>(
+        std::min<qsizetype>(std::thread::hardware_concurrency(), n / kMinimoPerThread), 1, 8);
+    const QLocale locale = localeOrdinamento();
+    std::vector<std::vector<QCollatorSortKey>> parti(static_cast<size_t>(thread));
+    const auto calcola = [&righe, &parti, &locale, n, thread](qsizetype t) {
+        const QCollator c = collatore(locale);
+        const qsizetype da = n * t / thread;
+        const qsizetype a = n * (t + 1) / thread;
+        std::vector<QCollatorSortKey> &chiavi = parti[size_t(t)];
+        chiavi.reserve(size_t(a - da));
+        for (qsizetype i = da; i < a; ++i)
+            chiavi.push_back(c.sortKey(righe.at(i)));
+    };
+    std::vector<std::thread> aiuti;
+    for (qsizetype t = 1; t < thread; ++t)
+        aiuti.emplace_back(calcola, t);
+    calcola(0);
+    for (std::thread &a : aiuti)
+        a.join();
+    std::vector<QCollatorSortKey> chiavi = std::move(parti[0]);
+    chiavi.reserve(size_t(n));
+    for (qsizetype t = 1; t < thread; ++t)
+        for (QCollatorSortKey &k : parti[size_t(t)])
+            chiavi.push_back(std::move(k));
+    return chiavi;
+}
+
+} // namespace
+
 void OrdinaRighe(QStringList &righe)
 {
-    const QCollator c = collatore();
-    std::vector<QCollatorSortKey> chiavi;
-    chiavi.reserve(righe.size());
-    for (const QString &r : std::as_const(righe))
-        chiavi.push_back(c.sortKey(r));
+    const std::vector<QCollatorSortKey> chiavi = chiaviOrdinamento(righe);
     std::vector<int> ordine(righe.size());
     for (int i = 0; i < int(ordine.size()); ++i)
         ordine[i] = i;

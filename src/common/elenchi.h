@@ -33,6 +33,8 @@ public:
     // The field's text without blanks at its ends ("" for an unknown field).
     QString valore(int campo) const;
     QString valore(const QString &nome) const { return valore(m_tracciato->indice(nome)); }
+    // Appends the same text to testo.
+    void aggiungiValore(int campo, QString &testo) const;
     // True when nothing but blanks is left of the field.
     bool vuoto(int campo) const;
     bool vuoto(const QString &nome) const { return vuoto(m_tracciato->indice(nome)); }

@@ -33,23 +33,35 @@ void installa(Servizio *s) { g_servizio = s ? s : &g_reale; }
 bool scriviFoglio(const QString &percorso, const Foglio &foglio)
 {
 #ifdef QUORVALE_HAVE_XLSXWRITER
-    lxw_workbook *libro = workbook_new(QFile::encodeName(percorso).constData());
+    // Constant memory: each row goes to the file when the next one starts,
+    // so rows are written in order and nothing of a large sheet is kept.
+    lxw_workbook_options opzioni = {};
+    opzioni.constant_memory = LXW_TRUE;
+    lxw_workbook *libro = workbook_new_opt(QFile::encodeName(percorso).constData(), &opzioni);
     if (!libro)
         return false;
     const QByteArray nome = foglio.nomeFoglio.toUtf8();
     lxw_worksheet *pagina = workbook_add_worksheet(libro, nome.isEmpty() ? nullptr : nome.constData());
     lxw_format *grassetto = workbook_add_format(libro);
     format_set_bold(grassetto);
-    for (int c = 0; c < foglio.larghezzeColonne.size(); ++c)
-        worksheet_set_column(pagina, c, c, foglio.larghezzeColonne[c], nullptr);
-    for (int r = 0; r < foglio.righe.size(); ++r) {
+    int r = 0;
+    const auto scrivi = [&](const QStringList &riga) {
         lxw_format *fmt = foglio.righeGrassetto.contains(r) ? grassetto : nullptr;
-        const QStringList &riga = foglio.righe[r];
         for (int c = 0; c < riga.size(); ++c) {
             const QByteArray testo = riga[c].toUtf8();
             worksheet_write_string(pagina, r, c, testo.constData(), fmt);
         }
-    }
+        ++r;
+    };
+    for (const QStringList &riga : foglio.righe)
+        scrivi(riga);
+    if (foglio.righeSeguenti)
+        foglio.righeSeguenti(scrivi);
+    // The columns may be set after the rows: they are written ahead of them
+    // when the workbook is closed.
+    const QList<double> larghezze = foglio.larghezzeFinali ? foglio.larghezzeFinali() : foglio.larghezzeColonne;
+    for (int c = 0; c < larghezze.size(); ++c)
+        worksheet_set_column(pagina, c, c, larghezze[c], nullptr);
     const bool ok = workbook_close(libro) == LXW_NO_ERROR;
     if (ok)
         QFile(percorso).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -106,7 +118,14 @@ bool ServizioReale::chiama(const QString &numero)
 
 bool ServizioRegistrato::apriFoglio(const Foglio &foglio)
 {
-    fogli.append(foglio);
+    Foglio tenuto = foglio;
+    if (foglio.righeSeguenti)
+        foglio.righeSeguenti([&tenuto](const QStringList &riga) { tenuto.righe.append(riga); });
+    if (foglio.larghezzeFinali)
+        tenuto.larghezzeColonne = foglio.larghezzeFinali();
+    tenuto.righeSeguenti = nullptr;
+    tenuto.larghezzeFinali = nullptr;
+    fogli.append(tenuto);
     return esito;
 }
 

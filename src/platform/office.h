@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QTextDocument;
 
 // Office documents: a spreadsheet (.xlsx, every cell a string) and a
@@ -16,12 +18,21 @@ namespace office {
 
 enum class Tipo { Foglio, Documento };
 
+// Hands the rows of a sheet to scrivi, one at a time, in order.
+using ProduciRighe = std::function<void(const std::function<void(const QStringList &)> &scrivi)>;
+
 struct Foglio
 {
     QString nomeFoglio;              // worksheet name (empty: the default)
     QList<QStringList> righe;        // row by row, cell by cell
     QList<int> righeGrassetto;       // rows (from 0) in bold
     QList<double> larghezzeColonne;  // column widths in characters (optional)
+    // A large sheet: the rows after `righe`, made one at a time and written
+    // as they come, so that they are never held all together. Called once.
+    ProduciRighe righeSeguenti;
+    // Widths known only once every row is made: when set, called after the
+    // rows and used in place of larghezzeColonne.
+    std::function<QList<double>()> larghezzeFinali;
 };
 
 class Servizio
@@ -54,7 +65,8 @@ private:
     QString m_ultimo;
 };
 
-// Writers shared by the real service and the tests.
+// Writers shared by the real service and the tests. The sheet is written
+// row by row with constant memory (its cells as inline strings).
 bool scriviFoglio(const QString &percorso, const Foglio &foglio);
 bool scriviDocumento(const QString &percorso, const QTextDocument &documento);
 // A new private (0600) file with this suffix among this run's temporary
@@ -74,7 +86,9 @@ void rimuoviDocumentiDellaSessione();
 // This run's subfolder, empty until the first document.
 QString cartellaDocumentiSessione();
 
-// Test double: keeps what would have been opened.
+// Test double: keeps what would have been opened (a sheet's rows made one at
+// a time are kept with the others in righe, its final widths in
+// larghezzeColonne).
 class ServizioRegistrato : public Servizio
 {
 public:

@@ -3,6 +3,8 @@
 #include "common/elenchi.h"
 #include "slips/archivio.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace foglio {
@@ -27,12 +29,33 @@ QStringList intestazione()
             QStringLiteral("Ravvedimento")};
 }
 
+namespace {
+
+// The index of a field named by a text constant, looked up by name once per
+// constant (100,000 rows read the same two dozen fields).
+int indice(const char *nome)
+{
+    static QHash<const char *, int> indici;
+    auto it = indici.constFind(nome);
+    if (it == indici.constEnd())
+        it = indici.insert(nome, SchedaCedolarino::tracciato().indice(QLatin1String(nome)));
+    return it.value();
+}
+
+} // namespace
+
 QStringList riga(const elenchi::SchedaLetta &s)
 {
-    const auto v = [&s](const char *nome) { return s.valore(QLatin1String(nome)); };
+    const auto v = [&s](const char *nome) { return s.valore(indice(nome)); };
     // An amount: the euro sign, a blank, the euros, a comma and the cents.
-    const auto euro = [&v](const char *intero, const char *centesimi) {
-        return QStringLiteral("€ ") + v(intero) + QLatin1Char(',') + v(centesimi);
+    const auto euro = [&s](const char *intero, const char *centesimi) {
+        QString t;
+        t.reserve(24);
+        t += QStringLiteral("€ ");
+        s.aggiungiValore(indice(intero), t);
+        t += QLatin1Char(',');
+        s.aggiungiValore(indice(centesimi), t);
+        return t;
     };
     const QString vero = SchedaCedolarino::vero();
     const QString falso = SchedaCedolarino::falso();
@@ -68,12 +91,15 @@ QStringList riga(const elenchi::SchedaLetta &s)
             ravvedimento};
 }
 
-QList<double> larghezzeAdatte(const QList<QStringList> &righe)
+void Larghezze::misura(const QStringList &r)
 {
-    QList<double> larghezze(kColonne, 0.0);
-    for (const QStringList &r : righe)
-        for (qsizetype c = 0; c < r.size() && c < kColonne; ++c)
-            larghezze[c] = std::max(larghezze[c], double(r[c].size()));
+    for (qsizetype c = 0; c < r.size() && c < kColonne; ++c)
+        m_massime[c] = std::max(m_massime[c], double(r[c].size()));
+}
+
+QList<double> Larghezze::valori() const
+{
+    QList<double> larghezze = m_massime;
     for (double &l : larghezze)
         l = std::max(l + 1.0, 8.43); // a little room; never narrower than the default
     return larghezze;

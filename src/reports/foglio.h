@@ -16,7 +16,17 @@ constexpr int kColonne = 16;
 
 QStringList intestazione();
 QStringList riga(const elenchi::SchedaLetta &cedolarino);
-// Column widths that fit the longest text of each column, in characters.
-QList<double> larghezzeAdatte(const QList<QStringList> &righe);
+
+// Column widths that fit the longest text of each column, in characters,
+// measured row by row as the rows are made.
+class Larghezze
+{
+public:
+    void misura(const QStringList &riga);
+    QList<double> valori() const;
+
+private:
+    QList<double> m_massime = QList<double>(kColonne, 0.0);
+};
 
 } // namespace foglio

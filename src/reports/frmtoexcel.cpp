@@ -129,24 +129,32 @@ void FrmToExcel::esporta()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     repaint();
 
+    // The rows are made as the workbook takes them, one slip at a time: a
+    // large archive is never held whole.
     office::Foglio f;
     f.righe.append(foglio::intestazione());
     f.righeGrassetto.append(0);
-    QElapsedTimer orologio;
-    orologio.start();
-    elenchi::ScorriSchede(ArchivioAnnuale::percorsoArchivio(annoScelto()), SchedaCedolarino::tracciato(),
-                          [&](const elenchi::SchedaLetta &s) {
-        f.righe.append(foglio::riga(s));
-        txtEsportati->setText(QString::number(s.numero()));
-        // Show the progress a few times a second; a repaint per slip would
-        // cost more than the export itself.
-        if (orologio.elapsed() >= 100) {
-            repaint();
-            orologio.restart();
-        }
-        return true;
-    });
-    f.larghezzeColonne = foglio::larghezzeAdatte(f.righe);
+    foglio::Larghezze larghezze;
+    larghezze.misura(f.righe.constFirst());
+    const QString percorso = ArchivioAnnuale::percorsoArchivio(annoScelto());
+    f.righeSeguenti = [&](const std::function<void(const QStringList &)> &scrivi) {
+        QElapsedTimer orologio;
+        orologio.start();
+        elenchi::ScorriSchede(percorso, SchedaCedolarino::tracciato(), [&](const elenchi::SchedaLetta &s) {
+            const QStringList riga = foglio::riga(s);
+            larghezze.misura(riga);
+            scrivi(riga);
+            txtEsportati->setText(QString::number(s.numero()));
+            // Show the progress a few times a second; a repaint per slip would
+            // cost more than the export itself.
+            if (orologio.elapsed() >= 100) {
+                repaint();
+                orologio.restart();
+            }
+            return true;
+        });
+    };
+    f.larghezzeFinali = [&larghezze] { return larghezze.valori(); };
     const bool aperto = office::servizio().apriFoglio(f);
     QApplication::restoreOverrideCursor();
     if (!aperto) {

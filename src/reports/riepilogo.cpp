@@ -31,12 +31,6 @@ const Campi &campi()
     return c;
 }
 
-// The text followed by blanks, cut to exactly n characters.
-QString aSinistra(const QString &testo, int n)
-{
-    return testo.leftJustified(n, QLatin1Char(' '), true);
-}
-
 } // namespace
 
 QString testoTipo(const QString &acconto, const QString &saldo)
@@ -59,20 +53,51 @@ QString testoTipo(const QString &acconto, const QString &saldo)
 QString riga(Tipo tipo, const elenchi::SchedaLetta &s)
 {
     const Campi &c = campi();
-    const QString coda = testoTipo(s.valore(c.acconto), s.valore(c.saldo)) + s.valore(c.cifre) + QLatin1Char(',')
-        + s.valore(c.cent) + QStringLiteral(" (anno d'imposta: ") + s.valore(c.annoImposta) + QLatin1Char(')');
+    // Built in one text, piece by piece (a summary has a line per slip).
+    QString r;
+    const auto campo = [&s, &r](int indice) { s.aggiungiValore(indice, r); };
+    // The field followed by blanks, cut to exactly n characters.
+    const auto aSinistra = [&s, &r](int indice, int n) {
+        const qsizetype inizio = r.size();
+        s.aggiungiValore(indice, r);
+        if (r.size() - inizio > n)
+            r.truncate(inizio + n);
+        else
+            r.append(QString(n - (r.size() - inizio), QLatin1Char(' ')));
+    };
     switch (tipo) {
     case Tipo::Tutti:
-        return aSinistra(s.valore(c.esecutore), 34) + QStringLiteral("  -  C/C n. ") + aSinistra(s.valore(c.cc), 8)
-            + QStringLiteral("  intestato a  ") + aSinistra(s.valore(c.int01), 34) + QStringLiteral(" - ") + coda;
+        aSinistra(c.esecutore, 34);
+        r += QStringLiteral("  -  C/C n. ");
+        aSinistra(c.cc, 8);
+        r += QStringLiteral("  intestato a  ");
+        aSinistra(c.int01, 34);
+        r += QStringLiteral(" - ");
+        break;
     case Tipo::Pagatore:
-        return QStringLiteral("C/C n. ") + aSinistra(s.valore(c.cc), 8) + QStringLiteral("  intestato a  ")
-            + aSinistra(s.valore(c.int01), 34) + QStringLiteral(" - ") + coda;
+        r += QStringLiteral("C/C n. ");
+        aSinistra(c.cc, 8);
+        r += QStringLiteral("  intestato a  ");
+        aSinistra(c.int01, 34);
+        r += QStringLiteral(" - ");
+        break;
     case Tipo::Beneficiario:
-        return aSinistra(s.valore(c.esecutore), 34) + QStringLiteral("  -  C/C n. ") + aSinistra(s.valore(c.cc), 8)
-            + QStringLiteral(" - ") + coda;
+        aSinistra(c.esecutore, 34);
+        r += QStringLiteral("  -  C/C n. ");
+        aSinistra(c.cc, 8);
+        r += QStringLiteral(" - ");
+        break;
+    default:
+        return QString();
     }
-    return QString();
+    r += testoTipo(s.valore(c.acconto), s.valore(c.saldo));
+    campo(c.cifre);
+    r += QLatin1Char(',');
+    campo(c.cent);
+    r += QStringLiteral(" (anno d'imposta: ");
+    campo(c.annoImposta);
+    r += QLatin1Char(')');
+    return r;
 }
 
 bool compreso(Tipo tipo, const elenchi::SchedaLetta &s, const QString &nome)
@@ -137,7 +162,19 @@ QString testoTotale(double totale)
 
 QStringList nomiUnici(const QStringList &nomi)
 {
-    QStringList ordinati = nomi;
+    // A name met again exactly changes nothing (the sort is stable: its first
+    // time comes first and the others are dropped below), so each is sorted once.
+    QStringList ordinati;
+    {
+        QSet<QString> diversi;
+        diversi.reserve(nomi.size());
+        for (const QString &n : nomi) {
+            if (diversi.contains(n))
+                continue;
+            diversi.insert(n);
+            ordinati.append(n);
+        }
+    }
     elenchi::OrdinaRighe(ordinati);
     QStringList unici;
     QSet<QString> visti;
