@@ -91,3 +91,11 @@ void avvisoArchivioIllegibile()
     msg::mostra(QStringLiteral("Impossibile aprire il file."), QStringLiteral("Attenzione: messaggio di errore"),
                 msg::Icona::Critica, msg::Pulsanti::Ok, true);
 }
+
+bool apriOAvvisa(schede::FileSchede &file)
+{
+    if (file.apri() || !file.presente())
+        return true;
+    avvisoArchivioIllegibile();
+    return false;
+}

@@ -7,6 +7,7 @@ class QLabel;
 class QWidget;
 
 namespace schede {
+class FileSchede;
 class Scheda;
 }
 
@@ -37,3 +38,6 @@ QString testoPosizione(qint64 numero);
 // beep and "Impossibile aprire il file.", so that it is not taken for an
 // empty archive.
 void avvisoArchivioIllegibile();
+// Opens a record file as browsing does (a missing one counts as empty). Gives
+// false, after that warning, only when the file is there but cannot be opened.
+bool apriOAvvisa(schede::FileSchede &file);

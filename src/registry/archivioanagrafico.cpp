@@ -284,8 +284,8 @@ void ArchivioAnagrafico::NavigaSchede(Verso verso)
     const auto file = archivio();
     // A registry that is there but cannot be opened is not empty: the window
     // says so and stays as it is. A missing one counts as empty.
-    if (!file->apri() && file->presente())
-        return avvisoArchivioIllegibile();
+    if (!apriOAvvisa(*file))
+        return;
     const qint64 conteggio = file->numeroSchede();
     if (conteggio == 0) {
         file->chiudi();

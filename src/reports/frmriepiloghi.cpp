@@ -3,6 +3,7 @@
 
 #include "common/behaviours.h"
 #include "common/elenchi.h"
+#include "common/recordeditor.h"
 #include "slips/archivio.h"
 #include "common/recordfile.h"
 #include "slips/disegni.h"
@@ -244,6 +245,8 @@ void FrmRiepiloghi::riempiNomi()
 {
     txtPagatore->clear();
     txtBeneficiario->clear();
+    if (!archivioLeggibile())
+        return;
     QStringList pagatori;
     QStringList beneficiari;
     const schede::Tracciato &t = SchedaCedolarino::tracciato();
@@ -290,6 +293,8 @@ void FrmRiepiloghi::avanti()
         tipo = riepilogo::Tipo::Beneficiario;
     else
         return;
+    if (!archivioLeggibile())
+        return;
     cmdIndietro->show();
     cmdIndietro->raise();
     imgDex->hide();
@@ -306,6 +311,14 @@ void FrmRiepiloghi::indietro()
     lstRiepilogo->clear();
     cmdAvanti->setEnabled(true);
     cmdIndietro->hide();
+}
+
+// An archive that is there but cannot be read is not an empty year: the
+// window says so instead of showing empty lists and a total of 0,00.
+bool FrmRiepiloghi::archivioLeggibile()
+{
+    ArchivioAnnuale archivio(lblFile->text());
+    return apriOAvvisa(archivio);
 }
 
 void FrmRiepiloghi::costruisci(riepilogo::Tipo tipo)

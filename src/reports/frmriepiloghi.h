@@ -26,6 +26,8 @@ public:
     // Forward: builds the chosen summary and shows it; back: the choice page.
     void avanti();
     void indietro();
+    // False, after saying so, when the archive is there but cannot be read.
+    bool archivioLeggibile();
     // The summary of the chosen kind into the summary page.
     void costruisci(riepilogo::Tipo tipo);
     // The horizontal extent of the summary list: its widest line.

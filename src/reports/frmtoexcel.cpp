@@ -4,6 +4,7 @@
 
 #include "common/behaviours.h"
 #include "common/elenchi.h"
+#include "common/recordeditor.h"
 #include "platform/messages.h"
 #include "platform/office.h"
 #include "slips/archivio.h"
@@ -124,6 +125,9 @@ void FrmToExcel::esporta()
                     QStringLiteral("Impossibile esportare in Microsoft Excel"), msg::Icona::Critica);
         return;
     }
+    // An archive that is there but cannot be read is not exported as empty.
+    if (ArchivioAnnuale archivio(annoScelto()); !apriOAvvisa(archivio))
+        return;
     cmdEsporta->setEnabled(false);
     lblAttendere->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -452,8 +452,8 @@ void FrmCedolarini::NavigaSchede(Verso verso)
     ArchivioAnnuale archivio(lblFile->text());
     // An archive that is there but cannot be opened is not an empty year:
     // the window says so and stays as it is. A missing one counts as empty.
-    if (!archivio.apri() && archivio.presente())
-        return avvisoArchivioIllegibile();
+    if (!apriOAvvisa(archivio))
+        return;
     const qint64 conteggio = archivio.numeroSchede();
     if (conteggio == 0) {
         archivio.chiudi();

@@ -39,6 +39,7 @@ class TestEsportazione : public QObject
 private slots:
     void righeDelFoglio();
     void archivioVuoto();
+    void archivioIlleggibile();
     void foglioNonDisponibile();
 };
 
@@ -110,6 +111,23 @@ void TestEsportazione::archivioVuoto()
     QCOMPARE(a.office.fogli.size(), 1);
     QCOMPARE(a.office.fogli.first().righe.size(), 1);
     QVERIFY(!Finestra::esiste<FrmToExcel>());
+}
+
+// A folder where the archive should be: no empty workbook, the message, and
+// the window stays ready.
+void TestEsportazione::archivioIlleggibile()
+{
+    Ambiente a;
+    QVERIFY(QDir().mkdir(a.percorso(QStringLiteral("2012.ccp"))));
+    FrmToExcel *w = apriEsportazione(QStringLiteral("2012"));
+    auto *esporta = w->findChild<QPushButton *>(QStringLiteral("cmdEsporta"));
+    QTest::mouseClick(esporta, Qt::LeftButton);
+    lasciaScorrere();
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile aprire il file."));
+    QVERIFY(a.office.fogli.isEmpty());
+    QVERIFY(Finestra::esiste<FrmToExcel>());
+    QVERIFY(esporta->isEnabled());
 }
 
 void TestEsportazione::foglioNonDisponibile()

@@ -95,6 +95,7 @@ private slots:
     void riepiloghi_data();
     void riepiloghi();
     void archivioMancante();
+    void archivioIlleggibile();
     void totali_data();
     void totali();
     void stampa();
@@ -278,6 +279,25 @@ void TestRiepiloghi::archivioMancante()
     QCOMPARE(r->lblNumVers->text(), QStringLiteral("0 versamenti effettuati"));
     QCOMPARE(r->lblImporto->text(), QStringLiteral("0,00"));
     QCOMPARE(r->estensioneOrizzontale(), 0);
+}
+
+// A folder where the archive should be: the window says the archive cannot be
+// opened, when it shows and again for a summary, and never shows an empty
+// year with a total of 0,00.
+void TestRiepiloghi::archivioIlleggibile()
+{
+    Ambiente a;
+    QVERIFY(QDir().mkdir(a.percorso(QStringLiteral("2012.ccp"))));
+    FrmRiepiloghi *r = apriRiepiloghi(QStringLiteral("2012"));
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile aprire il file."));
+    QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Critica);
+    QTest::mouseClick(r->optTutti, Qt::LeftButton);
+    QTest::mouseClick(r->cmdAvanti, Qt::LeftButton);
+    QCOMPARE(a.messaggi.mostrati.size(), 2);
+    QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile aprire il file."));
+    QVERIFY(!r->picRiepilogo->isVisible());
+    QVERIFY(QFileInfo(a.percorso(QStringLiteral("2012.ccp"))).isDir());
 }
 
 void TestRiepiloghi::totali_data()
