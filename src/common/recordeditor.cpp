@@ -86,16 +86,11 @@ QString testoPosizione(qint64 numero)
     return QLatin1Char(' ') + QString::number(numero);
 }
 
-void avvisoArchivioIllegibile()
-{
-    msg::mostra(QStringLiteral("Impossibile aprire il file."), QStringLiteral("Attenzione: messaggio di errore"),
-                msg::Icona::Critica, msg::Pulsanti::Ok, true);
-}
-
 bool apriOAvvisa(schede::FileSchede &file)
 {
     if (file.apri() || !file.presente())
         return true;
-    avvisoArchivioIllegibile();
+    msg::mostra(QStringLiteral("Impossibile aprire il file."), QStringLiteral("Attenzione: messaggio di errore"),
+                msg::Icona::Critica, msg::Pulsanti::Ok, true);
     return false;
 }

@@ -33,11 +33,8 @@ void RaccogliScheda(QWidget *finestra, schede::Scheda &scheda);
 qint64 numeroPosizione(const QLabel *posizione);
 QString testoPosizione(qint64 numero);
 
-// Browsing found the window's record file there but could not open it (no
-// read permission, a folder in its place, a link to a missing file): the
-// beep and "Impossibile aprire il file.", so that it is not taken for an
-// empty archive.
-void avvisoArchivioIllegibile();
 // Opens a record file as browsing does (a missing one counts as empty). Gives
-// false, after that warning, only when the file is there but cannot be opened.
+// false only when the file is there but cannot be opened (no read permission,
+// a folder in its place, a link to a missing file), after the beep and
+// "Impossibile aprire il file.", so that it is not taken for an empty archive.
 bool apriOAvvisa(schede::FileSchede &file);

@@ -3,6 +3,7 @@
 // it_IT.UTF-8 (tests/CMakeLists.txt): the same expectations hold in each.
 
 #include "ambiente.h"
+#include "righe_prova.h"
 
 #include "common/importi.h"
 #include "reports/frmfindvalori.h"
@@ -41,15 +42,6 @@ QByteArray archivioImporti(const QList<QPair<QString, QString>> &euroCent)
         archivio += scheda({{"Esecutore", "ROSSI MARIO"}, {"Intestatario01", "COMUNE DI ROMA"}, {"CC", "1"},
                             {"Cifre", euro}, {"CentCifra", cent}, {"Acconto", "vero"}, {"Saldo", "vero"}});
     return archivio;
-}
-
-QList<int> numeri(const QListWidget *l)
-{
-    static const QRegularExpression fine(QStringLiteral("  \\[ (\\d+) \\]$"));
-    QList<int> n;
-    for (int i = 0; i < l->count(); ++i)
-        n << fine.match(l->item(i)->text()).captured(1).toInt();
-    return n;
 }
 
 // The environment with the real locale service, reading the system's

@@ -1,5 +1,6 @@
 #include "ambiente.h"
 #include "parolepdf.h"
+#include "righe_prova.h"
 
 #include "common/elenchi.h"
 #include "reports/frmfindvalori.h"
@@ -49,16 +50,6 @@ FrmFindValori *apriRicerca(Ambiente &a, const QByteArray &archivio)
     FrmFindValori *w = frmFindValori();
     w->mostra();
     return w;
-}
-
-// The record numbers at the ends of the list's lines, top to bottom.
-QList<int> numeri(const QListWidget *l)
-{
-    static const QRegularExpression fine(QStringLiteral("  \\[ (\\d+) \\]$"));
-    QList<int> n;
-    for (int i = 0; i < l->count(); ++i)
-        n << fine.match(l->item(i)->text()).captured(1).toInt();
-    return n;
 }
 
 } // namespace
