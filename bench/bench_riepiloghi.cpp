@@ -1,5 +1,7 @@
 // The search, summary and export paths on year archives of 10,000 and
-// 100,000 slips, timed as the user waits for them: the slip search window
+// 100,000 slips, warm: each repeated in one process whose memory is already
+// mapped after the first round (bench_processi measures the first open in a
+// fresh process, as the user meets it). Timed as the user waits for them: the slip search window
 // from its opening to its first paint (lines, sort, order of amounts), the
 // summary window from its opening (its name lists sorted) and the summary of
 // all payments, and the spreadsheet export from the click to the .xlsx file
@@ -31,6 +33,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
+#include "archivioprova.h"
 #include "qtbench.h"
 
 #include <benchmark/benchmark.h>
@@ -43,42 +46,14 @@ namespace {
 
 QTemporaryDir *g_cartella = nullptr;
 
-// The year whose archive holds n slips.
 QString anno(qint64 n)
 {
-    return n >= 100000 ? QStringLiteral("2009") : n > 0 ? QStringLiteral("2010") : QStringLiteral("2011");
+    return annoProva(n);
 }
 
 QString archivio(qint64 n)
 {
-    return ArchivioAnnuale::percorsoArchivio(anno(n));
-}
-
-// Amounts of every kind (blank and zero euros among them), a fifth as many
-// payers as slips written in two ways, 800 holders.
-void scriviArchivio(int schede)
-{
-    QByteArray dati;
-    dati.reserve(qsizetype(schede) * SchedaCedolarino::kLunghezza);
-    for (int i = 1; i <= schede; ++i) {
-        SchedaCedolarino s;
-        s.imposta(QStringLiteral("CC"), QString::number(10000 + i % 5000));
-        s.imposta(QStringLiteral("Cifre"), i % 97 == 0 ? QString() : i % 89 == 0 ? QStringLiteral("0")
-                                                                                : QString::number((i * 7919) % 100000));
-        s.imposta(QStringLiteral("CentCifra"), QString::number(i % 100).rightJustified(2, QLatin1Char('0')));
-        s.imposta(QStringLiteral("Intestatario01"), QStringLiteral("COMUNE DI LOCALITA %1").arg(i % 800));
-        const QString esecutore = QStringLiteral("Esecutore numero %1 via Roma").arg(i % (schede / 5));
-        s.imposta(QStringLiteral("Esecutore"), i % 2 ? esecutore.toUpper() : esecutore);
-        s.imposta(QStringLiteral("CodFisc"), QStringLiteral("RSSMRA80A01H%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
-        s.imposta(QStringLiteral("AnnoImposta"), QStringLiteral("09"));
-        s.imposta(QStringLiteral("Acconto"), i % 3 ? SchedaCedolarino::vero() : SchedaCedolarino::falso());
-        s.imposta(QStringLiteral("Saldo"), i % 5 ? SchedaCedolarino::falso() : SchedaCedolarino::vero());
-        s.imposta(QStringLiteral("Ravvedimento"), SchedaCedolarino::falso());
-        dati += s.codifica();
-    }
-    QFile f(archivio(schede));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(dati) != dati.size())
-        qFatal("cannot write the benchmark archive");
+    return archivioProva(n);
 }
 
 // A turn of an event loop: windows closed are deleted there, as the
@@ -385,7 +360,7 @@ int main(int argc, char **argv)
         cartella::impostaProgramma(cartella.path());
         msg::installa(&messaggi);
         for (int n : {0, 10000, 100000})
-            scriviArchivio(n);
+            scriviArchivioProva(n);
     });
     Finestra::scaricaTutte();
     msg::installa(nullptr);
