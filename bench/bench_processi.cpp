@@ -17,6 +17,7 @@
 #include "slips/frmselezione.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QRadioButton>
@@ -186,6 +187,16 @@ BENCHMARK(BM_PrimoRiepilogoTutti)->Arg(10000)->Arg(100000)->Iterations(7)->UseMa
 
 int main(int argc, char **argv)
 {
+    // --prepara DIR writes the archives into DIR (to profile a child by hand:
+    // bench_processi --figlio ricerca 100000 DIR).
+    if (argc == 3 && std::strcmp(argv[1], "--prepara") == 0) {
+        int uno = 1;
+        QCoreApplication app(uno, argv);
+        cartella::impostaProgramma(QString::fromLocal8Bit(argv[2]));
+        for (int n : {0, 10000, 100000})
+            scriviArchivioProva(n);
+        return 0;
+    }
     if (argc == 5 && std::strcmp(argv[1], "--figlio") == 0) {
         int uno = 1;
         return figlio(uno, argv, QString::fromLocal8Bit(argv[4]), QString::fromLatin1(argv[2]),

@@ -9,18 +9,29 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QToolTip>
 
+#include <unicode/ucol.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -62,6 +73,16 @@ void SchedaLetta::aggiungiValore(int campo, QString &testo) const
     int a, b;
     spanSenzaBlank(p, m_tracciato->campo(campo).larghezza, &a, &b);
     ansi::aggiungiDecodificato(testo, p + a, b - a);
+}
+
+QByteArrayView SchedaLetta::campoSenzaBlank(int campo) const
+{
+    if (campo < 0 || campo >= m_tracciato->numeroCampi())
+        return QByteArrayView();
+    const char *p = m_byte + m_tracciato->posizione(campo);
+    int a, b;
+    spanSenzaBlank(p, m_tracciato->campo(campo).larghezza, &a, &b);
+    return QByteArrayView(p + a, b - a);
 }
 
 bool SchedaLetta::vuoto(int campo) const
@@ -120,20 +141,24 @@ QString FinaleRiga(qint64 numero, const QString &apertura)
 RigaElenco::RigaElenco(const schede::Tracciato &tracciato, const QString &apertura)
     : m_tracciato(&tracciato)
     , m_apertura(apertura)
+    , m_aperturaAnsi(ansi::codifica(apertura))
 {
+    Q_ASSERT(ansi::decodifica(m_aperturaAnsi) == apertura);
 }
 
 RigaElenco &RigaElenco::campo(const QString &nome)
 {
     const int i = m_tracciato->indice(nome);
     Q_ASSERT_X(i >= 0, "RigaElenco::campo", qPrintable(nome));
-    m_pezzi.append(Pezzo{i, QString()});
+    m_pezzi.append(Pezzo{i, QString(), QByteArray()});
     return *this;
 }
 
 RigaElenco &RigaElenco::testo(const QString &letterale)
 {
-    m_pezzi.append(Pezzo{-1, letterale});
+    // The lines are kept as Windows-1252 bytes: so are their fixed texts.
+    Q_ASSERT(ansi::decodifica(ansi::codifica(letterale)) == letterale);
+    m_pezzi.append(Pezzo{-1, letterale, ansi::codifica(letterale)});
     return *this;
 }
 
@@ -157,18 +182,93 @@ QString RigaElenco::riga(const SchedaLetta &s) const
     return r;
 }
 
-QStringList RigheFile(const QString &percorso, const RigaElenco &formato, bool *ok)
+void RigaElenco::aggiungiRiga(const SchedaLetta &s, RigheCompatte &righe) const
 {
-    QStringList righe;
+    for (const Pezzo &p : m_pezzi) {
+        if (p.campo >= 0)
+            righe.aggiungi(s.campoSenzaBlank(p.campo));
+        else
+            righe.aggiungi(p.letteraleAnsi);
+    }
+    righe.aggiungi(m_aperturaAnsi);
+    char cifre[24];
+    const int n = std::snprintf(cifre, sizeof cifre, "%lld", static_cast<long long>(s.numero()));
+    righe.aggiungi(cifre, n);
+    righe.aggiungi(" ]", 2);
+    righe.chiudiRiga();
+}
+
+qsizetype RigaElenco::byteMassimi() const
+{
+    qsizetype n = m_aperturaAnsi.size() + 24;
+    for (const Pezzo &p : m_pezzi)
+        n += p.campo >= 0 ? m_tracciato->campo(p.campo).larghezza : p.letteraleAnsi.size();
+    return n;
+}
+
+RigheCompatte LeggiRighe(const QString &percorso, const RigaElenco &formato, bool *ok)
+{
+    RigheCompatte righe;
+    // Room for a line of every record (reserved, not written, until used).
+    const qint64 schede = QFileInfo(percorso).size() / formato.tracciato().lunghezza();
+    righe.riserva(schede, schede * formato.byteMassimi());
     const bool letto = ScorriSchede(percorso, formato.tracciato(),
                                     [&](const SchedaLetta &s) {
                                         if (formato.ammessa(s))
-                                            righe.append(formato.riga(s));
+                                            formato.aggiungiRiga(s, righe);
                                         return true;
                                     });
     if (ok)
         *ok = letto;
     return righe;
+}
+
+QStringList RigheFile(const QString &percorso, const RigaElenco &formato, bool *ok)
+{
+    const RigheCompatte compatte = LeggiRighe(percorso, formato, ok);
+    QStringList righe;
+    righe.reserve(compatte.size());
+    for (qsizetype i = 0; i < compatte.size(); ++i)
+        righe.append(compatte.testo(i));
+    return righe;
+}
+
+// ---- Compact lines -----------------------------------------------------------
+
+void RigheCompatte::riserva(qsizetype righe, qsizetype byte)
+{
+    m_fine.reserve(size_t(std::max<qsizetype>(0, righe)));
+    m_byte.reserve(size_t(std::max<qsizetype>(0, byte)));
+}
+
+void RigheCompatte::aggiungiTesto(QStringView testo)
+{
+    for (QChar c : testo) {
+        const int k = ansi::codice(c);
+        m_byte.push_back(k < 0 ? '?' : static_cast<char>(k));
+    }
+}
+
+QString RigheCompatte::testo(qsizetype i) const
+{
+    const QByteArrayView b = byte(i);
+    QString t;
+    ansi::aggiungiDecodificato(t, b.data(), b.size());
+    return t;
+}
+
+RigheCompatte RigheCompatte::da(const QStringList &righe)
+{
+    RigheCompatte c;
+    qsizetype byte = 0;
+    for (const QString &r : righe)
+        byte += r.size();
+    c.riserva(righe.size(), byte);
+    for (const QString &r : righe) {
+        c.aggiungiTesto(r);
+        c.chiudiRiga();
+    }
+    return c;
 }
 
 // ---- The sorted list -------------------------------------------------------
@@ -193,11 +293,334 @@ QCollator collatore(const QLocale &locale)
     return c;
 }
 
+// The collator of the locale as QCollator sets it up for collatore() above
+// (case-insensitive: secondary strength; punctuation counts; numbers as
+// text; normalised), so that the sort keys are QCollator's, byte for byte,
+// written into one block instead of an object each. Null when the locale
+// has none.
+UCollator *apriCollatore(const QLocale &locale)
+{
+    UErrorCode stato = U_ZERO_ERROR;
+    const QByteArray nome = locale.bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
+    UCollator *c = ucol_open(nome.constData(), &stato);
+    if (U_FAILURE(stato))
+        return nullptr;
+    ucol_setAttribute(c, UCOL_NORMALIZATION_MODE, UCOL_ON, &stato);
+    ucol_setAttribute(c, UCOL_STRENGTH, UCOL_SECONDARY, &stato);
+    ucol_setAttribute(c, UCOL_NUMERIC_COLLATION, UCOL_OFF, &stato);
+    ucol_setAttribute(c, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &stato);
+    if (U_FAILURE(stato)) {
+        ucol_close(c);
+        return nullptr;
+    }
+    return c;
+}
+
+// The order of n texts (testo(i, buffer) gives text i, in buffer when it
+// must be made; lunghezza(i) its length). The sort keys are made once, in one block per thread: a
+// long list shares the work among threads, each with a collator of its
+// own; the keys are the same whichever thread makes them. Equal keys keep
+// their first order.
+std::vector<quint32> ordineCollazione(qsizetype n, const std::function<qsizetype(qsizetype)> &lunghezza,
+                                      const std::function<QStringView(qsizetype, QString &)> &testo)
+{
+    std::vector<quint32> ordine(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i)
+        ordine[size_t(i)] = quint32(i);
+    if (n < 2)
+        return ordine;
+    const QLocale locale = localeOrdinamento();
+
+    UCollator *prova = apriCollatore(locale);
+    if (!prova) {
+        // No collator of our own: QCollator's keys, one by one.
+        const QCollator c = collatore(locale);
+        std::vector<QCollatorSortKey> chiavi;
+        chiavi.reserve(size_t(n));
+        QString buffer;
+        for (qsizetype i = 0; i < n; ++i)
+            chiavi.push_back(c.sortKey(testo(i, buffer).toString()));
+        std::stable_sort(ordine.begin(), ordine.end(), [&chiavi](quint32 a, quint32 b) {
+            return chiavi[a].compare(chiavi[b]) < 0;
+        });
+        return ordine;
+    }
+    ucol_close(prova);
+
+    constexpr qsizetype kMinimoPerThread = 4096;
+    const qsizetype thread = std::clamp<qsizetype>(
+        std::min<qsizetype>(std::thread::hardware_concurrency(), n / kMinimoPerThread), 1, 8);
+    // Each key ends with a zero byte (and holds no other): keys compare as C
+    // strings. A block per thread, allocated and never filled ahead (what is
+    // not written takes no memory), grown in place by realloc if need be.
+    struct Blocco
+    {
+        uint8_t *byte = nullptr;
+        size_t capienza = 0;
+        ~Blocco() { std::free(byte); }
+    };
+    std::vector<Blocco> blocchi(static_cast<size_t>(thread));
+    std::vector<quint32> inizi(static_cast<size_t>(n));
+    const auto calcola = [&](qsizetype t) {
+        UCollator *c = apriCollatore(locale);
+        const qsizetype da = n * t / thread;
+        const qsizetype a = n * (t + 1) / thread;
+        Blocco &blocco = blocchi[size_t(t)];
+        // A secondary-strength key takes about a byte and a half a character.
+        size_t stima = 0;
+        for (qsizetype i = da; i < a; ++i)
+            stima += size_t(lunghezza(i)) * 3 + 16;
+        blocco.capienza = std::max<size_t>(stima, 4096);
+        blocco.byte = static_cast<uint8_t *>(std::malloc(blocco.capienza));
+        QString buffer;
+        size_t usati = 0;
+        for (qsizetype i = da; i < a; ++i) {
+            const QStringView v = testo(i, buffer);
+            const auto *u = reinterpret_cast<const UChar *>(v.utf16());
+            for (;;) {
+                const size_t libero = blocco.byte ? blocco.capienza - usati : 0;
+                const int32_t lunghezza = ucol_getSortKey(c, u, int32_t(v.size()), blocco.byte + usati,
+                                                          int32_t(std::min<size_t>(libero, INT32_MAX)));
+                if (lunghezza > 0 && size_t(lunghezza) <= libero) {
+                    inizi[size_t(i)] = quint32(usati);
+                    usati += size_t(lunghezza);
+                    break;
+                }
+                const size_t nuova = std::max(blocco.capienza + blocco.capienza / 2, usati + size_t(lunghezza) + 4096);
+                auto *altro = static_cast<uint8_t *>(std::realloc(blocco.byte, nuova));
+                if (!altro)
+                    qFatal("out of memory sorting a list");
+                blocco.byte = altro;
+                blocco.capienza = nuova;
+            }
+        }
+        ucol_close(c);
+    };
+    std::vector<std::thread> aiuti;
+    for (qsizetype t = 1; t < thread; ++t)
+        aiuti.emplace_back(calcola, t);
+    calcola(0);
+    for (std::thread &a : aiuti)
+        a.join();
+
+    // Where each key starts, by line.
+    std::vector<const char *> chiavi(static_cast<size_t>(n));
+    for (qsizetype t = 0; t < thread; ++t) {
+        const auto *base = reinterpret_cast<const char *>(blocchi[size_t(t)].byte);
+        for (qsizetype i = n * t / thread; i < n * (t + 1) / thread; ++i)
+            chiavi[size_t(i)] = base + inizi[size_t(i)];
+    }
+    std::vector<quint32>().swap(inizi);
+    std::stable_sort(ordine.begin(), ordine.end(), [&chiavi](quint32 a, quint32 b) {
+        return std::strcmp(chiavi[a], chiavi[b]) < 0;
+    });
+    return ordine;
+}
+
+} // namespace
+
+std::vector<quint32> OrdineRighe(const RigheCompatte &righe)
+{
+    return ordineCollazione(righe.size(), [&righe](qsizetype i) { return righe.byte(i).size(); },
+                            [&righe](qsizetype i, QString &buffer) {
+        const QByteArrayView b = righe.byte(i);
+        buffer.resize(0);
+        ansi::aggiungiDecodificato(buffer, b.data(), b.size());
+        return QStringView(buffer);
+    });
+}
+
+void OrdinaRighe(QStringList &righe)
+{
+    const std::vector<quint32> ordine = ordineCollazione(
+        righe.size(), [&righe](qsizetype i) { return righe.at(i).size(); },
+        [&righe](qsizetype i, QString &) { return QStringView(righe.at(i)); });
+    QStringList ordinate;
+    ordinate.reserve(righe.size());
+    for (quint32 i : ordine)
+        ordinate.append(righe.at(i));
+    righe = std::move(ordinate);
+}
+
+// ---- The list box -----------------------------------------------------------
+
+int ModelloRighe::rowCount(const QModelIndex &genitore) const
+{
+    return genitore.isValid() ? 0 : count();
+}
+
+QVariant ModelloRighe::data(const QModelIndex &indice, int ruolo) const
+{
+    if (ruolo != Qt::DisplayRole || !indice.isValid() || indice.row() >= count())
+        return QVariant();
+    return riga(indice.row());
+}
+
+void ModelloRighe::imposta(RigheCompatte righe, std::vector<quint32> ordine)
+{
+    beginResetModel();
+    m_righe = std::move(righe);
+    m_ordine = std::move(ordine);
+    Q_ASSERT(m_ordine.empty() || qsizetype(m_ordine.size()) == m_righe.size());
+    endResetModel();
+}
+
+// Every line of one size, set by the list.
+class DelegatoRighe : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize dimensione;
+
+    QSize sizeHint(const QStyleOptionViewItem &opzione, const QModelIndex &indice) const override
+    {
+        return dimensione.isValid() ? dimensione : QStyledItemDelegate::sizeHint(opzione, indice);
+    }
+};
+
+ListaRighe::ListaRighe(QWidget *genitore)
+    : QListView(genitore)
+    , m_modello(new ModelloRighe(this))
+    , m_delegato(new DelegatoRighe(this))
+{
+    setModel(m_modello);
+    setItemDelegate(m_delegato);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void ListaRighe::imposta(RigheCompatte righe, std::vector<quint32> ordine)
+{
+    setUpdatesEnabled(false);
+    m_modello->imposta(std::move(righe), std::move(ordine));
+    m_piuLarga = -1;
+    m_voci = 0;
+    dimensiona();
+    selectionModel()->clearSelection();
+    selectionModel()->clearCurrentIndex();
+    setUpdatesEnabled(true);
+}
+
+int ListaRighe::rigaSelezionata() const
+{
+    const QModelIndexList scelte = selectionModel()->selectedIndexes();
+    return scelte.isEmpty() ? -1 : scelte.constFirst().row();
+}
+
+void ListaRighe::setCurrentRow(int r)
+{
+    if (r < 0 || r >= count()) {
+        selectionModel()->clearSelection();
+        selectionModel()->clearCurrentIndex();
+        return;
+    }
+    selectionModel()->setCurrentIndex(indice(r), QItemSelectionModel::ClearAndSelect);
+}
+
+void ListaRighe::impostaLarghezza(Larghezza l)
+{
+    m_larghezza = l;
+    dimensiona();
+}
+
+void ListaRighe::impostaLarghezzaVoci(int pixel)
+{
+    m_voci = pixel;
+    dimensiona();
+}
+
+int ListaRighe::larghezzaVoci() const
+{
+    return m_delegato->dimensione.width();
+}
+
+int ListaRighe::larghezzaRigaPiuLarga() const
+{
+    if (m_piuLarga >= 0)
+        return m_piuLarga;
+    const int n = count();
+    const QFontMetrics misura(font());
+    int piuLarga = 0;
+    if (n == 0) {
+        piuLarga = 0;
+    } else if (QFontInfo(font()).fixedPitch()) {
+        // Fixed pitch: the longest line (the first of them) is the widest.
+        int indice = 0;
+        for (int r = 1; r < n; ++r)
+            if (m_modello->byte(r).size() > m_modello->byte(indice).size())
+                indice = r;
+        piuLarga = misura.horizontalAdvance(riga(indice));
+    } else {
+        // The lines' widths summed from their characters' advances (a byte
+        // is a character): at least the width of any line as drawn, short
+        // of kerning; the widest measured as drawn as well.
+        const QFontMetricsF misuraF(font());
+        double avanzamento[256];
+        for (int b = 0; b < 256; ++b) {
+            QString c;
+            const char byte = char(b);
+            ansi::aggiungiDecodificato(c, &byte, 1);
+            avanzamento[b] = misuraF.horizontalAdvance(c.at(0));
+        }
+        double massimo = 0;
+        int indice = 0;
+        for (int r = 0; r < n; ++r) {
+            const QByteArrayView b = m_modello->byte(r);
+            double l = 0;
+            for (char c : b)
+                l += avanzamento[uchar(c)];
+            if (l > massimo) {
+                massimo = l;
+                indice = r;
+            }
+        }
+        piuLarga = std::max(int(std::ceil(massimo)), misura.horizontalAdvance(riga(indice)));
+    }
+    m_piuLarga = piuLarga;
+    return piuLarga;
+}
+
+void ListaRighe::dimensiona()
+{
+    QSize d;
+    if (count() > 0) {
+        QStyleOptionViewItem opzione;
+        initViewItemOption(&opzione);
+        // The height of a line, and the margins around its text.
+        const QModelIndex primo = indice(0);
+        const QSize base = m_delegato->QStyledItemDelegate::sizeHint(opzione, primo);
+        int larghezza = 0;
+        if (m_voci > 0) {
+            larghezza = m_voci;
+        } else if (m_larghezza == Larghezza::RigaPiuLarga) {
+            const int margini = base.width() - QFontMetrics(font()).horizontalAdvance(riga(0));
+            larghezza = larghezzaRigaPiuLarga() + std::max(0, margini);
+        } else {
+            larghezza = viewport()->width();
+        }
+        d = QSize(larghezza, base.height());
+    }
+    m_delegato->dimensione = d;
+    doItemsLayout();
+}
+
+void ListaRighe::resizeEvent(QResizeEvent *e)
+{
+    QListView::resizeEvent(e);
+    if (m_larghezza == Larghezza::Lista && m_voci == 0 && count() > 0
+        && m_delegato->dimensione.width() != viewport()->width())
+        dimensiona();
+}
+
+namespace {
+
 // The tooltip of a list: mouse moves work it out, tooltip events show it.
 class FiltroSuggerimento : public QObject
 {
 public:
-    explicit FiltroSuggerimento(QListWidget *lista)
+    explicit FiltroSuggerimento(ListaRighe *lista)
         : QObject(lista), m_lista(lista)
     {
     }
@@ -220,122 +643,74 @@ protected:
     }
 
 private:
-    QListWidget *m_lista;
+    ListaRighe *m_lista;
 };
 
 } // namespace
 
-namespace {
-
-// The sort keys of the lines, in their order. A long list shares the work
-// among threads, each with a collator of its own (a collator is not shared
-// between threads); the keys are the same whichever thread makes them.
-std::vector<QCollatorSortKey> chiaviOrdinamento(const QStringList &righe)
+void RiempiElenco(ListaRighe *lista, RigheCompatte righe)
 {
-    constexpr qsizetype kMinimoPerThread = 4096;
-    const qsizetype n = righe.size();
-    const qsizetype thread = std::clamp<qsizetype>(
-        std::min<qsizetype>(std::thread::hardware_concurrency(), n / kMinimoPerThread), 1, 8);
-    const QLocale locale = localeOrdinamento();
-    std::vector<std::vector<QCollatorSortKey>> parti(static_cast<size_t>(thread));
-    const auto calcola = [&righe, &parti, &locale, n, thread](qsizetype t) {
-        const QCollator c = collatore(locale);
-        const qsizetype da = n * t / thread;
-        const qsizetype a = n * (t + 1) / thread;
-        std::vector<QCollatorSortKey> &chiavi = parti[size_t(t)];
-        chiavi.reserve(size_t(a - da));
-        for (qsizetype i = da; i < a; ++i)
-            chiavi.push_back(c.sortKey(righe.at(i)));
-    };
-    std::vector<std::thread> aiuti;
-    for (qsizetype t = 1; t < thread; ++t)
-        aiuti.emplace_back(calcola, t);
-    calcola(0);
-    for (std::thread &a : aiuti)
-        a.join();
-    std::vector<QCollatorSortKey> chiavi = std::move(parti[0]);
-    chiavi.reserve(size_t(n));
-    for (qsizetype t = 1; t < thread; ++t)
-        for (QCollatorSortKey &k : parti[size_t(t)])
-            chiavi.push_back(std::move(k));
-    return chiavi;
+    std::vector<quint32> ordine = OrdineRighe(righe);
+    lista->imposta(std::move(righe), std::move(ordine));
 }
 
-} // namespace
-
-void OrdinaRighe(QStringList &righe)
+void RiempiElenco(ListaRighe *lista, const QStringList &righe)
 {
-    const std::vector<QCollatorSortKey> chiavi = chiaviOrdinamento(righe);
-    std::vector<int> ordine(righe.size());
-    for (int i = 0; i < int(ordine.size()); ++i)
-        ordine[i] = i;
-    std::stable_sort(ordine.begin(), ordine.end(),
-                     [&chiavi](int a, int b) { return chiavi[a].compare(chiavi[b]) < 0; });
-    QStringList ordinate;
-    ordinate.reserve(righe.size());
-    for (int i : ordine)
-        ordinate.append(righe.at(i));
-    righe = std::move(ordinate);
+    RiempiElenco(lista, RigheCompatte::da(righe));
 }
 
-void RiempiElenco(QListWidget *lista, QStringList righe)
+void PreparaElenco(ListaRighe *lista)
 {
-    OrdinaRighe(righe);
-    lista->setUpdatesEnabled(false);
-    lista->clear();
-    lista->addItems(righe);
-    lista->clearSelection();
-    lista->setCurrentItem(nullptr);
-    lista->setUpdatesEnabled(true);
-}
-
-void PreparaElenco(QListWidget *lista)
-{
-    lista->setUniformItemSizes(true);
     lista->setSelectionMode(QAbstractItemView::SingleSelection);
     lista->setMouseTracking(true);
     lista->viewport()->setMouseTracking(true);
     lista->viewport()->installEventFilter(new FiltroSuggerimento(lista));
 }
 
-QString RigaScelta(const QListWidget *lista)
+QString RigaScelta(const ListaRighe *lista)
 {
-    const QList<QListWidgetItem *> scelte = lista->selectedItems();
-    return scelte.isEmpty() ? QString() : scelte.constFirst()->text();
+    const int r = lista->rigaSelezionata();
+    return r < 0 ? QString() : lista->riga(r);
 }
 
-int TrovaPrefisso(const QListWidget *lista, const QString &testo)
+int TrovaPrefisso(const ListaRighe *lista, const QString &testo)
 {
     if (testo.isEmpty())
         return -1;
-    const int n = lista->count();
-    for (int i = 0; i < n; ++i)
-        if (lista->item(i)->text().startsWith(testo, Qt::CaseInsensitive))
+    // A byte is a character: only the line's first characters are decoded.
+    const qsizetype k = testo.size();
+    const ModelloRighe *m = lista->modello();
+    const int n = m->count();
+    QString inizio;
+    for (int i = 0; i < n; ++i) {
+        const QByteArrayView b = m->byte(i);
+        if (b.size() < k)
+            continue;
+        inizio.resize(0);
+        ansi::aggiungiDecodificato(inizio, b.data(), k);
+        if (inizio.compare(testo, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return -1;
 }
 
-int FiltraElenco(QListWidget *lista, const QString &testo, QWidget *avviso)
+int FiltraElenco(ListaRighe *lista, const QString &testo, QWidget *avviso)
 {
     const int i = TrovaPrefisso(lista, testo);
-    if (i >= 0) {
-        lista->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
-        lista->scrollToItem(lista->item(i));
-    } else {
-        lista->clearSelection();
-        lista->setCurrentItem(nullptr);
-    }
+    lista->setCurrentRow(i);
+    if (i >= 0)
+        lista->scrollTo(lista->indice(i));
     if (avviso)
         avviso->setVisible(i >= 0);
     return i;
 }
 
-void SuggerimentoElenco(QListWidget *lista, const QPoint &punto, Qt::MouseButtons pulsanti)
+void SuggerimentoElenco(ListaRighe *lista, const QPoint &punto, Qt::MouseButtons pulsanti)
 {
     if (pulsanti != Qt::NoButton)
         return;
-    const QListWidgetItem *voce = lista->itemAt(punto);
-    lista->setToolTip(voce ? QStringLiteral(" ") + voce->text() + QStringLiteral(" ") : QString());
+    const QModelIndex voce = lista->indexAt(punto);
+    lista->setToolTip(voce.isValid() ? QStringLiteral(" ") + lista->riga(voce.row()) + QStringLiteral(" ") : QString());
 }
 
 // ---- List print ------------------------------------------------------------
@@ -363,12 +738,12 @@ ModelloStampa ModelloElencoAnagrafica(const QString &titoloConferma, const QStri
     return m;
 }
 
-QStringList RigheElenco(const QListWidget *lista)
+QStringList RigheElenco(const ListaRighe *lista)
 {
     QStringList righe;
     righe.reserve(lista->count());
     for (int i = 0; i < lista->count(); ++i)
-        righe.append(lista->item(i)->text());
+        righe.append(lista->riga(i));
     return righe;
 }
 
@@ -463,7 +838,7 @@ std::optional<SchedaTrovata> TrovaSchedaScelta(const QString &percorso, const sc
     return trovata;
 }
 
-bool CaricaSchedaScelta(const QListWidget *lista, const QString &percorso, const schede::Tracciato &tracciato,
+bool CaricaSchedaScelta(const ListaRighe *lista, const QString &percorso, const schede::Tracciato &tracciato,
                         const std::function<QString(const SchedaLetta &)> &riga,
                         const std::function<void(const SchedaTrovata &)> &scrivi)
 {

@@ -11,7 +11,6 @@
 #include "slips/disegni.h"
 
 #include <QGroupBox>
-#include <QListWidget>
 #include <QPainter>
 
 namespace {
@@ -107,8 +106,10 @@ ElencoAnagrafica::ElencoAnagrafica(const Aspetto &aspetto)
     impostaColoreTesto(txtCerca, colore::nero);
     posizionaTwip(txtCerca, 180, 2340, 5085, 315);
 
-    lstCausali = new QListWidget(picContainer);
+    lstCausali = new elenchi::ListaRighe(picContainer);
     lstCausali->setObjectName(QStringLiteral("lstCausali"));
+    // Every line shown whole: the list scrolls sideways to the widest.
+    lstCausali->impostaLarghezza(elenchi::ListaRighe::Larghezza::RigaPiuLarga);
     impostaSfondo(lstCausali, colore::bianco);
     impostaColoreTesto(lstCausali, colore::nero);
     posizionaTwip(lstCausali, 180, 2790, 5085, 2205);
@@ -143,11 +144,11 @@ ElencoAnagrafica::ElencoAnagrafica(const Aspetto &aspetto)
             [this] { costruisciChiave(elencoanagrafica::kCodiceFiscale); });
 
     // A line selected in any way shows the hint; the pick.
-    connect(lstCausali, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!lstCausali->selectedItems().isEmpty())
+    connect(lstCausali->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (lstCausali->rigaSelezionata() >= 0)
             lblFaiClic->show();
     });
-    connect(lstCausali, &QListWidget::itemDoubleClicked, this, [this] { scelta(); });
+    connect(lstCausali, &QAbstractItemView::doubleClicked, this, [this] { scelta(); });
     connect(EventiMouse::di(lblFaiClic), &EventiMouse::doppioClic, this, [this] { scelta(); });
 
     // The type-ahead box: Enter is the pick; no key is dropped.
@@ -172,7 +173,8 @@ void ElencoAnagrafica::caricamento()
 void ElencoAnagrafica::riempi(const QString &chiave)
 {
     // An archive that cannot be read gives an empty list, with no message.
-    elenchi::RiempiElenco(lstCausali, elenchi::RigheFile(percorsoArchivio(), formato(chiave)));
+    lstCausali->svuota();
+    elenchi::RiempiElenco(lstCausali, elenchi::LeggiRighe(percorsoArchivio(), formato(chiave)));
     lblTrovati->setText(QString::number(lstCausali->count()) + QStringLiteral(" schede trovate"));
 }
 

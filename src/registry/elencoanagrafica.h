@@ -5,7 +5,6 @@
 #include "common/window.h"
 
 class QGroupBox;
-class QListWidget;
 
 // The registry list window: the cards of one registry, one line each, under
 // one of four keys (the code in lblMemory), with type-ahead, tooltip, print
@@ -53,7 +52,7 @@ public:
     Pulsante *cmdPagamento;
     Etichetta *lblCerca;
     CasellaTesto *txtCerca;
-    QListWidget *lstCausali;
+    elenchi::ListaRighe *lstCausali;
     Etichetta *lblFaiClic;
     Pulsante *cmdGuida;
     Etichetta *lblMemory;

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QListWidget>
 
 namespace {
 
@@ -83,10 +82,12 @@ FrmFindValori::FrmFindValori()
     Text1->setFont(carattere(kVerdana, 8.25));
     posizionaTwip(Text1, 4320, 1800, 3120, 315);
 
-    List1 = new QListWidget(this);
+    List1 = new elenchi::ListaRighe(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFont(carattere(kVerdana, 8.25));
     elenchi::PreparaElenco(List1);
+    // No sideways scrolling: a long line is cut at the list's right edge.
+    List1->impostaLarghezza(elenchi::ListaRighe::Larghezza::Lista);
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List1->setTextElideMode(Qt::ElideNone);
     impostaSfondo(List1, colore::grigioChiaro);
@@ -119,11 +120,11 @@ FrmFindValori::FrmFindValori()
     connect(cmdCliente, &QPushButton::clicked, this, [this] { riempi(valori::Chiave::Causale); });
 
     // Picking a line.
-    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!List1->selectedItems().isEmpty())
+    connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (List1->rigaSelezionata() >= 0)
             lblClick->show();
     });
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { caricaScelta(); });
+    connect(List1, &QAbstractItemView::doubleClicked, this, [this] { caricaScelta(); });
     connect(EventiMouse::di(lblClick), &EventiMouse::doppioClic, this, [this] { caricaScelta(); });
     connect(Text1, &QLineEdit::textChanged, this,
             [this](const QString &testo) { elenchi::FiltraElenco(List1, testo, lblClick); });
@@ -176,15 +177,12 @@ void FrmFindValori::riempi(valori::Chiave chiave)
 {
     const QString percorso = ArchivioAnnuale::percorsoArchivio(annoAperto());
     lblMemory->setText(valori::testoChiave(chiave));
-    List1->clear();
-    QStringList righe = elenchi::RigheFile(percorso, valori::formato(chiave));
-    if (chiave == valori::Chiave::Apertura) {
-        elenchi::OrdinaRighe(righe);
-        valori::RiordinaImporti(righe);
-        List1->addItems(righe);
-    } else {
-        elenchi::RiempiElenco(List1, righe);
-    }
+    List1->svuota();
+    elenchi::RigheCompatte righe = elenchi::LeggiRighe(percorso, valori::formato(chiave));
+    std::vector<quint32> ordine = elenchi::OrdineRighe(righe);
+    if (chiave == valori::Chiave::Apertura)
+        valori::RiordinaImporti(righe, ordine);
+    List1->imposta(std::move(righe), std::move(ordine));
     if (Pulsante *scelto = pulsanteChiave(chiave)) {
         for (Pulsante *b : {cmdData, cmdTotale, cmdEsecutore, cmdCliente})
             b->setEnabled(b != scelto);

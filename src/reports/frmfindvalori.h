@@ -6,7 +6,9 @@
 #include "reports/valori.h"
 
 class QFrame;
-class QListWidget;
+namespace elenchi {
+class ListaRighe;
+}
 
 // The slip search: the slips of the year open in the slip window, one line
 // each, under one of five keys; the chosen slip goes back into the slip
@@ -31,7 +33,7 @@ public:
     Pulsante *cmdCliente;
     CasellaTesto *Text1;
     Etichetta *lblInfo;
-    QListWidget *List1;
+    elenchi::ListaRighe *List1;
     Etichetta *lblClick;
     Etichetta *lblMemory;
     Figura *picStampa;

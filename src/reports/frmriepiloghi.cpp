@@ -9,33 +9,12 @@
 #include "slips/disegni.h"
 
 #include <QComboBox>
-#include <QFontInfo>
-#include <QFontMetrics>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QListView>
-#include <QListWidget>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
-
-// The summary list's items all have the size of the widest line, so that
-// the list scrolls sideways over it while every item keeps one size.
-class DelegatoLarghezza : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    int larghezza = 0;
-
-    QSize sizeHint(const QStyleOptionViewItem &opzione, const QModelIndex &indice) const override
-    {
-        QSize s = QStyledItemDelegate::sizeHint(opzione, indice);
-        if (larghezza > 0)
-            s.setWidth(larghezza);
-        return s;
-    }
-};
 
 namespace {
 
@@ -159,17 +138,14 @@ FrmRiepiloghi::FrmRiepiloghi()
                              240, 180, 8745, 375);
     lblTitolo->setAlignment(Qt::AlignCenter);
 
-    lstRiepilogo = new QListWidget(picRiepilogo);
+    lstRiepilogo = new elenchi::ListaRighe(picRiepilogo);
     lstRiepilogo->setObjectName(QStringLiteral("lstRiepilogo"));
     lstRiepilogo->setFont(carattere(QStringLiteral("Courier New"), 9));
-    lstRiepilogo->setUniformItemSizes(true);
-    lstRiepilogo->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstRiepilogo->impostaLarghezza(elenchi::ListaRighe::Larghezza::RigaPiuLarga);
     lstRiepilogo->setTextElideMode(Qt::ElideNone);
     lstRiepilogo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     impostaSfondo(lstRiepilogo, colore::grigioChiaro);
     impostaColoreTesto(lstRiepilogo, colore::bluScuro);
-    m_delegato = new DelegatoLarghezza(lstRiepilogo);
-    lstRiepilogo->setItemDelegate(m_delegato);
     posizionaTwip(lstRiepilogo, 240, 660, 8745, 3705);
 
     lblNumVers = new Etichetta(QStringLiteral("lblNumVers"), QStringLiteral("versamenti effettuati."), picRiepilogo);
@@ -247,18 +223,21 @@ void FrmRiepiloghi::riempiNomi()
     txtBeneficiario->clear();
     if (!archivioLeggibile())
         return;
-    QStringList pagatori;
-    QStringList beneficiari;
     const schede::Tracciato &t = SchedaCedolarino::tracciato();
     const int esecutore = t.indice(QStringLiteral("Esecutore"));
     const int intestatario = t.indice(QStringLiteral("Intestatario01"));
-    elenchi::ScorriSchede(ArchivioAnnuale::percorsoArchivio(lblFile->text()), t, [&](const elenchi::SchedaLetta &s) {
-        pagatori.append(s.valore(esecutore));
-        beneficiari.append(s.valore(intestatario));
+    const QString percorso = ArchivioAnnuale::percorsoArchivio(lblFile->text());
+    // Each name kept once, as the archive's bytes, while it is read.
+    const qint64 schede = QFileInfo(percorso).size() / t.lunghezza();
+    riepilogo::Nomi pagatori(schede, schede * t.campo(esecutore).larghezza);
+    riepilogo::Nomi beneficiari(schede, schede * t.campo(intestatario).larghezza);
+    elenchi::ScorriSchede(percorso, t, [&](const elenchi::SchedaLetta &s) {
+        pagatori.aggiungi(s.campoSenzaBlank(esecutore));
+        beneficiari.aggiungi(s.campoSenzaBlank(intestatario));
         return true;
     });
-    txtPagatore->addItems(riepilogo::nomiUnici(pagatori));
-    txtBeneficiario->addItems(riepilogo::nomiUnici(beneficiari));
+    txtPagatore->addItems(pagatori.unici());
+    txtBeneficiario->addItems(beneficiari.unici());
     txtPagatore->setCurrentIndex(-1);
     txtBeneficiario->setCurrentIndex(-1);
 }
@@ -308,7 +287,7 @@ void FrmRiepiloghi::avanti()
 void FrmRiepiloghi::indietro()
 {
     picRiepilogo->hide();
-    lstRiepilogo->clear();
+    lstRiepilogo->svuota();
     cmdAvanti->setEnabled(true);
     cmdIndietro->hide();
 }
@@ -327,20 +306,26 @@ void FrmRiepiloghi::costruisci(riepilogo::Tipo tipo)
     const QString nome = tipo == Tipo::Pagatore ? txtPagatore->currentText()
         : tipo == Tipo::Beneficiario            ? txtBeneficiario->currentText()
                                                 : QString();
-    lstRiepilogo->clear();
-    QStringList righe;
+    lstRiepilogo->svuota();
+    const QString percorso = ArchivioAnnuale::percorsoArchivio(lblFile->text());
+    const schede::Tracciato &t = SchedaCedolarino::tracciato();
+    elenchi::RigheCompatte righe;
+    // Room for a line of every slip (reserved, not written, until used): a
+    // line is never longer than its slip's record and its fixed texts.
+    const qint64 schede = QFileInfo(percorso).size() / t.lunghezza();
+    righe.riserva(schede, schede * (t.lunghezza() + 128));
+    const riepilogo::Filtro filtro(tipo, nome);
     double totale = 0;
-    elenchi::ScorriSchede(ArchivioAnnuale::percorsoArchivio(lblFile->text()), SchedaCedolarino::tracciato(),
-                          [&](const elenchi::SchedaLetta &s) {
-                              if (!riepilogo::compreso(tipo, s, nome))
-                                  return true;
-                              righe.append(riepilogo::riga(tipo, s));
-                              double valore = 0;
-                              if (riepilogo::importo(s, &valore))
-                                  totale += valore;
-                              return true;
-                          });
-    lstRiepilogo->addItems(righe);
+    elenchi::ScorriSchede(percorso, t, [&](const elenchi::SchedaLetta &s) {
+        if (!filtro.compreso(s))
+            return true;
+        riepilogo::aggiungiRiga(tipo, s, righe);
+        double valore = 0;
+        if (riepilogo::importo(s, &valore))
+            totale += valore;
+        return true;
+    });
+    lstRiepilogo->imposta(std::move(righe));
     lblTitolo->setText(riepilogo::titolo(tipo, lblFile->text(), nome, windowTitle()));
     lblNumVers->setText(riepilogo::testoConteggio(lstRiepilogo->count()));
     lblNumVers->adjustSize();
@@ -349,34 +334,15 @@ void FrmRiepiloghi::costruisci(riepilogo::Tipo tipo)
 
 void FrmRiepiloghi::AdattaLarghezzaLista()
 {
-    const QFontMetrics misura(lstRiepilogo->font());
+    // The widest line and one scroll bar's width; an empty list gets none.
     const int barra = lstRiepilogo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstRiepilogo);
-    int piuLarga = 0;
-    const int n = lstRiepilogo->count();
-    if (QFontInfo(lstRiepilogo->font()).fixedPitch()) {
-        // Fixed pitch: the longest line is the widest.
-        qsizetype lunghezza = -1;
-        int indice = -1;
-        for (int i = 0; i < n; ++i) {
-            const qsizetype l = lstRiepilogo->item(i)->text().size();
-            if (l > lunghezza) {
-                lunghezza = l;
-                indice = i;
-            }
-        }
-        if (indice >= 0)
-            piuLarga = misura.horizontalAdvance(lstRiepilogo->item(indice)->text()) + barra;
-    } else {
-        for (int i = 0; i < n; ++i)
-            piuLarga = std::max(piuLarga, misura.horizontalAdvance(lstRiepilogo->item(i)->text()) + barra);
-    }
-    m_delegato->larghezza = piuLarga;
-    lstRiepilogo->doItemsLayout();
+    m_estensione = lstRiepilogo->count() > 0 ? lstRiepilogo->larghezzaRigaPiuLarga() + barra : 0;
+    lstRiepilogo->impostaLarghezzaVoci(m_estensione);
 }
 
 int FrmRiepiloghi::estensioneOrizzontale() const
 {
-    return m_delegato->larghezza;
+    return m_estensione;
 }
 
 void FrmRiepiloghi::stampa()

@@ -8,8 +8,9 @@
 class QComboBox;
 class QFrame;
 class QGroupBox;
-class QListWidget;
-class DelegatoLarghezza;
+namespace elenchi {
+class ListaRighe;
+}
 
 // The summary window: the payments of one year, all of them, by one payer or
 // in favour of one holder, with their count and total, and their print.
@@ -53,7 +54,7 @@ public:
     // The summary page.
     QWidget *picRiepilogo;
     Etichetta *lblTitolo;
-    QListWidget *lstRiepilogo;
+    elenchi::ListaRighe *lstRiepilogo;
     Etichetta *lblImportoTit;
     Etichetta *lblImporto;
     Etichetta *lblNumVers;
@@ -75,7 +76,7 @@ private:
     void scegli(Opzione *opzione);
     void aggiornaAvanti();
 
-    DelegatoLarghezza *m_delegato = nullptr;
+    int m_estensione = 0;
     bool m_nomiCaricati = false;
 };
 

@@ -1,5 +1,6 @@
 #include "reports/riepilogo.h"
 
+#include "common/ansi.h"
 #include "common/importi.h"
 
 #include "common/elenchi.h"
@@ -33,6 +34,28 @@ const Campi &campi()
 
 } // namespace
 
+namespace {
+
+// testoTipo on the flags' bytes.
+QByteArrayView tipoAnsi(QByteArrayView acconto, QByteArrayView saldo)
+{
+    static const QByteArray vero = ansi::codifica(SchedaCedolarino::vero());
+    static const QByteArray falso = ansi::codifica(SchedaCedolarino::falso());
+    const bool av = acconto == QByteArrayView(vero), af = acconto == QByteArrayView(falso);
+    const bool sv = saldo == QByteArrayView(vero), sf = saldo == QByteArrayView(falso);
+    if (av && sv)
+        return "Vers. annuale di euro ";
+    if (av && sf)
+        return "Vers. in acconto di euro ";
+    if (af && sv)
+        return "Vers. a saldo di euro ";
+    if (af && sf)
+        return "Vers. non indicato ";
+    return QByteArrayView();
+}
+
+} // namespace
+
 QString testoTipo(const QString &acconto, const QString &saldo)
 {
     const QString a = schede::senzaBlank(acconto);
@@ -50,64 +73,84 @@ QString testoTipo(const QString &acconto, const QString &saldo)
     return QString();
 }
 
-QString riga(Tipo tipo, const elenchi::SchedaLetta &s)
+void aggiungiRiga(Tipo tipo, const elenchi::SchedaLetta &s, elenchi::RigheCompatte &r)
 {
     const Campi &c = campi();
-    // Built in one text, piece by piece (a summary has a line per slip).
-    QString r;
-    const auto campo = [&s, &r](int indice) { s.aggiungiValore(indice, r); };
-    // The field followed by blanks, cut to exactly n characters.
+    // The field's bytes (a byte a character) followed by blanks, cut to
+    // exactly n characters.
     const auto aSinistra = [&s, &r](int indice, int n) {
-        const qsizetype inizio = r.size();
-        s.aggiungiValore(indice, r);
-        if (r.size() - inizio > n)
-            r.truncate(inizio + n);
-        else
-            r.append(QString(n - (r.size() - inizio), QLatin1Char(' ')));
+        const QByteArrayView b = s.campoSenzaBlank(indice);
+        if (b.size() >= n) {
+            r.aggiungi(b.data(), n);
+        } else {
+            r.aggiungi(b);
+            for (qsizetype k = b.size(); k < n; ++k)
+                r.aggiungi(' ');
+        }
     };
     switch (tipo) {
     case Tipo::Tutti:
         aSinistra(c.esecutore, 34);
-        r += QStringLiteral("  -  C/C n. ");
+        r.aggiungi("  -  C/C n. ");
         aSinistra(c.cc, 8);
-        r += QStringLiteral("  intestato a  ");
+        r.aggiungi("  intestato a  ");
         aSinistra(c.int01, 34);
-        r += QStringLiteral(" - ");
+        r.aggiungi(" - ");
         break;
     case Tipo::Pagatore:
-        r += QStringLiteral("C/C n. ");
+        r.aggiungi("C/C n. ");
         aSinistra(c.cc, 8);
-        r += QStringLiteral("  intestato a  ");
+        r.aggiungi("  intestato a  ");
         aSinistra(c.int01, 34);
-        r += QStringLiteral(" - ");
+        r.aggiungi(" - ");
         break;
     case Tipo::Beneficiario:
         aSinistra(c.esecutore, 34);
-        r += QStringLiteral("  -  C/C n. ");
+        r.aggiungi("  -  C/C n. ");
         aSinistra(c.cc, 8);
-        r += QStringLiteral(" - ");
+        r.aggiungi(" - ");
         break;
-    default:
-        return QString();
     }
-    r += testoTipo(s.valore(c.acconto), s.valore(c.saldo));
-    campo(c.cifre);
-    r += QLatin1Char(',');
-    campo(c.cent);
-    r += QStringLiteral(" (anno d'imposta: ");
-    campo(c.annoImposta);
-    r += QLatin1Char(')');
-    return r;
+    r.aggiungi(tipoAnsi(s.campoSenzaBlank(c.acconto), s.campoSenzaBlank(c.saldo)));
+    r.aggiungi(s.campoSenzaBlank(c.cifre));
+    r.aggiungi(',');
+    r.aggiungi(s.campoSenzaBlank(c.cent));
+    r.aggiungi(" (anno d'imposta: ");
+    r.aggiungi(s.campoSenzaBlank(c.annoImposta));
+    r.aggiungi(')');
+    r.chiudiRiga();
+}
+
+QString riga(Tipo tipo, const elenchi::SchedaLetta &s)
+{
+    elenchi::RigheCompatte r;
+    aggiungiRiga(tipo, s, r);
+    return r.testo(0);
+}
+
+bool Filtro::compreso(const elenchi::SchedaLetta &s) const
+{
+    switch (m_tipo) {
+    case Tipo::Tutti: return true;
+    case Tipo::Pagatore: return m_valido && s.campoSenzaBlank(campi().esecutore) == QByteArrayView(m_nome);
+    case Tipo::Beneficiario: return m_valido && s.campoSenzaBlank(campi().int01) == QByteArrayView(m_nome);
+    }
+    return false;
+}
+
+Filtro::Filtro(Tipo tipo, const QString &nome)
+    : m_tipo(tipo)
+{
+    // The name as the archive holds it; one that Windows-1252 cannot write
+    // is in no slip.
+    const QString n = schede::senzaBlank(nome);
+    m_nome = ansi::codifica(n);
+    m_valido = ansi::decodifica(m_nome) == n;
 }
 
 bool compreso(Tipo tipo, const elenchi::SchedaLetta &s, const QString &nome)
 {
-    switch (tipo) {
-    case Tipo::Tutti: return true;
-    case Tipo::Pagatore: return s.valore(campi().esecutore) == schede::senzaBlank(nome);
-    case Tipo::Beneficiario: return s.valore(campi().int01) == schede::senzaBlank(nome);
-    }
-    return false;
+    return Filtro(tipo, nome).compreso(s);
 }
 
 bool importo(const elenchi::SchedaLetta &s, double *valore)
@@ -160,26 +203,49 @@ QString testoTotale(double totale)
     return CompletaTotale(s);
 }
 
+namespace {
+
+// The names kept once each, sorted, of the names that differ only in case
+// the first in the sorted order. testo(i) gives name i of n.
+QStringList unici(const elenchi::RigheCompatte &diversi)
+{
+    const std::vector<quint32> ordine = elenchi::OrdineRighe(diversi);
+    QStringList unici;
+    QSet<QString> visti;
+    visti.reserve(diversi.size());
+    for (quint32 i : ordine) {
+        QString n = diversi.testo(i);
+        const QString minuscolo = n.toLower();
+        if (visti.contains(minuscolo))
+            continue;
+        visti.insert(minuscolo);
+        unici.append(std::move(n));
+    }
+    return unici;
+}
+
+} // namespace
+
 QStringList nomiUnici(const QStringList &nomi)
 {
     // A name met again exactly changes nothing (the sort is stable: its first
     // time comes first and the others are dropped below), so each is sorted once.
-    QStringList ordinati;
+    QStringList diversi;
     {
-        QSet<QString> diversi;
-        diversi.reserve(nomi.size());
+        QSet<QString> visti;
+        visti.reserve(nomi.size());
         for (const QString &n : nomi) {
-            if (diversi.contains(n))
+            if (visti.contains(n))
                 continue;
-            diversi.insert(n);
-            ordinati.append(n);
+            visti.insert(n);
+            diversi.append(n);
         }
     }
-    elenchi::OrdinaRighe(ordinati);
+    elenchi::OrdinaRighe(diversi);
     QStringList unici;
     QSet<QString> visti;
-    visti.reserve(ordinati.size());
-    for (const QString &n : std::as_const(ordinati)) {
+    visti.reserve(diversi.size());
+    for (const QString &n : std::as_const(diversi)) {
         const QString minuscolo = n.toLower();
         if (visti.contains(minuscolo))
             continue;
@@ -187,6 +253,35 @@ QStringList nomiUnici(const QStringList &nomi)
         unici.append(n);
     }
     return unici;
+}
+
+void Nomi::aggiungi(QByteArrayView nome)
+{
+    if (m_visti.contains(nome))
+        return;
+    if (m_nomi.capienza() - m_nomi.byteTotali() < nome.size()) {
+        // More names than the room made for them: the block moves, the set
+        // is made again over it.
+        m_nomi.riserva(m_nomi.size() * 2 + 16, (m_nomi.capienza() + nome.size()) * 2);
+        m_visti.clear();
+        for (qsizetype i = 0; i < m_nomi.size(); ++i)
+            m_visti.insert(m_nomi.byte(i));
+    }
+    m_nomi.aggiungi(nome);
+    m_nomi.chiudiRiga();
+    // The set points into the block: its room is reserved up front.
+    m_visti.insert(m_nomi.byte(m_nomi.size() - 1));
+}
+
+Nomi::Nomi(qsizetype nomi, qsizetype byte)
+{
+    m_nomi.riserva(nomi, byte);
+    m_visti.reserve(nomi);
+}
+
+QStringList Nomi::unici() const
+{
+    return riepilogo::unici(m_nomi);
 }
 
 } // namespace riepilogo

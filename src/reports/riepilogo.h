@@ -1,11 +1,12 @@
 #pragma once
 
+#include "common/elenchi.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QSet>
 #include <QString>
 #include <QStringList>
-
-namespace elenchi {
-class SchedaLetta;
-}
 
 // The payment summaries of a year: the lines, the count and the total.
 namespace riepilogo {
@@ -18,11 +19,25 @@ QString testoTipo(const QString &acconto, const QString &saldo);
 // The summary line of one slip (fixed columns: names cut or padded to 34
 // characters, the account to 8).
 QString riga(Tipo tipo, const elenchi::SchedaLetta &cedolarino);
+// The same line added to righe.
+void aggiungiRiga(Tipo tipo, const elenchi::SchedaLetta &cedolarino, elenchi::RigheCompatte &righe);
 
 // Whether the slip belongs to the summary: every slip for Tutti; for
 // Pagatore the payer, for Beneficiario the holder's first line equals the
 // chosen name exactly (both without blanks at their ends).
 bool compreso(Tipo tipo, const elenchi::SchedaLetta &cedolarino, const QString &nome);
+// The same test with the name prepared once for every slip.
+class Filtro
+{
+public:
+    Filtro(Tipo tipo, const QString &nome);
+    bool compreso(const elenchi::SchedaLetta &cedolarino) const;
+
+private:
+    Tipo m_tipo;
+    QByteArray m_nome;
+    bool m_valido = false;
+};
 
 // The slip's amount: its euros, a comma and its cents, read with the
 // program's comma rule whatever the locale; false when they do not make a
@@ -46,5 +61,19 @@ QString testoTotale(double totale);
 // Names of a list, sorted without regard to case, each kept once: of the
 // names that differ only in case the first in the sorted order stays.
 QStringList nomiUnici(const QStringList &nomi);
+// The same over the fields of an archive: each name is kept once, as its
+// bytes, while the archive is read.
+class Nomi
+{
+public:
+    // Room for so many names of so many bytes in all.
+    Nomi(qsizetype nomi, qsizetype byte);
+    void aggiungi(QByteArrayView nome);
+    QStringList unici() const;
+
+private:
+    elenchi::RigheCompatte m_nomi;
+    QSet<QByteArrayView> m_visti;
+};
 
 } // namespace riepilogo

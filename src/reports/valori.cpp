@@ -93,13 +93,27 @@ QString rigaValori(Chiave chiave, const elenchi::SchedaLetta &s)
     return formato(chiave).riga(s);
 }
 
-double numeroIniziale(QStringView t)
+namespace {
+
+// A character of a text: of a QString, or a Windows-1252 byte of a compact
+// line (only the ASCII characters matter below, and they are the same).
+inline char16_t unita(QStringView t, qsizetype i)
+{
+    return t[i].unicode();
+}
+inline char16_t unita(QByteArrayView t, qsizetype i)
+{
+    return uchar(t[i]);
+}
+
+template <class Testo>
+double numeroInizialeDi(Testo t)
 {
     const qsizetype n = t.size();
     qsizetype i = 0;
     const auto blank = [&](qsizetype k) {
-        const QChar c = t[k];
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
+        const char16_t c = unita(t, k);
+        return c == u' ' || c == u'\t' || c == u'\n';
     };
     const auto salta = [&] {
         while (i < n && blank(i))
@@ -108,7 +122,7 @@ double numeroIniziale(QStringView t)
     const auto cifra = [&](int base) -> int {
         if (i >= n)
             return -1;
-        const char16_t c = t[i].unicode();
+        const char16_t c = unita(t, i);
         int v = -1;
         if (c >= u'0' && c <= u'9')
             v = c - u'0';
@@ -120,16 +134,17 @@ double numeroIniziale(QStringView t)
     };
 
     salta();
-    if (i < n && t[i] == QLatin1Char('&')) {
+    if (i < n && unita(t, i) == u'&') {
         ++i;
         salta();
         if (i >= n)
             return 0;
-        const QChar b = t[i].toUpper();
+        // No character but h and o has H or O for its capital.
+        const char16_t b = unita(t, i);
         int base = 0;
-        if (b == QLatin1Char('H'))
+        if (b == u'H' || b == u'h')
             base = 16;
-        else if (b == QLatin1Char('O'))
+        else if (b == u'O' || b == u'o')
             base = 8;
         else
             return 0;
@@ -147,8 +162,8 @@ double numeroIniziale(QStringView t)
     }
 
     std::string numero;
-    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) {
-        numero += char(t[i].unicode());
+    if (i < n && (unita(t, i) == u'+' || unita(t, i) == u'-')) {
+        numero += char(unita(t, i));
         ++i;
     }
     bool cifre = false;
@@ -157,14 +172,14 @@ double numeroIniziale(QStringView t)
             salta();
             if (cifra(10) < 0)
                 return;
-            numero += char(t[i].unicode());
+            numero += char(unita(t, i));
             cifre = true;
             ++i;
         }
     };
     leggiCifre();
     salta();
-    if (i < n && t[i] == QLatin1Char('.')) {
+    if (i < n && unita(t, i) == u'.') {
         numero += '.';
         ++i;
         leggiCifre();
@@ -172,15 +187,15 @@ double numeroIniziale(QStringView t)
     if (!cifre)
         return 0;
     salta();
-    if (i < n && (t[i] == QLatin1Char('E') || t[i] == QLatin1Char('e'))) {
+    if (i < n && (unita(t, i) == u'E' || unita(t, i) == u'e')) {
         // A power of ten counts only with at least one digit.
         const qsizetype inizio = i;
         const size_t lunghezza = numero.size();
         numero += 'e';
         ++i;
         salta();
-        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) {
-            numero += char(t[i].unicode());
+        if (i < n && (unita(t, i) == u'+' || unita(t, i) == u'-')) {
+            numero += char(unita(t, i));
             ++i;
         }
         bool esponente = false;
@@ -188,7 +203,7 @@ double numeroIniziale(QStringView t)
             salta();
             if (cifra(10) < 0)
                 break;
-            numero += char(t[i].unicode());
+            numero += char(unita(t, i));
             esponente = true;
             ++i;
         }
@@ -200,6 +215,13 @@ double numeroIniziale(QStringView t)
     double v = 0;
     NumeroPunto(QByteArray::fromStdString(numero), &v);
     return v;
+}
+
+} // namespace
+
+double numeroIniziale(QStringView t)
+{
+    return numeroInizialeDi(t);
 }
 
 // ---- The order of amounts ---------------------------------------------------
@@ -228,9 +250,11 @@ double numeroIniziale(QStringView t)
 
 namespace {
 
+// A line of the list: where it is (its index in the texts) and what its
+// reading point finds.
 struct Voce
 {
-    QString riga;
+    quint32 riga = 0;
     double primo = 0;       // the number read from the first character
     int j = 0;              // reading point (from 1); 0: none
     double valoreJ = 0;     // the number read at j
@@ -238,13 +262,13 @@ struct Voce
     bool fuori = false;     // a number beyond the 32-bit range met on the way
 };
 
-Voce analizza(QString riga)
+template <class Testo>
+Voce analizza(quint32 riga, Testo t)
 {
     Voce v;
-    v.riga = std::move(riga);
-    const QStringView t(v.riga);
+    v.riga = riga;
     for (qsizetype p = 0; p < t.size(); ++p) {
-        const double x = numeroIniziale(t.mid(p));
+        const double x = numeroInizialeDi(t.sliced(p));
         if (p == 0)
             v.primo = x;
         const double r = std::nearbyint(x);
@@ -262,36 +286,52 @@ Voce analizza(QString riga)
     return v;
 }
 
-bool stessoPrefisso(const Voce &x, const Voce &l)
+// The reordering over texts of one kind: testo(k) gives line k.
+template <class Testi>
+class Riordino
 {
-    const qsizetype lp = x.j - 1;
-    return l.riga.size() >= lp && QStringView(l.riga).left(lp) == QStringView(x.riga).left(lp);
-}
+public:
+    explicit Riordino(const Testi &testo)
+        : testo(testo)
+    {
+    }
 
-// Whether l belongs to the group of x, and the number l reads at x's point.
-bool nelGruppo(const Voce &x, const Voce &l, double *valore)
-{
-    if (x.j == 1) {
-        if (!(l.primo > 0))
+    bool stessoPrefisso(const Voce &x, const Voce &l) const
+    {
+        const qsizetype lp = x.j - 1;
+        const auto tl = testo(l.riga);
+        return tl.size() >= lp && tl.first(lp) == testo(x.riga).first(lp);
+    }
+
+    // Whether l belongs to the group of x, and the number l reads at x's point.
+    bool nelGruppo(const Voce &x, const Voce &l, double *valore) const
+    {
+        if (x.j == 1) {
+            if (!(l.primo > 0))
+                return false;
+            *valore = l.primo;
+            return true;
+        }
+        if (!stessoPrefisso(x, l))
             return false;
-        *valore = l.primo;
+        *valore = (l.j == x.j) ? l.valoreJ : numeroInizialeDi(testo(l.riga).sliced(x.j - 1));
         return true;
     }
-    if (!stessoPrefisso(x, l))
-        return false;
-    *valore = (l.j == x.j) ? l.valoreJ : numeroIniziale(QStringView(l.riga).mid(x.j - 1));
-    return true;
-}
 
-} // namespace
+    void esegui(std::vector<quint32> &ordine) const;
 
-void RiordinaImporti(QStringList &righe)
+private:
+    const Testi &testo;
+};
+
+template <class Testi>
+void Riordino<Testi>::esegui(std::vector<quint32> &ordine) const
 {
-    const qsizetype n = righe.size();
+    const qsizetype n = qsizetype(ordine.size());
     std::vector<Voce> voci;
     voci.reserve(size_t(n));
-    for (QString &r : righe)
-        voci.push_back(analizza(std::move(r)));
+    for (quint32 r : ordine)
+        voci.push_back(analizza(r, testo(r)));
 
     // Step-by-step work allowed, in lines visited.
     qint64 lavoro = 64 * qint64(n) + 1000000;
@@ -352,8 +392,8 @@ void RiordinaImporti(QStringList &righe)
                 std::vector<Voce> ordinate;
                 ordinate.reserve(size_t(m));
                 for (const Chiave &c : chiavi)
-                    ordinate.push_back(std::move(voci[size_t(i + c.t)]));
-                std::move(ordinate.begin(), ordinate.end(), voci.begin() + i);
+                    ordinate.push_back(voci[size_t(i + c.t)]);
+                std::copy(ordinate.begin(), ordinate.end(), voci.begin() + i);
             }
             i = k;
             continue;
@@ -377,14 +417,36 @@ void RiordinaImporti(QStringList &righe)
             continue;
         }
         lavoro -= n - i;
-        Voce spostata = std::move(voci[size_t(i)]);
+        const Voce spostata = voci[size_t(i)];
         voci.erase(voci.begin() + i);
-        voci.insert(voci.begin() + segnata, std::move(spostata));
+        voci.insert(voci.begin() + segnata, spostata);
         ++mosseQui;
     }
 
     for (qsizetype t = 0; t < n; ++t)
-        righe[t] = std::move(voci[size_t(t)].riga);
+        ordine[size_t(t)] = voci[size_t(t)].riga;
+}
+
+} // namespace
+
+void RiordinaImporti(QStringList &righe)
+{
+    const auto testo = [&righe](quint32 k) { return QStringView(righe.at(k)); };
+    std::vector<quint32> ordine(static_cast<size_t>(righe.size()));
+    for (size_t k = 0; k < ordine.size(); ++k)
+        ordine[k] = quint32(k);
+    Riordino<decltype(testo)>(testo).esegui(ordine);
+    QStringList riordinate;
+    riordinate.reserve(righe.size());
+    for (quint32 k : ordine)
+        riordinate.append(righe.at(k));
+    righe = std::move(riordinate);
+}
+
+void RiordinaImporti(const elenchi::RigheCompatte &righe, std::vector<quint32> &ordine)
+{
+    const auto testo = [&righe](quint32 k) { return righe.byte(k); };
+    Riordino<decltype(testo)>(testo).esegui(ordine);
 }
 
 } // namespace valori

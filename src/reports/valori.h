@@ -4,8 +4,11 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <vector>
+
 namespace elenchi {
 class RigaElenco;
+class RigheCompatte;
 class SchedaLetta;
 }
 
@@ -36,5 +39,7 @@ double numeroIniziale(QStringView testo);
 // lines the first positive whole number of each line rises from top to
 // bottom (the list is already in text order; see valori.cpp).
 void RiordinaImporti(QStringList &righe);
+// The same on compact lines already in text order (row r: line ordine[r]).
+void RiordinaImporti(const elenchi::RigheCompatte &righe, std::vector<quint32> &ordine);
 
 } // namespace valori

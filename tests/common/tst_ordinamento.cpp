@@ -1,3 +1,4 @@
+#include "common/ansi.h"
 #include "common/elenchi.h"
 #include "reports/riepilogo.h"
 
@@ -81,6 +82,24 @@ private slots:
         QCOMPARE(riepilogo::nomiUnici(nomi), attesi);
         QCOMPARE(riepilogo::nomiUnici({"rossi", "ROSSI", "Bianchi", "rossi", "BIANCHI"}),
                  (QStringList{"Bianchi", "rossi"}));
+
+        // The same kept as an archive's bytes while it is read (little room
+        // made at first: the block grows on the way).
+        riepilogo::Nomi compatti(4, 16);
+        for (const QString &n : nomi)
+            compatti.aggiungi(ansi::codifica(n));
+        QCOMPARE(compatti.unici(), attesi);
+    }
+
+    // Compact lines sort as their texts do.
+    void righeCompatteComeTesti()
+    {
+        const QStringList righe = nomiMescolati(20000);
+        const elenchi::RigheCompatte compatte = elenchi::RigheCompatte::da(righe);
+        QStringList ordinate;
+        for (quint32 i : elenchi::OrdineRighe(compatte))
+            ordinate << compatte.testo(i);
+        QCOMPARE(ordinate, ordinateAPasso(righe));
     }
 };
 

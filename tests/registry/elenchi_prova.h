@@ -11,7 +11,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QLabel>
-#include <QListWidget>
+#include "common/elenchi.h"
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -27,19 +27,19 @@ inline QByteArray scheda(const schede::Tracciato &t, const QHash<QString, QStrin
 }
 
 // The lines of a list, top to bottom.
-inline QStringList righe(const QListWidget *l)
+inline QStringList righe(const elenchi::ListaRighe *l)
 {
     QStringList r;
     for (int i = 0; i < l->count(); ++i)
-        r.append(l->item(i)->text());
+        r.append(l->riga(i));
     return r;
 }
 
 // Double click on a line, as the user does.
-inline void doppioClic(QListWidget *l, int riga)
+inline void doppioClic(elenchi::ListaRighe *l, int riga)
 {
-    l->scrollToItem(l->item(riga));
-    const QPoint p = l->visualItemRect(l->item(riga)).center();
+    l->scrollTo(l->indice(riga));
+    const QPoint p = l->rettangoloRiga(riga).center();
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, p);
     QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, p);
 }

@@ -7,7 +7,7 @@
 #include "common/recordfile.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace elenchi;
@@ -47,6 +47,8 @@ private slots:
     void ordineDellaLista();
     void ricercaPerPrefisso();
     void suggerimento();
+    void righeLunghe_data();
+    void righeLunghe();
     void stampa();
     void stampaRifiutataOFallita();
     void schedaScelta();
@@ -116,18 +118,18 @@ void TestElenchiComuni::ordineDellaLista()
 {
     QFETCH(QStringList, righe);
     QFETCH(QStringList, attese);
-    QListWidget lista;
+    ListaRighe lista;
     RiempiElenco(&lista, righe);
     QCOMPARE(RigheElenco(&lista), attese);
-    QVERIFY(lista.selectedItems().isEmpty());
+    QVERIFY(RigaScelta(&lista).isEmpty());
 }
 
 void TestElenchiComuni::ricercaPerPrefisso()
 {
-    QListWidget lista;
+    ListaRighe lista;
     QLabel avviso;
     avviso.hide();
-    RiempiElenco(&lista, {"ROSSI MARIO", "Rossi Anna", "Bianchi", "Verdi Rossi"});
+    RiempiElenco(&lista, QStringList{"ROSSI MARIO", "Rossi Anna", "Bianchi", "Verdi Rossi"});
     struct Caso { QString testo; QString scelta; };
     const QList<Caso> casi = {
         {"ro", "Rossi Anna"},  // case does not count; first in list order
@@ -148,7 +150,7 @@ void TestElenchiComuni::ricercaPerPrefisso()
 void TestElenchiComuni::suggerimento()
 {
     Ambiente a;
-    QListWidget lista;
+    ListaRighe lista;
     PreparaElenco(&lista);
     lista.resize(200, 120);
     QStringList righe;
@@ -158,29 +160,71 @@ void TestElenchiComuni::suggerimento()
     lista.show();
     QVERIFY(QTest::qWaitForWindowExposed(&lista));
 
-    const QPoint primo = lista.visualItemRect(lista.item(0)).center();
+    const QPoint primo = lista.rettangoloRiga(0).center();
     QTest::mouseMove(lista.viewport(), primo);
     QTRY_COMPARE(lista.toolTip(), QStringLiteral(" Riga 00 molto lunga, più larga della lista "));
     // A button held: the tooltip stays.
-    SuggerimentoElenco(&lista, lista.visualItemRect(lista.item(1)).center(), Qt::LeftButton);
+    SuggerimentoElenco(&lista, lista.rettangoloRiga(1).center(), Qt::LeftButton);
     QCOMPARE(lista.toolTip(), QStringLiteral(" Riga 00 molto lunga, più larga della lista "));
     // Scrolled: the line under the pointer, not the row on screen.
-    lista.scrollToItem(lista.item(39));
-    SuggerimentoElenco(&lista, lista.visualItemRect(lista.item(39)).center(), Qt::NoButton);
+    lista.scrollTo(lista.indice(39));
+    SuggerimentoElenco(&lista, lista.rettangoloRiga(39).center(), Qt::NoButton);
     QCOMPARE(lista.toolTip(), QStringLiteral(" Riga 39 molto lunga, più larga della lista "));
 
     // Below the last line, or over an empty list: no tooltip.
-    QListWidget corta;
+    ListaRighe corta;
     PreparaElenco(&corta);
     corta.resize(200, 120);
-    RiempiElenco(&corta, {"Sola"});
+    RiempiElenco(&corta, QStringList{"Sola"});
     SuggerimentoElenco(&corta, QPoint(10, 100), Qt::NoButton);
     QCOMPARE(corta.toolTip(), QString());
-    SuggerimentoElenco(&corta, corta.visualItemRect(corta.item(0)).center(), Qt::NoButton);
+    SuggerimentoElenco(&corta, corta.rettangoloRiga(0).center(), Qt::NoButton);
     QCOMPARE(corta.toolTip(), QStringLiteral(" Sola "));
-    RiempiElenco(&corta, {});
+    RiempiElenco(&corta, QStringList{});
     SuggerimentoElenco(&corta, QPoint(10, 5), Qt::NoButton);
     QCOMPARE(corta.toolTip(), QString());
+}
+
+void TestElenchiComuni::righeLunghe_data()
+{
+    QTest::addColumn<QString>("iniziale");
+    QTest::addColumn<bool>("piuLarga");
+    for (const char *i : {"a", "m", "z"}) {
+        QTest::newRow(qPrintable(QStringLiteral("fino alla più larga, %1").arg(QLatin1String(i))))
+            << QString::fromLatin1(i) << true;
+        QTest::newRow(qPrintable(QStringLiteral("larghe come la lista, %1").arg(QLatin1String(i))))
+            << QString::fromLatin1(i) << false;
+    }
+}
+
+// A long line first, in the middle or last of the list: shown alike, whole
+// with the list scrolling sideways to it, or cut at the list's edge.
+void TestElenchiComuni::righeLunghe()
+{
+    QFETCH(QString, iniziale);
+    QFETCH(bool, piuLarga);
+    Ambiente a;
+    ListaRighe lista;
+    PreparaElenco(&lista);
+    lista.impostaLarghezza(piuLarga ? ListaRighe::Larghezza::RigaPiuLarga : ListaRighe::Larghezza::Lista);
+    lista.resize(200, 120);
+    const QString lunga = iniziale + QStringLiteral(" riga lunga, più larga della lista: ") + QString(60, QLatin1Char('w'));
+    RiempiElenco(&lista, QStringList{"g corta", lunga, "c corta", "t corta"});
+    lista.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lista));
+    const int r = RigheElenco(&lista).indexOf(lunga);
+    QCOMPARE(r, iniziale == "a" ? 0 : iniziale == "m" ? 2 : 3);
+    const int testo = QFontMetrics(lista.font()).horizontalAdvance(lunga);
+    for (int k = 0; k < lista.count(); ++k) {
+        if (piuLarga)
+            QVERIFY(lista.rettangoloRiga(k).width() > testo);
+        else
+            QCOMPARE(lista.rettangoloRiga(k).width(), lista.viewport()->width());
+    }
+    if (piuLarga)
+        QVERIFY(lista.horizontalScrollBar()->maximum() + lista.viewport()->width() > testo);
+    else
+        QCOMPARE(lista.horizontalScrollBar()->maximum(), 0);
 }
 
 void TestElenchiComuni::stampa()
@@ -315,7 +359,7 @@ void TestElenchiComuni::schedaScelta()
     QVERIFY(!TrovaSchedaScelta(a.percorso("assente.dat"), prova(), QString(), riga));
     QVERIFY(!QFile::exists(a.percorso("assente.dat")));
 
-    QListWidget lista;
+    ListaRighe lista;
     RiempiElenco(&lista, RigheFile(a.percorso("prova.dat"), f));
     int scritte = 0;
     QVERIFY(!CaricaSchedaScelta(&lista, a.percorso("prova.dat"), prova(), riga, [&](const SchedaTrovata &) { ++scritte; }));

@@ -129,7 +129,7 @@ void TestElenchiIntestatari::listePerChiave()
     QCOMPARE(w->cmdDescrizione->isEnabled(), chiave != "pi");
     QCOMPARE(w->cmdPagamento->isEnabled(), chiave != "cf");
     if (!pulsante.isEmpty()) {
-        QVERIFY(w->lstCausali->selectedItems().isEmpty());
+        QVERIFY(elenchi::RigaScelta(w->lstCausali).isEmpty());
         QCOMPARE(w->txtCerca->text(), QStringLiteral("com"));
         QVERIFY(!w->lblFaiClic->isHidden());
     }
@@ -169,7 +169,7 @@ void TestElenchiIntestatari::ricercaESceltaConInvio()
     QTest::keyClicks(w->txtCerca, "comune di roma servizio tributi  -  c/c n. 8");
     QCOMPARE(elenchi::RigaScelta(w->lstCausali), kRoma4);
     QTest::keyClicks(w->txtCerca, "x"); // no line begins with it
-    QVERIFY(w->lstCausali->selectedItems().isEmpty());
+    QVERIFY(elenchi::RigaScelta(w->lstCausali).isEmpty());
     QVERIFY(w->lblFaiClic->isHidden());
     QTest::keyClick(w->txtCerca, Qt::Key_Return); // nothing selected: nothing happens
     QVERIFY(Finestra::esiste<FrmFindIntestatario>());

@@ -16,7 +16,6 @@
 #include "slips/frmselezione.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>

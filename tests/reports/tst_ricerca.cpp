@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QListWidget>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -102,7 +101,7 @@ void TestRicerca::elenchi()
     // The opening list, by amount.
     QCOMPARE(w->lblMemory->text(), QStringLiteral("Apertura"));
     QCOMPARE(numeri(w->List1), (QList<int>{3, 4, 1, 2}));
-    QCOMPARE(w->List1->item(0)->text(),
+    QCOMPARE(w->List1->riga(0),
              QStringLiteral("35,00 euro su C/C n. 300 intestato a COMUNE DI ROMA  ed eseguito da ROSSINI LUCA  [ 3 ]"));
     QVERIFY(!w->lblClick->isVisible());
 
@@ -110,8 +109,8 @@ void TestRicerca::elenchi()
     QTest::mouseClick(b, Qt::LeftButton);
     QCOMPARE(w->lblMemory->text(), chiave);
     QCOMPARE(numeri(w->List1), attesi);
-    QCOMPARE(w->List1->item(0)->text(), prima);
-    QVERIFY(w->List1->selectedItems().isEmpty());
+    QCOMPARE(w->List1->riga(0), prima);
+    QVERIFY(elenchi::RigaScelta(w->List1).isEmpty());
     for (Pulsante *k : {w->cmdData, w->cmdTotale, w->cmdEsecutore, w->cmdCliente})
         QCOMPARE(k->isEnabled(), k != b);
     QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), archivioProva());
@@ -128,11 +127,11 @@ void TestRicerca::ricercaECarica()
 
     // Type-ahead without regard to case; the hint follows the selection.
     QTest::keyClicks(w->Text1, QStringLiteral("ros"));
-    QCOMPARE(w->List1->selectedItems().size(), 1);
-    QVERIFY(w->List1->selectedItems().first()->text().startsWith(QLatin1String("ROSSI MARIO")));
+    QCOMPARE(w->List1->selectionModel()->selectedIndexes().size(), 1);
+    QVERIFY(elenchi::RigaScelta(w->List1).startsWith(QLatin1String("ROSSI MARIO")));
     QVERIFY(w->lblClick->isVisible());
     w->Text1->clear();
-    QVERIFY(w->List1->selectedItems().isEmpty());
+    QVERIFY(elenchi::RigaScelta(w->List1).isEmpty());
     QVERIFY(!w->lblClick->isVisible());
     // With no line selected, Enter loads nothing.
     QTest::keyClick(w->Text1, Qt::Key_Return);
@@ -142,11 +141,11 @@ void TestRicerca::ricercaECarica()
     // A key button keeps the typed text and selects nothing.
     QTest::mouseClick(w->cmdData, Qt::LeftButton);
     QCOMPARE(w->Text1->text(), QStringLiteral("ROSSI m"));
-    QVERIFY(w->List1->selectedItems().isEmpty());
+    QVERIFY(elenchi::RigaScelta(w->List1).isEmpty());
     QTest::mouseClick(w->cmdEsecutore, Qt::LeftButton);
     QTest::keyClick(w->Text1, Qt::Key_A);
     QTest::keyClick(w->Text1, Qt::Key_Backspace);
-    QVERIFY(!w->List1->selectedItems().isEmpty());
+    QVERIFY(!elenchi::RigaScelta(w->List1).isEmpty());
 
     // Enter loads the slip behind the selected line into the slip window.
     QTest::keyClick(w->Text1, Qt::Key_Return);
@@ -174,8 +173,7 @@ void TestRicerca::caricaDoppioClic()
     c->txtAnnoImposta->setText(QStringLiteral("99"));
     FrmFindValori *w = apriRicerca(a, archivioProva());
     // The second of two alike slips loads its own record.
-    QListWidgetItem *voce = w->List1->item(1);
-    w->List1->setCurrentItem(voce);
+    w->List1->setCurrentRow(1);
     QVERIFY(w->lblClick->isVisible());
     QTest::mouseDClick(w->lblClick, Qt::LeftButton);
     lasciaScorrere();

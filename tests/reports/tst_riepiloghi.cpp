@@ -9,7 +9,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
-#include <QListWidget>
+#include "common/elenchi.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -63,11 +63,11 @@ QStringList voci(const QComboBox *c)
     return r;
 }
 
-QStringList righe(const QListWidget *l)
+QStringList righe(const elenchi::ListaRighe *l)
 {
     QStringList r;
     for (int i = 0; i < l->count(); ++i)
-        r << l->item(i)->text();
+        r << l->riga(i);
     return r;
 }
 
