@@ -328,17 +328,22 @@ template <class Testi>
 void Riordino<Testi>::esegui(std::vector<quint32> &ordine) const
 {
     const qsizetype n = qsizetype(ordine.size());
-    std::vector<Voce> voci;
-    voci.reserve(size_t(n));
+    // What each line reads, once; the lines are moved as indices into it.
+    std::vector<Voce> dati;
+    dati.reserve(size_t(n));
     for (quint32 r : ordine)
-        voci.push_back(analizza(r, testo(r)));
+        dati.push_back(analizza(r, testo(r)));
+    std::vector<quint32> voci(static_cast<size_t>(n));
+    for (qsizetype t = 0; t < n; ++t)
+        voci[size_t(t)] = quint32(t);
+    const auto voce = [&](qsizetype q) -> const Voce & { return dati[voci[size_t(q)]]; };
 
     // Step-by-step work allowed, in lines visited.
     qint64 lavoro = 64 * qint64(n) + 1000000;
     qsizetype i = 0;
     qsizetype mosseQui = 0;
     while (i < n) {
-        const Voce &x = voci[size_t(i)];
+        const Voce &x = voce(i);
         if (x.fuori)
             break;
         if (x.j == 0) {
@@ -352,14 +357,14 @@ void Riordino<Testi>::esegui(std::vector<quint32> &ordine) const
         const bool intero = x.valoreJ == x.a;
         if (intero) {
             while (k < n) {
-                const Voce &l = voci[size_t(k)];
+                const Voce &l = voce(k);
                 if (l.fuori || l.j != x.j || l.valoreJ != l.a || !stessoPrefisso(x, l))
                     break;
                 ++k;
             }
         }
         double valore = 0;
-        const bool chiusa = k >= n || !nelGruppo(x, voci[size_t(k)], &valore);
+        const bool chiusa = k >= n || !nelGruppo(x, voce(k), &valore);
         if (intero && chiusa) {
             const qsizetype m = k - i;
             if (m > 1) {
@@ -367,20 +372,20 @@ void Riordino<Testi>::esegui(std::vector<quint32> &ordine) const
                 double minimo = HUGE_VAL;
                 for (qsizetype t = m - 1; t >= 0; --t) {
                     minimoDopo[size_t(t)] = minimo;
-                    minimo = std::min(minimo, voci[size_t(i + t)].a);
+                    minimo = std::min(minimo, voce(i + t).a);
                 }
                 struct Chiave
                 {
                     double a;
                     int resta;        // 0: moved, 1: stays
                     qsizetype ordine; // moved: reverse order; stays: order
-                    qsizetype t;
+                    quint32 voce;
                 };
                 std::vector<Chiave> chiavi(static_cast<size_t>(m));
                 for (qsizetype t = 0; t < m; ++t) {
-                    const double a = voci[size_t(i + t)].a;
+                    const double a = voce(i + t).a;
                     const bool mossa = minimoDopo[size_t(t)] < a;
-                    chiavi[size_t(t)] = {a, mossa ? 0 : 1, mossa ? -t : t, t};
+                    chiavi[size_t(t)] = {a, mossa ? 0 : 1, mossa ? -t : t, voci[size_t(i + t)]};
                 }
                 std::sort(chiavi.begin(), chiavi.end(), [](const Chiave &p, const Chiave &q) {
                     if (p.a != q.a)
@@ -389,11 +394,8 @@ void Riordino<Testi>::esegui(std::vector<quint32> &ordine) const
                         return p.resta < q.resta;
                     return p.ordine < q.ordine;
                 });
-                std::vector<Voce> ordinate;
-                ordinate.reserve(size_t(m));
-                for (const Chiave &c : chiavi)
-                    ordinate.push_back(voci[size_t(i + c.t)]);
-                std::copy(ordinate.begin(), ordinate.end(), voci.begin() + i);
+                for (qsizetype t = 0; t < m; ++t)
+                    voci[size_t(i + t)] = chiavi[size_t(t)].voce;
             }
             i = k;
             continue;
@@ -404,7 +406,7 @@ void Riordino<Testi>::esegui(std::vector<quint32> &ordine) const
         for (qsizetype q = i + 1; q < n; ++q) {
             if (--lavoro < 0)
                 break;
-            if (!nelGruppo(x, voci[size_t(q)], &valore))
+            if (!nelGruppo(x, voce(q), &valore))
                 break;
             if (valore < x.a)
                 segnata = q;
@@ -417,14 +419,13 @@ void Riordino<Testi>::esegui(std::vector<quint32> &ordine) const
             continue;
         }
         lavoro -= n - i;
-        const Voce spostata = voci[size_t(i)];
-        voci.erase(voci.begin() + i);
-        voci.insert(voci.begin() + segnata, spostata);
+        // The line at i goes just after the marked one.
+        std::rotate(voci.begin() + i, voci.begin() + i + 1, voci.begin() + segnata + 1);
         ++mosseQui;
     }
 
     for (qsizetype t = 0; t < n; ++t)
-        ordine[size_t(t)] = voci[size_t(t)].riga;
+        ordine[size_t(t)] = dati[voci[size_t(t)]].riga;
 }
 
 } // namespace
