@@ -180,8 +180,15 @@ bool FileSchede::leggiBlocco(qint64 da, qint64 quante, QByteArray *byte)
     if (!m_file.seek((da - 1) * m_lunghezza))
         return false;
     const qint64 attesi = quante * m_lunghezza;
-    *byte = m_file.read(attesi);
-    return byte->size() == attesi;
+    // Into the caller's buffer, which a visit reuses block after block.
+    byte->resize(attesi);
+    const qint64 letti = attesi > 0 ? m_file.read(byte->data(), attesi) : 0;
+    if (letti < 0) {
+        byte->clear();
+        return false;
+    }
+    byte->resize(letti);
+    return letti == attesi;
 }
 
 bool FileSchede::ripristina(qint64 posizione, const QByteArray &vecchi, qint64 lunghezzaVecchia)
