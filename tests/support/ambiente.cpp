@@ -5,6 +5,7 @@
 #include "platform/programfolder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
@@ -50,6 +51,12 @@ void Ambiente::scrivi(const QString &nome, const QByteArray &dati) const
     QFile f(percorso(nome));
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(dati);
+}
+
+QStringList Ambiente::voci() const
+{
+    return QDir(cartella()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
 }
 
 QByteArray Ambiente::leggi(const QString &nome) const

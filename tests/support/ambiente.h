@@ -29,6 +29,8 @@ public:
     // Writes bytes into a file of the program folder.
     void scrivi(const QString &nome, const QByteArray &dati) const;
     QByteArray leggi(const QString &nome) const;
+    // What the program folder holds (hidden names and links included), sorted.
+    QStringList voci() const;
 
     msg::ServizioRegistrato messaggi;
     chooser::ServizioRegistrato scelte;
