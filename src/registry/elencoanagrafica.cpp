@@ -171,8 +171,14 @@ void ElencoAnagrafica::caricamento()
 
 void ElencoAnagrafica::riempi(const QString &chiave)
 {
-    // An archive that cannot be read gives an empty list, with no message.
-    elenchi::RiempiElenco(lstCausali, elenchi::RigheFile(percorsoArchivio(), formato(chiave)));
+    // An archive that is there but cannot be read is said so, not shown as
+    // a registry without cards.
+    QStringList righe;
+    if (schede::FileSchede archivio(percorsoArchivio(), tracciato().lunghezza()); apriOAvvisa(archivio)) {
+        archivio.chiudi();
+        righe = elenchi::RigheFile(percorsoArchivio(), formato(chiave));
+    }
+    elenchi::RiempiElenco(lstCausali, righe);
     lblTrovati->setText(QString::number(lstCausali->count()) + QStringLiteral(" schede trovate"));
 }
 

@@ -177,6 +177,10 @@ void FrmFindValori::riempi(valori::Chiave chiave)
     const QString percorso = ArchivioAnnuale::percorsoArchivio(annoAperto());
     lblMemory->setText(valori::testoChiave(chiave));
     List1->clear();
+    // An archive that is there but cannot be read is said so, not shown as
+    // a year without slips.
+    if (ArchivioAnnuale archivio(annoAperto()); !apriOAvvisa(archivio))
+        return;
     QStringList righe = elenchi::RigheFile(percorso, valori::formato(chiave));
     if (chiave == valori::Chiave::Apertura) {
         elenchi::OrdinaRighe(righe);
