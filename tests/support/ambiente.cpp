@@ -18,6 +18,7 @@ Ambiente::Ambiente()
     locali::installa(&locale);
     applicazione::installa(&applicazione);
     office::installa(&office);
+    appunti::installa(&appunti);
     cartella::impostaProgramma(m_cartella.path());
     filesicuro::azzeraGuasti();
 }
@@ -33,6 +34,7 @@ Ambiente::~Ambiente()
     locali::installa(nullptr);
     applicazione::installa(nullptr);
     office::installa(nullptr);
+    appunti::installa(nullptr);
     cartella::impostaProgramma(QString());
     filesicuro::azzeraGuasti();
 }
