@@ -204,6 +204,7 @@ private slots:
     void selezioneConservata_data();
     void selezioneConservata();
     void ricercaIncollata();
+    void ricercaLeggibile();
 };
 
 void TestIngresso::caselle_data()
@@ -420,6 +421,30 @@ void TestIngresso::ricercaIncollata()
     QVERIFY(w->List1->selectedItems().isEmpty());
     QVERIFY(!w->lblClick->isVisible());
     QVERIFY(a.messaggi.mostrati.isEmpty());
+}
+
+// What is typed into the search box shows on the black window: the box
+// holds ink that stands out from its ground.
+void TestIngresso::ricercaLeggibile()
+{
+    Ambiente a;
+    frmCedolarini()->lblFile->setText(QStringLiteral("2009"));
+    FrmFindValori *w = frmFindValori();
+    w->mostra();
+    const auto contrasto = [w] {
+        const QImage img = w->Text1->grab().toImage();
+        int minimo = 255, massimo = 0;
+        for (int y = 4; y < img.height() - 4; ++y) {
+            for (int x = 4; x < img.width() - 4; ++x) {
+                const int l = qGray(img.pixel(x, y));
+                minimo = qMin(minimo, l);
+                massimo = qMax(massimo, l);
+            }
+        }
+        return massimo - minimo;
+    };
+    QTest::keyClicks(w->Text1, QStringLiteral("ROSSI"));
+    QVERIFY2(contrasto() > 128, qPrintable(QString::number(contrasto())));
 }
 
 QTEST_MAIN(TestIngresso)
