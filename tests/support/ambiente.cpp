@@ -19,6 +19,7 @@ Ambiente::Ambiente()
     locali::installa(&locale);
     applicazione::installa(&applicazione);
     office::installa(&office);
+    appunti::installa(&appunti);
     cartella::impostaProgramma(m_cartella.path());
     filesicuro::azzeraGuasti();
 }
@@ -34,6 +35,7 @@ Ambiente::~Ambiente()
     locali::installa(nullptr);
     applicazione::installa(nullptr);
     office::installa(nullptr);
+    appunti::installa(nullptr);
     cartella::impostaProgramma(QString());
     filesicuro::azzeraGuasti();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/choosers.h"
+#include "platform/clipboard.h"
 #include "platform/locale.h"
 #include "platform/messages.h"
 #include "platform/office.h"
@@ -39,6 +40,7 @@ public:
     locali::ServizioRegistrato locale;
     applicazione::ServizioRegistrato applicazione;
     office::ServizioRegistrato office;
+    appunti::ServizioRegistrato appunti;
 
 private:
     QTemporaryDir m_cartella;
