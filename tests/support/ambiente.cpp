@@ -3,6 +3,7 @@
 #include "common/safefile.h"
 #include "common/window.h"
 #include "platform/programfolder.h"
+#include "shell/avvio.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@ Ambiente::Ambiente()
     office::installa(&office);
     cartella::impostaProgramma(m_cartella.path());
     filesicuro::azzeraGuasti();
+    impostaIconaProgramma();
 }
 
 Ambiente::~Ambiente()
