@@ -65,7 +65,6 @@ ElencoAnagrafica::ElencoAnagrafica(const Aspetto &aspetto)
     , m_aspetto(aspetto)
 {
     setWindowTitle(aspetto.didascalia);
-    setWindowIcon(disegni::iconaProgramma());
     impostaDialogoFisso(this);
     impostaSfondo(this, colore::grigio);
     setFont(carattere(kVerdana, 8.25));

@@ -70,6 +70,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void chiusuraRichiesta() override;
 
 private:
     void scegli(Opzione *opzione);

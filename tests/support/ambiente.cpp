@@ -3,6 +3,7 @@
 #include "common/safefile.h"
 #include "common/window.h"
 #include "platform/programfolder.h"
+#include "shell/avvio.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +23,7 @@ Ambiente::Ambiente()
     appunti::installa(&appunti);
     cartella::impostaProgramma(m_cartella.path());
     filesicuro::azzeraGuasti();
+    impostaIconaProgramma();
 }
 
 Ambiente::~Ambiente()
