@@ -169,7 +169,7 @@ void TestRegistriServizi::composizioneEmail()
         e->txtCorpo->setFocus();
         QTest::keyClicks(e->txtCorpo, QStringLiteral("Buongiorno"));
         QTest::keyClick(e->txtCorpo, Qt::Key_Return);
-        invioFuoco = QApplication::focusWidget() == e->cmdInvia;
+        invioFuoco = e->focusWidget() == e->cmdInvia;
         QTest::mouseClick(e->cmdInvia, Qt::LeftButton);
     });
     clic(w, "cmdEmail");
