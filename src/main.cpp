@@ -20,6 +20,7 @@ int main(int argc, char *argv[])
         QApplication::installTranslator(&traduzioni);
 
     caratteri::impostaSostituti();
+    impostaIconaProgramma();
     // Temporary documents: what earlier runs left goes now, this run's own
     // when it ends.
     office::rimuoviDocumentiPrecedenti();

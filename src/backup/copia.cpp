@@ -2,6 +2,7 @@
 
 #include "common/ansi.h"
 #include "common/behaviours.h"
+#include "common/keyfilters.h"
 #include "common/recordfile.h"
 #include "common/safefile.h"
 #include "slips/archivio.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -81,43 +83,113 @@ bool schedaCedolarino(const char *record)
     return true;
 }
 
-// The bytes a text box can hold: Windows-1252 characters other than the
-// controls (the five bytes the code page leaves unassigned read back as
-// controls), and the tab, which a paste brings in.
-bool byteDiTesto(unsigned char b)
+// The printable bytes of Windows-1252: every character but the controls
+// (the five bytes the code page leaves unassigned read back as controls).
+bool byteStampabile(unsigned char b)
 {
     static const std::array<bool, 256> tabella = [] {
         std::array<bool, 256> t{};
         for (int i = 0; i < 256; ++i) {
             const char16_t u = ansi::decodifica(QByteArray(1, char(i))).at(0).unicode();
-            t[i] = u == u'\t' || (u >= 0x20 && u != 0x7F && !(u >= 0x80 && u <= 0x9F));
+            t[i] = u >= 0x20 && u != 0x7F && !(u >= 0x80 && u <= 0x9F);
         }
         return t;
     }();
     return tabella[b];
 }
 
-// Every field of a registry card holds what its box can hold: the notes
-// box also stores its line breaks as CR LF.
-bool schedaRegistro(const schede::Tracciato &t, const char *record)
+// What a registry field may hold, as its box lets it in.
+enum class Contenuto {
+    Testo,   // a line of printable text
+    Cifre,   // a digits-only box: digits (and the padding blanks)
+    Codice,  // the tax code: printable text that its mask leaves alone
+    Note,    // the notes: printable text, tabs, and line breaks as CR LF
+};
+
+Contenuto contenutoCampo(const QString &nome)
 {
-    for (int i = 0; i < t.numeroCampi(); ++i) {
-        const bool note = t.campo(i).nome == QLatin1String("Not");
-        const auto *p = reinterpret_cast<const unsigned char *>(record + t.posizione(i));
-        const int larghezza = t.campo(i).larghezza;
-        for (int k = 0; k < larghezza; ++k) {
-            if (byteDiTesto(p[k]))
-                continue;
-            if (!note)
+    static const QStringList cifre = {
+        QStringLiteral("CC"),         QStringLiteral("Iva"),           QStringLiteral("Carta"),
+        QStringLiteral("Terreni"),    QStringLiteral("TerreniCent"),   QStringLiteral("Aree"),
+        QStringLiteral("AreeCent"),   QStringLiteral("Abitazione"),    QStringLiteral("AbitazioneCent"),
+        QStringLiteral("Altri"),      QStringLiteral("AltriCent"),     QStringLiteral("Detrazione"),
+        QStringLiteral("DetrazioneCent"), QStringLiteral("Cifre"),     QStringLiteral("CentCifra"),
+    };
+    if (nome == QLatin1String("Not"))
+        return Contenuto::Note;
+    if (nome == QLatin1String("CodFisc"))
+        return Contenuto::Codice;
+    return cifre.contains(nome) ? Contenuto::Cifre : Contenuto::Testo;
+}
+
+// One field's bytes as its box can have left them: the box's text without
+// blanks at its ends, so either blanks alone or a first byte that is not a
+// blank, then only what the box lets in, then the padding blanks.
+bool campoAmmesso(Contenuto contenuto, const unsigned char *p, int larghezza)
+{
+    if (p[0] == ' ')
+        return std::all_of(p, p + larghezza, [](unsigned char b) { return b == ' '; });
+    for (int k = 0; k < larghezza; ++k) {
+        const unsigned char b = p[k];
+        switch (contenuto) {
+        case Contenuto::Cifre:
+            if ((b < '0' || b > '9') && b != ' ')
                 return false;
+            break;
+        case Contenuto::Testo:
+            if (!byteStampabile(b))
+                return false;
+            break;
+        case Contenuto::Codice:
+            // The mask turns every blank into "*": a blank starts the padding.
+            if (b == ' ') {
+                if (!std::all_of(p + k, p + larghezza, [](unsigned char c) { return c == ' '; }))
+                    return false;
+                k = larghezza;
+            } else if (!byteStampabile(b)) {
+                return false;
+            }
+            break;
+        case Contenuto::Note:
+            if (byteStampabile(b) || b == '\t')
+                break;
             // CR LF; a CR that the field's width cut from its LF.
-            if (p[k] == '\r' && (k + 1 == larghezza || p[k + 1] == '\n')) {
+            if (b == '\r' && (k + 1 == larghezza || p[k + 1] == '\n')) {
                 ++k;
-                continue;
+                break;
             }
             return false;
         }
     }
+    if (contenuto == Contenuto::Codice) {
+        const QString testo = schede::testoDaCampo(QByteArray(reinterpret_cast<const char *>(p), larghezza));
+        return FiltroCodFisc(nullptr, testo) == testo;
+    }
+    return true;
+}
+
+// A registry card: every field holds what its box can hold.
+bool schedaRegistro(const schede::Tracciato &t, const char *record)
+{
+    struct Campo
+    {
+        int posizione;
+        int larghezza;
+        Contenuto contenuto;
+    };
+    static const auto campiDi = [](const schede::Tracciato &tr) {
+        QList<Campo> campi;
+        for (int i = 0; i < tr.numeroCampi(); ++i)
+            campi.append({tr.posizione(i), tr.campo(i).larghezza, contenutoCampo(tr.campo(i).nome)});
+        return campi;
+    };
+    static const QList<Campo> intestatari = campiDi(SchedaIntestatario::tracciato());
+    static const QList<Campo> esecutori = campiDi(SchedaEsecutore::tracciato());
+    const QList<Campo> &campi = &t == &SchedaIntestatario::tracciato() ? intestatari : esecutori;
+    const auto *r = reinterpret_cast<const unsigned char *>(record);
+    for (const Campo &c : campi)
+        if (!campoAmmesso(c.contenuto, r + c.posizione, c.larghezza))
+            return false;
     return true;
 }
 
@@ -145,8 +217,19 @@ Riconoscimento riconosci(Archivio archivio, const QString &percorso)
         });
         const schede::Tracciato &t = archivio == Archivio::Intestatari ? SchedaIntestatario::tracciato()
                                                                         : SchedaEsecutore::tracciato();
-        if (letto && !(soloCedolarini && cedolarini > 0))
-            letto = scorriRecord(f, lunghezza, [&](const char *r) { return !(trovata = schedaRegistro(t, r)); });
+        // A copy of the registry holds its cards and nothing else: each whole
+        // record is one the card editor can have written. The other
+        // registry's cards, read with this layout, put text where a box
+        // takes only digits, a blank at the start of a field, or a line
+        // break outside the notes.
+        if (letto && !(soloCedolarini && cedolarini > 0)) {
+            bool tutte = true;
+            letto = scorriRecord(f, lunghezza, [&](const char *r) {
+                trovata = true;
+                return tutte = schedaRegistro(t, r);
+            });
+            trovata = trovata && tutte;
+        }
     }
     if (!letto)
         return Riconoscimento::Illeggibile;

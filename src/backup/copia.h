@@ -51,13 +51,18 @@ enum class Riconoscimento {
     Illeggibile,  // it cannot be read (the copy reports that itself)
 };
 
-// Looks at a file offered for a restore: a copy of the archive holds at
-// least one whole record of the archive's shape, a partial record at its
-// end allowed. A slip's three check-box fields read "vero " or "falso"; a
-// registry card holds only text its boxes can hold (Windows-1252 text, tabs,
-// and the line breaks, CR LF, of its notes). A file with no whole record,
-// an empty one included, holds nothing to restore and is not taken; nor is,
-// for a registry, a file whose whole slip-sized records are all slips.
+// Looks at a file offered for a restore, a partial record at its end
+// allowed. A copy of a year archive holds at least one whole slip, whose
+// three check-box fields read "vero " or "falso". A copy of a registry
+// holds its cards and only them: every whole record is one that the card
+// editor can have written, each field as its box lets it in: the box's
+// text without blanks at its ends, padded with blanks; digits alone in the
+// digits-only boxes; printable Windows-1252 text in the others, the tax
+// code as its mask leaves it, and in the notes also tabs and line breaks as
+// CR LF. So the other registry's copy is refused, one card or many. A file
+// with no whole record, an empty one included, holds nothing to restore and
+// is not taken; nor is, for a registry, a file whose whole slip-sized
+// records are all slips.
 Riconoscimento riconosci(Archivio archivio, const QString &percorso);
 
 // Record length of the archive's records.

@@ -196,6 +196,7 @@ PaginaInizio::PaginaInizio(const QString &nome, Archivio archivio)
     });
     connect(cmdAvanti, &QPushButton::clicked, this, [this] { avanti(); });
     ChiudiFinestra(cmdEsci, this);
+    uscitaDa(cmdEsci);
     connect(EventiMouse::di(imgGuida), &EventiMouse::cliccato, this, [this] { guida(); });
 
     centraSulloSchermo();
@@ -338,6 +339,7 @@ PaginaCopia::PaginaCopia(const QString &nome, Archivio archivio, bool ripristino
 
     connect(cmdIndietro, &QPushButton::clicked, this, [this] { indietro(); });
     ChiudiFinestra(cmdEsci, this);
+    uscitaDa(cmdEsci);
 
     centraSulloSchermo();
 }

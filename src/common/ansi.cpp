@@ -29,6 +29,8 @@ int codice(QChar c)
 
 bool ammesso(char32_t carattere)
 {
+    if (carattere < 0x20 || (carattere >= 0x7F && carattere <= 0x9F))
+        return false;
     return carattere <= 0xFFFF && codice(QChar(char16_t(carattere))) >= 0;
 }
 

@@ -13,8 +13,11 @@ QString decodifica(const QByteArray &byte);
 void aggiungiDecodificato(QString &testo, const char *byte, qsizetype n);
 // Code of a character in Windows-1252 (0-255), or -1 when it has none.
 int codice(QChar c);
-// Whether the data files can hold the character (a Unicode code point):
-// what a box lets in, so that what it shows is what is saved.
+// Whether a box may hold the character (a Unicode code point): one that
+// Windows-1252 assigns and that is not a control character, so that what a
+// box shows is what is saved. The five bytes the code page leaves unassigned
+// read back as C1 controls and are refused with them. (The notes box keeps
+// its line breaks and tabs on its own.)
 bool ammesso(char32_t carattere);
 
 } // namespace ansi

@@ -1,11 +1,13 @@
 #include "common/controls.h"
 
 #include "common/ansi.h"
+#include "common/keyfilters.h"
 #include "common/window.h"
 #include "platform/clipboard.h"
 
 #include <QApplication>
 #include <QBitmap>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -126,61 +128,84 @@ CasellaTesto::CasellaTesto(const QString &nome, QWidget *parent)
     setObjectName(nome);
 }
 
-bool CasellaTesto::inserisci(const QString &testo)
+std::optional<QString> CasellaTesto::vaglia(const QString &testo, int inizio, int fine)
 {
-    if (m_limite > 0 && m_limite - (text().size() - selectedText().size()) < testo.size())
-        return false;
-    insert(testo);
-    return true;
-}
-
-bool CasellaTesto::scrivi(const QString &testo)
-{
-    for (const char32_t punto : QStringView(testo).toUcs4()) {
-        if (punto < 32 || punto == 127)
-            continue; // line breaks and tabs of a pasted text
+    const QString prima = text().left(inizio);
+    const QString dopo = text().mid(fine);
+    QPointer<CasellaTesto> casella(this);
+    QString entra;
+    m_inIngresso = true;
+    for (const char32_t punto : QStringView(TestoSuUnaRiga(testo)).toUcs4()) {
+        if (!ansi::ammesso(punto) && (punto < 0x20 || (punto >= 0x7F && punto <= 0x9F))) {
+            // A control character is nothing a key rule knows.
+            m_inIngresso = false;
+            AvvisoCarattere(punto);
+            return std::nullopt;
+        }
         int carattere = int(punto);
+        m_testoInIngresso = prima + entra + dopo;
         if (alTasto)
             alTasto(carattere);
-        if (carattere == 0)
-            return false; // the box's rule refused it, with its warning
-        if (isReadOnly())
-            return false;
-        if (carattere < 32)
-            continue;
+        if (!casella)
+            return std::nullopt;
+        if (carattere == 0 || isReadOnly()) {
+            // Refused by the box's rule, with its own warning.
+            m_inIngresso = false;
+            return std::nullopt;
+        }
         if (!ansi::ammesso(char32_t(carattere))) {
-            QApplication::beep();
-            return false;
+            m_inIngresso = false;
+            AvvisoCarattere(char32_t(carattere));
+            return std::nullopt;
         }
         const char32_t scritto = char32_t(carattere);
-        const QString pezzo = QString::fromUcs4(&scritto, 1);
-        const qsizetype attesa = text().size() - selectedText().size() + pezzo.size();
-        if (!inserisci(pezzo))
-            return false;
-        // A change rule that put the box back (a limit exceeded, with its
-        // message) ends the entry there.
-        if (text().size() != attesa)
-            return false;
+        entra += QString::fromUcs4(&scritto, 1);
     }
-    return true;
+    m_inIngresso = false;
+    // The typing limit cuts what does not fit, as typing would.
+    if (m_limite > 0)
+        entra.truncate(qMax(0, m_limite - int(prima.size() + dopo.size())));
+    return entra;
 }
 
-void CasellaTesto::incolla(const QString &testo)
+bool CasellaTesto::immetti(const QString &testo)
 {
-    int carattere = 22;
-    if (alTasto)
-        alTasto(carattere);
-    if (carattere != 22 || isReadOnly())
-        return;
-    scrivi(testo);
+    if (hasSelectedText())
+        return immetti(testo, selectionStart(), selectionEnd());
+    return immetti(testo, cursorPosition(), cursorPosition());
+}
+
+bool CasellaTesto::immetti(const QString &testo, int inizio, int fine)
+{
+    if (testo.isEmpty())
+        return false;
+    const std::optional<QString> entra = vaglia(testo, inizio, fine);
+    if (!entra || entra->isEmpty())
+        return false;
+    const QString primaDi = text();
+    if (fine > inizio)
+        setSelection(inizio, fine - inizio);
+    else
+        setCursorPosition(inizio);
+    insert(*entra); // one change, whatever its length
+    return text() != primaDi;
 }
 
 void CasellaTesto::keyPressEvent(QKeyEvent *e)
 {
     if (e->matches(QKeySequence::Paste)) {
-        // Ctrl+V and Shift+Insert alike.
         e->accept();
-        incolla(appunti::testo());
+        if (e->key() == Qt::Key_V) {
+            // Ctrl+V types a control character first, which the box's
+            // rule may refuse (a digits-only box warns).
+            int carattere = 22;
+            if (alTasto)
+                alTasto(carattere);
+            if (carattere != 22)
+                return;
+        }
+        if (!isReadOnly())
+            immetti(appunti::testo());
         return;
     }
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
@@ -190,7 +215,7 @@ void CasellaTesto::keyPressEvent(QKeyEvent *e)
         // Printable text: one character, or more (a character beyond the
         // 16-bit range, a composed sequence).
         e->accept();
-        scrivi(testo);
+        immetti(testo);
         return;
     }
 
@@ -237,9 +262,12 @@ void CasellaTesto::keyPressEvent(QKeyEvent *e)
             QLineEdit::keyPressEvent(e);
         return;
     }
+    // A control key that the box's rule turned into a character.
     if (isReadOnly() || !ansi::ammesso(char32_t(carattere)))
         return;
-    inserisci(QString(QChar(carattere)));
+    if (m_limite > 0 && m_limite - (text().size() - selectedText().size()) < 1)
+        return;
+    insert(QString(QChar(carattere)));
 }
 
 void CasellaTesto::inputMethodEvent(QInputMethodEvent *e)
@@ -249,11 +277,11 @@ void CasellaTesto::inputMethodEvent(QInputMethodEvent *e)
         QLineEdit::inputMethodEvent(e);
         return;
     }
-    // What is being composed stays the platform's; what is committed is typed.
+    // What is being composed stays the platform's; what is committed is a value.
     QInputMethodEvent resto(e->preeditString(), e->attributes());
     QLineEdit::inputMethodEvent(&resto);
     e->accept();
-    scrivi(testo);
+    immetti(testo);
 }
 
 QAction *CasellaTesto::azioneIncolla(QMenu *menu)
@@ -274,10 +302,11 @@ void CasellaTesto::contextMenuEvent(QContextMenuEvent *e)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (QAction *incolla = azioneIncolla(menu)) {
         QObject::disconnect(incolla, &QAction::triggered, nullptr, nullptr);
+        incolla->setEnabled(!isReadOnly() && !appunti::testo().isEmpty());
         QPointer<CasellaTesto> casella(this);
         connect(incolla, &QAction::triggered, this, [casella] {
             if (casella)
-                casella->incolla(appunti::testo());
+                casella->immetti(appunti::testo());
         });
     }
     menu->popup(e->globalPos());
@@ -286,12 +315,22 @@ void CasellaTesto::contextMenuEvent(QContextMenuEvent *e)
 void CasellaTesto::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::MiddleButton && appunti::haSelezione()) {
+        // The mouse selection, pasted where the button was pressed.
         e->accept();
-        setCursorPosition(cursorPositionAt(e->position().toPoint()));
-        incolla(appunti::testo(true));
+        if (!isReadOnly())
+            immetti(appunti::testo(true));
         return;
     }
     QLineEdit::mouseReleaseEvent(e);
+}
+
+void CasellaTesto::dragEnterEvent(QDragEnterEvent *e)
+{
+    // Hovering moves the caret to show where a drop would go.
+    m_selezioneInizio = selectionStart();
+    m_selezioneLunghezza = int(selectedText().size());
+    m_cursore = cursorPosition();
+    QLineEdit::dragEnterEvent(e);
 }
 
 void CasellaTesto::dropEvent(QDropEvent *e)
@@ -301,14 +340,38 @@ void CasellaTesto::dropEvent(QDropEvent *e)
         QLineEdit::dropEvent(e);
         return;
     }
+    const auto rifiuta = [this, e] {
+        if (m_selezioneInizio >= 0)
+            setSelection(m_selezioneInizio, m_selezioneLunghezza);
+        else if (m_cursore >= 0)
+            setCursorPosition(m_cursore);
+        m_cursore = -1;
+        e->setDropAction(Qt::IgnoreAction);
+        e->ignore();
+        update();
+    };
     if (!e->mimeData() || !e->mimeData()->hasText() || isReadOnly()) {
+        rifiuta();
+        return;
+    }
+    const int punto = cursorPositionAt(e->position().toPoint());
+    const std::optional<QString> entra = vaglia(e->mimeData()->text(), punto, punto);
+    if (!entra || entra->isEmpty()) {
+        rifiuta();
+        return;
+    }
+    m_cursore = -1;
+    const QString primaDi = text();
+    setFocus(Qt::MouseFocusReason);
+    setCursorPosition(punto);
+    insert(*entra);
+    if (text() == primaDi) {
+        // A change rule put the box back: nothing came of the drop.
+        e->setDropAction(Qt::IgnoreAction);
         e->ignore();
         return;
     }
     e->acceptProposedAction();
-    setCursorPosition(cursorPositionAt(e->position().toPoint()));
-    setFocus(Qt::MouseFocusReason);
-    scrivi(e->mimeData()->text());
 }
 
 void CasellaTesto::focusInEvent(QFocusEvent *e)

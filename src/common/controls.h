@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include <functional>
+#include <optional>
 
 class Finestra;
 class QAction;
@@ -58,14 +59,17 @@ QCursor cursoreMano();
 // - alTasto runs for each character typed, control characters included
 //   (Enter 13, Backspace 8, Ctrl+V 22 ...), before it reaches the box; it may
 //   change the character or drop it by setting it to 0;
-// - every other way the user puts text in the box is typing too: a paste
-//   (Ctrl+V, Shift+Insert, the context menu, the middle button) first runs
-//   alTasto on Ctrl+V (22), then, like a drop or an input method, hands its
-//   characters to alTasto one by one, line breaks and tabs left out; the
-//   first character refused ends it, its warning shown once;
-// - a character the data files cannot hold (not in Windows-1252) never goes
-//   in;
-// - the typing limit stops typing and pasting at that many characters, but
+// - Ctrl+V reaches alTasto as the control character it types (22), and
+//   pastes only when alTasto keeps it; Shift+Insert, the context menu's
+//   Paste and the middle button paste straight away;
+// - a paste, a drop or what an input method commits is one value: each line
+//   break (CR LF, CR or LF) and tab becomes a blank, then its characters meet
+//   alTasto one by one as typed; if any is refused (by alTasto, with its
+//   warning, or as a character the data files cannot hold, with a message
+//   naming it) nothing of it goes in and the box keeps its text and
+//   selection; otherwise it goes in in one step, one change of the text;
+//   a refused drop is ignored;
+// - the typing limit cuts typing and pasting at that many characters, but
 //   text written by the program (setText, insert) is never cut nor filtered;
 // - the text-change signal (textChanged) fires for typing and writes alike.
 class CasellaTesto : public QLineEdit
@@ -80,8 +84,11 @@ public:
     void impostaLimite(int caratteri) { m_limite = caratteri; }
     int limite() const { return m_limite; }
 
-    // A paste command with this text, as Ctrl+V brings it.
-    void incolla(const QString &testo);
+    // The text the box is going to hold with the characters of a value
+    // accepted so far, while they meet alTasto; the box's text otherwise.
+    // A key rule that looks at the box reads this.
+    QString testoInIngresso() const { return m_inIngresso ? m_testoInIngresso : text(); }
+
     // The Paste entry of a box's standard context menu.
     static QAction *azioneIncolla(QMenu *menu);
 
@@ -94,16 +101,28 @@ protected:
     void inputMethodEvent(QInputMethodEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
     void dropEvent(QDropEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
 
 private:
-    // Text entering as typed, character by character; false when a
-    // character was refused or the limit was reached.
-    bool scrivi(const QString &testo);
-    bool inserisci(const QString &testo);
+    // A value meeting the box's rule in place of the text from inizio to
+    // fine: what of it goes in (cut to the limit), or nothing, with the
+    // message, when a character is refused.
+    std::optional<QString> vaglia(const QString &testo, int inizio, int fine);
+    // A value put in at the selection (or the caret) in one step; true when
+    // the box's text changed.
+    bool immetti(const QString &testo);
+    bool immetti(const QString &testo, int inizio, int fine);
     int m_limite = 0;
+    bool m_inIngresso = false;
+    QString m_testoInIngresso;
+    // The selection when a drag came in, given back if its drop is refused
+    // (m_cursore -1: none kept).
+    int m_selezioneInizio = -1;
+    int m_selezioneLunghezza = 0;
+    int m_cursore = -1;
 };
 
 // Mouse events of any control (labels, pictures, icons, buttons), the way

@@ -715,6 +715,12 @@ void SuggerimentoElenco(ListaRighe *lista, const QPoint &punto, Qt::MouseButtons
 
 // ---- List print ------------------------------------------------------------
 
+namespace {
+// How much further right than its entry a wrapped line goes on: a quarter
+// of an inch, in twips.
+constexpr double kRientroSeguito = 360;
+} // namespace
+
 QString TestoPiede(const QDateTime &momento)
 {
     return QStringLiteral("Scheda stampata in data ") + momento.toString(QStringLiteral("dd/MM/yyyy"))
@@ -781,39 +787,35 @@ bool StampaElenco(const QStringList &righe, const ModelloStampa &modello)
         || !p.impostaScalaSinistra(-600))
         return fallito();
 
-    // Every line in its place, the list's lines included.
-    QList<RigaStampa> tutte = modello.prima;
-    tutte.reserve(modello.prima.size() + righe.size() + modello.dopo.size() + 1);
+    // Every line in its place, the list's lines included, each an entry of
+    // its own; the closing lines (rules, total and footer) stay together.
+    QFont carattere(modello.nomeCarattere);
+    carattere.setBold(false);
+    carattere.setItalic(false);
+    carattere.setStrikeOut(false);
+    const auto inPunti = [&carattere](double punti) {
+        QFont f = carattere;
+        f.setPointSizeF(punti);
+        return f;
+    };
+    QList<stampalinee::Voce> voci;
+    voci.reserve(modello.prima.size() + righe.size() + modello.dopo.size() + 1);
+    for (const RigaStampa &r : modello.prima)
+        voci.append(stampalinee::Voce{r.testo, inPunti(r.punti)});
+    const QFont fontRighe = inPunti(modello.puntiRighe);
     for (const QString &r : righe)
-        tutte.append(RigaStampa{modello.prefissoRighe + r, modello.puntiRighe});
-    tutte += modello.dopo;
+        voci.append(stampalinee::Voce{modello.prefissoRighe + r, fontRighe});
+    for (const RigaStampa &r : modello.dopo)
+        voci.append(stampalinee::Voce{r.testo, inPunti(r.punti), true});
     const QDateTime momento = modello.momento.isValid() ? modello.momento : QDateTime::currentDateTime();
-    tutte.append(RigaStampa{modello.prefissoPiede + TestoPiede(momento), modello.puntiPiede});
+    voci.append(stampalinee::Voce{modello.prefissoPiede + TestoPiede(momento), inPunti(modello.puntiPiede)});
 
     // The lines start 600 twips in from the edge (the scale's left edge is
     // -600); the line printer keeps them within the page and breaks pages.
     stampalinee::Margini margini;
     margini.destro = 600;
-    // Runs of lines of one size go to the line printer in one call.
-    for (qsizetype i = 0; i < tutte.size();) {
-        qsizetype j = i;
-        QStringList gruppo;
-        while (j < tutte.size() && tutte.at(j).punti == tutte.at(i).punti)
-            gruppo.append(tutte.at(j++).testo);
-        QFont f(modello.nomeCarattere);
-        f.setPointSizeF(tutte.at(i).punti);
-        f.setBold(false);
-        f.setItalic(false);
-        f.setStrikeOut(false);
-        const QString testo = gruppo.join(QStringLiteral("\r\n"));
-        if (testo.isEmpty()) {
-            if (!p.impostaDimensione(tutte.at(i).punti) || !p.stampa(QString()))
-                return fallito();
-        } else if (!StampaTesto(testo, f, stampalinee::Allineamento::Sinistra, margini, false)) {
-            return fallito();
-        }
-        i = j;
-    }
+    if (!StampaVoci(voci, margini, kRientroSeguito))
+        return fallito();
     if (!p.fineDocumento())
         return fallito();
     p.impostaScalaSinistra(0);

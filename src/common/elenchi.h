@@ -303,8 +303,10 @@ ModelloStampa ModelloElencoAnagrafica(const QString &titoloConferma, const QStri
 // an empty list is refused with the model's message ("Attenzione: stampa
 // non applicabile"); otherwise, after the confirmation with OK and Cancel,
 // landscape, the model's font, scale in twips with the lines 600 twips in
-// from the left edge, the model's lines through the line printer (with its
-// page breaks), and the document is ended. At the first failure the beep
+// from the left edge, the model's lines through the line printer (StampaVoci:
+// a wrapped line goes on with a hanging indent and stays on one page, and
+// the closing lines, from the rule after the list to the footer, stay
+// together), and the document is ended. At the first failure the beep
 // and the print-failure message; the unfinished document is dropped.
 // True when the document was printed.
 bool StampaElenco(const QStringList &righe, const ModelloStampa &modello);

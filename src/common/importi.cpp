@@ -188,7 +188,7 @@ void FiltroImporto(CasellaTesto *casella, const MembroImporto &membro)
             msg::mostra(m.messaggioPunto, m.titolo, msg::Icona::Esclamazione);
             return;
         }
-        if (c == ',' && casella->text().endsWith(QLatin1Char(','))) {
+        if (c == ',' && casella->testoInIngresso().endsWith(QLatin1Char(','))) {
             c = 0;
             msg::mostra(importi::kVirgolaUsata, m.titolo, msg::Icona::Esclamazione);
             return;

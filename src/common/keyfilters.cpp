@@ -75,6 +75,27 @@ const QString &vietatiCodFisc()
 
 } // namespace
 
+void AvvisoCarattere(char32_t carattere)
+{
+    const QString codice = QStringLiteral("U+%1").arg(uint(carattere), 4, 16, QLatin1Char('0')).toUpper();
+    const bool controllo = carattere < 0x20 || (carattere >= 0x7F && carattere <= 0x9F);
+    const QString nome = controllo ? QStringLiteral("Il carattere di controllo %1").arg(codice)
+                                   : QStringLiteral("Il carattere \"%1\" (%2)")
+                                         .arg(QString::fromUcs4(&carattere, 1), codice);
+    msg::mostra(nome + QStringLiteral(" non pu\u00f2 essere memorizzato negli archivi del programma."),
+                QStringLiteral("Attenzione: carattere non valido"), msg::Icona::Esclamazione);
+}
+
+QString TestoSuUnaRiga(const QString &testo)
+{
+    QString t = testo;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return t;
+}
+
 void FiltroCifre(CasellaTesto *casella, QWidget *successivo, const AvvisoCifre &avviso,
                  std::function<bool(int &)> propria)
 {

@@ -14,8 +14,17 @@ class QWidget;
 
 // Input rules of entry boxes, attached per box with the member's parameters.
 // The key filters act on what the user puts in a box: typed characters, and
-// pasted or dropped text character by character (CasellaTesto); text written
-// by the program or loaded from a file reaches the box unchanged.
+// each character of a pasted or dropped value, which goes in whole or not at
+// all (CasellaTesto); text written by the program or loaded from a file
+// reaches the box unchanged.
+
+// A character that no box can hold (see ansi::ammesso): one message that
+// names it.
+void AvvisoCarattere(char32_t carattere);
+
+// A value for a single-line box: each line break (CR LF, CR or LF) and each
+// tab becomes one blank.
+QString TestoSuUnaRiga(const QString &testo);
 
 // The warning of a number box.
 struct AvvisoCifre

@@ -104,19 +104,6 @@ FileSchede::~FileSchede()
         m_file.close();
 }
 
-QString FileSchede::percorsoTemporaneo(const QString &percorso)
-{
-    if (percorso.isEmpty())
-        return QString();
-    const QFileInfo fi(percorso);
-    return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".tmp");
-}
-
-QString FileSchede::percorsoTemporaneo() const
-{
-    return percorsoTemporaneo(m_percorso);
-}
-
 bool FileSchede::apri()
 {
     if (m_file.isOpen())
@@ -241,20 +228,17 @@ bool FileSchede::elimina(qint64 n)
     const QString reale = filesicuro::percorsoReale(m_percorso);
     if (reale.isEmpty())
         return false;
-    const QString temporaneo = percorsoTemporaneo(reale);
-    // A copy left behind by an earlier failure is replaced, never extended.
-    if (QFileInfo::exists(temporaneo))
-        QFile::remove(temporaneo);
-    QFile copia(temporaneo);
+    QFile copia;
+    QString temporaneo;
     auto fallito = [&] {
         if (copia.isOpen())
             copia.close();
-        QFile::remove(temporaneo);
+        if (!temporaneo.isEmpty())
+            QFile::remove(temporaneo);
         return false;
     };
-    if (!filesicuro::apri(copia, QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!filesicuro::creaTemporaneo(reale, copia, &temporaneo) || !filesicuro::modoDiSostituzione(copia, reale))
         return fallito();
-    copia.setPermissions(m_file.permissions());
 
     // The whole records before and after n, copied in blocks.
     const qint64 perBlocco = qMax<qint64>(1, (1 << 20) / m_lunghezza);

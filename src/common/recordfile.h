@@ -91,11 +91,6 @@ public:
 
     const QString &percorso() const { return m_percorso; }
     int lunghezzaRecord() const { return m_lunghezza; }
-    // The temporary copy of a deletion: the same name with ".tmp" in place
-    // of the file's own extension, in the same folder.
-    QString percorsoTemporaneo() const;
-    static QString percorsoTemporaneo(const QString &percorso);
-
     bool apri();
     bool aperto() const { return m_file.isOpen(); }
     // Whether anything stands at the path: a file, a folder, or a link
@@ -124,9 +119,9 @@ public:
     bool aggiungi(const QByteArray &record) { return scrivi(numeroSchede() + 1, record); }
 
     // Removes record n (1 to the count): every other whole record is written
-    // into the temporary copy, created empty, which then replaces the file
-    // (for a link, the copy is named after the file the link names and goes
-    // beside it).
+    // into a new temporary copy beside the file (filesicuro::creaTemporaneo),
+    // which then replaces it (for a link, the copy goes beside the file the
+    // link names).
     // The file is closed at the end. On any failure the file stays exactly
     // as it was and the temporary copy is removed.
     bool elimina(qint64 n);

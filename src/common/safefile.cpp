@@ -2,10 +2,11 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,14 +15,89 @@ namespace filesicuro {
 namespace {
 struct Guasto { int occorrenza = 0; int visti = 0; int numeroErrore = EIO; };
 QHash<int, Guasto> g_guasti;
+QStringList g_nomiFissati;
+
+// The random part of a temporary file's name.
+QString parteCasuale()
+{
+    if (!g_nomiFissati.isEmpty())
+        return g_nomiFissati.takeFirst();
+    static const char cifre[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString parte;
+    for (int i = 0; i < 6; ++i)
+        parte += QLatin1Char(cifre[QRandomGenerator::system()->bounded(int(sizeof(cifre) - 1))]);
+    return parte;
 }
+
+// The user's file-creation mask, read without changing it.
+mode_t mascheraCreazione()
+{
+    QFile stato(QStringLiteral("/proc/self/status"));
+    if (stato.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &riga : stato.readAll().split('\n')) {
+            if (!riga.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint maschera = riga.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return mode_t(maschera & 0777);
+        }
+    }
+    return 077; // unknown: private
+}
+} // namespace
 
 void iniettaGuasto(Passo passo, int occorrenza, int numeroErrore)
 {
     g_guasti[static_cast<int>(passo)] = Guasto{occorrenza, 0, numeroErrore};
 }
 
-void azzeraGuasti() { g_guasti.clear(); }
+void azzeraGuasti()
+{
+    g_guasti.clear();
+    g_nomiFissati.clear();
+}
+
+void fissaNomiTemporanei(const QStringList &parti) { g_nomiFissati = parti; }
+
+bool creaTemporaneo(const QString &percorso, QFile &f, QString *temporaneo)
+{
+    if (guasto(Passo::Apertura))
+        return false;
+    const QFileInfo fi(percorso);
+    const QString inizio = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.');
+    // Enough tries that only a folder where nothing can be created fails.
+    for (int tentativo = 0; tentativo < 100; ++tentativo) {
+        const QString nome = inizio + parteCasuale();
+        const int fd = ::open(QFile::encodeName(nome).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (!f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            const int numeroErrore = errno;
+            ::close(fd);
+            ::unlink(QFile::encodeName(nome).constData());
+            errno = numeroErrore ? numeroErrore : EIO;
+            return false;
+        }
+        *temporaneo = nome;
+        return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool modoDiSostituzione(QFile &temporaneo, const QString &percorso)
+{
+    struct stat st;
+    const mode_t modo = ::stat(QFile::encodeName(percorso).constData(), &st) == 0
+                            ? st.st_mode & 0777
+                            : 0666 & ~mascheraCreazione();
+    return ::fchmod(temporaneo.handle(), modo) == 0;
+}
 
 bool guasto(Passo passo)
 {
@@ -123,24 +199,21 @@ bool scriviTutto(const QString &destinazione, const QByteArray &dati, QString *e
             *errore = QStringLiteral("apertura");
         return false;
     }
-    const QFileInfo fi(percorso);
-    const QString tmp = fi.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + fi.fileName()
-                        + QStringLiteral(".scrittura");
-    QFile f(tmp);
+    QFile f;
+    QString tmp;
     auto fallito = [&](const QString &cosa) {
         const int numeroErrore = errno;
         if (errore)
             *errore = cosa;
         if (f.isOpen())
             f.close();
-        QFile::remove(tmp);
+        if (!tmp.isEmpty())
+            ::unlink(QFile::encodeName(tmp).constData());
         errno = numeroErrore;
         return false;
     };
-    if (!apri(f, QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!creaTemporaneo(percorso, f, &tmp) || !modoDiSostituzione(f, percorso))
         return fallito(QStringLiteral("apertura"));
-    if (fi.exists())
-        f.setPermissions(QFile(percorso).permissions());
     if (!scrivi(f, dati))
         return fallito(QStringLiteral("scrittura"));
     if (!chiudi(f))

@@ -3,14 +3,21 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
-// Checked file writing. A whole-file rewrite goes to a temporary file in the
-// same folder and is renamed over the target only when every write, flush
-// and close succeeded, so a failure leaves the old file as it was. When the
-// target is a symbolic link, the file it names is rewritten (the temporary
-// file goes beside that file) and the link stays as it was.
+// Checked file writing. A whole-file rewrite goes to a new temporary file in
+// the same folder and is renamed over the target only when every write,
+// flush and close succeeded, so a failure leaves the old file as it was.
+// When the target is a symbolic link, the file it names is rewritten (the
+// temporary file goes beside that file) and the link stays as it was.
 //
-// Tests make a chosen step fail through the fault seam.
+// A temporary file is always one the program creates itself: its name ends
+// in random characters, and it is created exclusively and never through a
+// link, so that nothing another user placed in a shared folder (a file, a
+// link to someone's file) is ever opened or written in its stead.
+//
+// Tests make a chosen step fail through the fault seam, and may fix the
+// random part of the next temporary names.
 namespace filesicuro {
 
 enum class Passo { Apertura, Scrittura, Flush, Chiusura, Rinomina, Rimozione };
@@ -19,6 +26,9 @@ enum class Passo { Apertura, Scrittura, Flush, Chiusura, Rinomina, Rimozione };
 // numeroErrore (EIO, 5, unless told). Cleared by azzeraGuasti().
 void iniettaGuasto(Passo passo, int occorrenza = 1, int numeroErrore = 5);
 void azzeraGuasti();
+// The random parts that the next temporary files try first, in order
+// (random ones follow). Cleared by azzeraGuasti().
+void fissaNomiTemporanei(const QStringList &parti);
 // Called by every checked operation: true when this occurrence must fail.
 bool guasto(Passo passo);
 
@@ -31,6 +41,19 @@ QString percorsoReale(const QString &percorso);
 // Whole-file rewrite, atomically, of the file that percorso names. On failure errno still holds the error of
 // the step that failed (the clean-up does not change it).
 bool scriviTutto(const QString &percorso, const QByteArray &dati, QString *errore = nullptr);
+
+// A new temporary file beside the file that percorso names, in the same
+// folder: "." + that file's name + "." + six random letters and digits,
+// created exclusively, without following a link, with mode 0600, and open
+// for writing in f (which must be closed); its path goes to *temporaneo. A
+// name already taken, by anything, is passed over for another. False, with
+// errno set, when no file can be created there (a step of the seam:
+// Apertura).
+bool creaTemporaneo(const QString &percorso, QFile &f, QString *temporaneo);
+// Gives the temporary file the mode bits of the file it is to replace, or,
+// when there is none yet, those of a new file under the user's file-creation
+// mask.
+bool modoDiSostituzione(QFile &temporaneo, const QString &percorso);
 
 // Checked steps on an open file, each consulting the seam.
 bool apri(QFile &f, QIODevice::OpenMode modo);

@@ -1,14 +1,15 @@
 #include "common/window.h"
 
 #include "common/fonts.h"
-#include "platform/application.h"
+#include "platform/messages.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -20,17 +21,6 @@ double twipPerPixel()
         return dpi > 0 ? 1440.0 / dpi : 15.0;
     }();
     return valore;
-}
-
-// When no window is loaded any more, the program ends, as it would with the
-// last window closed; checked once the current event is over, so that a
-// window replacing another counts.
-void controllaFineProgramma()
-{
-    QTimer::singleShot(0, [] {
-        if (Finestra::caricate().isEmpty())
-            applicazione::servizio().termina();
-    });
 }
 
 } // namespace
@@ -164,14 +154,37 @@ void Finestra::scarica()
         m_cicloModale->quit();
     hide();
     deleteLater();
-    controllaFineProgramma();
+}
+
+void Finestra::uscitaDa(QAbstractButton *pulsante)
+{
+    m_uscita = pulsante;
+}
+
+void Finestra::chiusuraRichiesta()
+{
+    if (!m_uscita) {
+        scarica();
+        return;
+    }
+    if (m_uscita->isVisibleTo(this) && m_uscita->isEnabled())
+        m_uscita->click();
 }
 
 void Finestra::closeEvent(QCloseEvent *e)
 {
-    e->accept();
-    if (!m_scaricando)
-        scarica();
+    // The window never closes under the request: it goes, if at all, the
+    // way its own way out takes it (unloaded, or replaced by another).
+    e->ignore();
+    if (m_scaricando || m_scaricata)
+        return;
+    if (msg::aperto())
+        return;
+    // A window it opened modal is still on screen over it.
+    const QWidget *modale = QApplication::activeModalWidget();
+    if (modale && modale != this)
+        return;
+    chiusuraRichiesta();
 }
 
 void Finestra::hideEvent(QHideEvent *e)

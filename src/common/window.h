@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <typeindex>
 
+class QAbstractButton;
 class QEventLoop;
 
 // Base of every window of the program.
@@ -77,6 +79,17 @@ protected:
     // Runs whenever the window is unloaded, however that happens.
     virtual void scaricamento() {}
 
+    // A close request from the desktop (the title bar's close box, Alt+F4),
+    // once it is allowed at all: by default the window unloads, as its own
+    // close box does; with a way out given (uscitaDa) it presses that button.
+    virtual void chiusuraRichiesta();
+    // The window's own way out, which a close request presses; while the
+    // button is hidden or disabled the window has no way out and the request
+    // is refused.
+    void uscitaDa(QAbstractButton *pulsante);
+
+    // A close request never ends the program by itself and never takes a
+    // window away from under its message box or a window it opened modal.
     void closeEvent(QCloseEvent *e) override;
     void hideEvent(QHideEvent *e) override;
 
@@ -89,6 +102,7 @@ private:
     bool m_scaricata = false;
     bool m_scaricando = false;
     QEventLoop *m_cicloModale = nullptr;
+    QPointer<QAbstractButton> m_uscita;
 };
 
 // Window flags of a fixed dialog: title bar with close box only.

@@ -48,7 +48,7 @@ void FiltroImporto(CasellaTesto *casella, QWidget *successivo)
                         titolo, msg::Icona::Esclamazione);
             return;
         }
-        if (c == ',' && casella->text().endsWith(QLatin1Char(','))) {
+        if (c == ',' && casella->testoInIngresso().endsWith(QLatin1Char(','))) {
             c = 0;
             msg::mostra(QStringLiteral("La virgola \u00e8 gi\u00e0 stata utilizzata."), titolo,
                         msg::Icona::Esclamazione);

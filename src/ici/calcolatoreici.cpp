@@ -142,7 +142,6 @@ CalcolatoreICI::CalcolatoreICI(const QString &nome, const QString &titoloFinestr
     : Finestra(nome)
 {
     setWindowTitle(titoloFinestra);
-    setWindowIcon(disegni::iconaProgramma());
     impostaDialogoFisso(this);
     impostaSfondo(this, colore::grigioChiaro);
     impostaDimensioneTwip(11640, 7500);

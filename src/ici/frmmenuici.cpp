@@ -14,7 +14,6 @@ FrmMenuICI::FrmMenuICI()
     : Finestra(QStringLiteral("frmMenuICI"))
 {
     setWindowTitle(QStringLiteral(" Selezione calcolo I.C.I."));
-    setWindowIcon(disegni::iconaProgramma());
     impostaDialogoFisso(this);
     impostaSfondo(this, colore::grigio);
     impostaDimensioneTwip(8490, 3585);

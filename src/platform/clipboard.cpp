@@ -5,7 +5,19 @@
 
 namespace appunti {
 
-void copiaTesto(const QString &testo)
+namespace {
+ServizioReale g_reale;
+Servizio *g_servizio = &g_reale;
+}
+
+Servizio &servizio() { return *g_servizio; }
+void installa(Servizio *s) { g_servizio = s ? s : &g_reale; }
+
+void copiaTesto(const QString &t) { servizio().copiaTesto(t); }
+QString testo(bool selezione) { return servizio().testo(selezione); }
+bool haSelezione() { return servizio().haSelezione(); }
+
+void ServizioReale::copiaTesto(const QString &testo)
 {
     QClipboard *c = QGuiApplication::clipboard();
     if (!c)
@@ -14,13 +26,13 @@ void copiaTesto(const QString &testo)
     c->setText(testo);
 }
 
-QString testo(bool selezione)
+QString ServizioReale::testo(bool selezione)
 {
     QClipboard *c = QGuiApplication::clipboard();
     return c ? c->text(selezione ? QClipboard::Selection : QClipboard::Clipboard) : QString();
 }
 
-bool haSelezione()
+bool ServizioReale::haSelezione()
 {
     QClipboard *c = QGuiApplication::clipboard();
     return c && c->supportsSelection();

@@ -22,13 +22,19 @@ namespace office {
 
 // ---- Temporary documents ---------------------------------------------------
 //
-// Every document handed to its application is written into one private
-// folder of the program's own under the user's temporary folder; each run
-// keeps its documents in a subfolder of its own, held by a lock file beside
-// it for as long as the run lives. A run removes its subfolder when it ends;
-// what a run that is no longer alive left (a crash, a power cut) goes at the
-// next start. The folder of a run that is still alive is never touched, so
-// two instances of the program may export at the same time.
+// Every document handed to its application is written into a private folder
+// of the program's own ("quorvale", mode 0700) in the user's runtime folder
+// ($XDG_RUNTIME_DIR) or, where there is none fit for use, in the user's
+// cache folder; when neither can be used, in a fresh private folder made for
+// the run in the temporary folder ("quorvale-documenti-" and six random
+// characters). No other user can create or read anything there. Each run
+// keeps its documents in a subfolder of its own ("<pid>-<8 hex digits>"),
+// held by a lock file beside it ("<subfolder>.lock") for as long as the run
+// lives. A run removes its subfolder when it ends; what a run that is no
+// longer alive left (a crash, a power cut, a document handed over in its
+// last minute) goes at the next start. The folder of a run that is still
+// alive is never touched, so two instances of the program may export at the
+// same time; nothing but the run folders the program makes is ever removed.
 
 namespace {
 
@@ -36,9 +42,14 @@ namespace {
 // end of the run.
 constexpr int kSecondiConsegna = 60;
 
+const QString kCartella = QStringLiteral("quorvale");
+const QString kPrefissoRiserva = QStringLiteral("quorvale-documenti-");
+
 struct Sessione
 {
-    QString cartella;
+    QString base;          // the private folder the run folder lies in
+    bool riserva = false;  // base is this run's fresh folder in the temporary folder
+    QString cartella;      // the run folder
     std::unique_ptr<QLockFile> blocco;
 };
 
@@ -48,24 +59,87 @@ Sessione &sessione()
     return s;
 }
 
-QString cartellaDocumenti()
+QByteArray nativo(const QString &percorso)
 {
-    return QDir::tempPath() + QStringLiteral("/quorvale-") + QString::number(::getuid());
+    return QFile::encodeName(percorso);
 }
 
-// The private folder, created 0700 when missing. A path that is not a real
-// folder of this user (a link, someone else's folder) is refused.
-bool assicuraCartellaPrivata(const QString &percorso)
+// A folder of this user's that no one else may enter: a real folder (not a
+// link), owned by the user, mode 0700 (put right when it is the user's own).
+// With crea, a missing one is made.
+bool cartellaPrivata(const QString &percorso, bool crea)
 {
-    const QByteArray nome = QFile::encodeName(percorso);
-    if (::mkdir(nome.constData(), 0700) != 0 && errno != EEXIST)
+    const QByteArray nome = nativo(percorso);
+    if (crea && ::mkdir(nome.constData(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat st {};
-    if (::lstat(nome.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+    if (::lstat(nome.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return false;
-    if ((st.st_mode & 0777) != 0700 && ::chmod(nome.constData(), 0700) != 0)
+    if ((st.st_mode & 07777) != 0700 && ::chmod(nome.constData(), 0700) != 0)
         return false;
     return true;
+}
+
+// A folder of the user's own that no other user may write into (the runtime
+// folder must not even be readable by others).
+bool cartellaDellUtente(const QString &percorso, mode_t vietati)
+{
+    struct stat st {};
+    return ::stat(nativo(percorso).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+           && (st.st_mode & vietati) == 0;
+}
+
+QString cartellaAmbiente(const char *variabile)
+{
+    const QString valore = QFile::decodeName(qgetenv(variabile));
+    return valore.startsWith(QLatin1Char('/')) ? QDir::cleanPath(valore) : QString();
+}
+
+// The lasting places of the private folder, in order of preference, each
+// with the folder that holds it and whether that may be made.
+struct Posto
+{
+    QString genitore;
+    mode_t vietati;
+    bool creaGenitore;
+};
+
+QList<Posto> postiStabili()
+{
+    QList<Posto> posti;
+    const QString runtime = cartellaAmbiente("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        posti.append({runtime, 077, false});
+    QString cache = cartellaAmbiente("XDG_CACHE_HOME");
+    if (cache.isEmpty()) {
+        const QString casa = cartellaAmbiente("HOME");
+        if (!casa.isEmpty())
+            cache = casa + QStringLiteral("/.cache");
+    }
+    if (!cache.isEmpty())
+        posti.append({cache, 022, true});
+    return posti;
+}
+
+// The private folder for this run's documents: one of the lasting places, or
+// a fresh folder in the temporary folder (riserva set).
+QString scegliBase(bool *riserva)
+{
+    *riserva = false;
+    for (const Posto &p : postiStabili()) {
+        if (p.creaGenitore && !QFileInfo::exists(p.genitore))
+            ::mkdir(nativo(p.genitore).constData(), 0700);
+        if (!cartellaDellUtente(p.genitore, p.vietati))
+            continue;
+        const QString base = p.genitore + QLatin1Char('/') + kCartella;
+        if (cartellaPrivata(base, true))
+            return base;
+    }
+    QByteArray modello = nativo(QDir::tempPath() + QLatin1Char('/') + kPrefissoRiserva + QStringLiteral("XXXXXX"));
+    if (!::mkdtemp(modello.data()))
+        return QString();
+    *riserva = true;
+    return QFile::decodeName(modello);
 }
 
 std::unique_ptr<QLockFile> bloccoDi(const QString &cartella)
@@ -81,19 +155,23 @@ std::unique_ptr<QLockFile> bloccoDi(const QString &cartella)
 QString cartellaSessione()
 {
     Sessione &s = sessione();
-    const QString base = cartellaDocumenti();
-    if (!assicuraCartellaPrivata(base))
-        return QString();
     if (!s.cartella.isEmpty())
-        return assicuraCartellaPrivata(s.cartella) ? s.cartella : QString();
+        return cartellaPrivata(s.cartella, false) ? s.cartella : QString();
     for (int tentativo = 0; tentativo < 16; ++tentativo) {
-        const QString cartella = base + QLatin1Char('/')
+        // A lasting folder removed meanwhile is made again; a fresh one
+        // that another start took for a leftover is replaced.
+        if (s.base.isEmpty() || !cartellaPrivata(s.base, !s.riserva)) {
+            s.base = scegliBase(&s.riserva);
+            if (s.base.isEmpty())
+                return QString();
+        }
+        const QString cartella = s.base + QLatin1Char('/')
             + QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid())
                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         auto blocco = bloccoDi(cartella);
         if (!blocco->tryLock(0))
             continue;
-        if (!QFileInfo::exists(cartella) && assicuraCartellaPrivata(cartella)) {
+        if (::mkdir(nativo(cartella).constData(), 0700) == 0 && cartellaPrivata(cartella, false)) {
             s.cartella = cartella;
             s.blocco = std::move(blocco);
             return s.cartella;
@@ -103,15 +181,53 @@ QString cartellaSessione()
     return QString();
 }
 
-// Documents that earlier versions left loose in the temporary folder.
-void rimuoviDocumentiSciolti()
+// Whether a path is a real folder (with file) or a plain file of this user's,
+// not a link.
+bool nostro(const QString &percorso, bool cartella)
 {
-    static const QRegularExpression nome(QStringLiteral("^quorvale-[A-Za-z0-9]{6}\\.(xlsx|odt)$"));
-    QDir tmp(QDir::tempPath());
-    const QFileInfoList file = tmp.entryInfoList({QStringLiteral("quorvale-*")}, QDir::Files | QDir::Hidden);
-    for (const QFileInfo &fi : file) {
-        if (!fi.isSymLink() && fi.ownerId() == ::getuid() && nome.match(fi.fileName()).hasMatch())
-            QFile::remove(fi.absoluteFilePath());
+    struct stat st {};
+    if (::lstat(nativo(percorso).constData(), &st) != 0)
+        return false;
+    return (cartella ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) && st.st_uid == ::geteuid();
+}
+
+// A fresh folder as the program makes it: a real folder of the user's, mode
+// 0700 exactly.
+bool comeFresca(const QString &percorso)
+{
+    struct stat st {};
+    return ::lstat(nativo(percorso).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+           && (st.st_mode & 07777) == 0700;
+}
+
+// Removes from a private folder what runs that are no longer alive left:
+// only run folders and their locks, by their names, that are the user's own.
+void rimuoviRunConcluse(const QString &base)
+{
+    static const QRegularExpression nomeRun(QStringLiteral("^[0-9]+-[0-9a-f]{8}$"));
+    QDir dir(base);
+    QSet<QString> run;
+    const QStringList voci = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &v : voci) {
+        const QString nome = v.endsWith(QLatin1String(".lock")) ? v.chopped(5) : v;
+        if (nomeRun.match(nome).hasMatch())
+            run.insert(nome);
+    }
+    for (const QString &nome : std::as_const(run)) {
+        const QString cartella = dir.filePath(nome);
+        const QString fileBlocco = cartella + QStringLiteral(".lock");
+        if (cartella == sessione().cartella)
+            continue;
+        const bool conCartella = QFileInfo::exists(cartella) || QFileInfo(cartella).isSymLink();
+        const bool conBlocco = QFileInfo::exists(fileBlocco) || QFileInfo(fileBlocco).isSymLink();
+        if ((conCartella && !nostro(cartella, true)) || (conBlocco && !nostro(fileBlocco, false)))
+            continue;
+        auto blocco = bloccoDi(cartella);
+        if (!blocco->tryLock(0))
+            continue; // a run that is alive
+        if (conCartella)
+            QDir(cartella).removeRecursively();
+        blocco->unlock();
     }
 }
 
@@ -119,57 +235,51 @@ void rimuoviDocumentiSciolti()
 
 void rimuoviDocumentiPrecedenti()
 {
-    rimuoviDocumentiSciolti();
-    const QString base = cartellaDocumenti();
-    if (!QFileInfo(base).isDir() || !assicuraCartellaPrivata(base))
-        return;
-    QDir dir(base);
-    QSet<QString> sessioni;
-    const QStringList voci = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &v : voci) {
-        if (v.endsWith(QLatin1String(".lock")))
-            sessioni.insert(v.chopped(5));
-        else if (QFileInfo(dir.filePath(v)).isDir())
-            sessioni.insert(v);
+    for (const Posto &p : postiStabili()) {
+        const QString base = p.genitore + QLatin1Char('/') + kCartella;
+        if (cartellaDellUtente(p.genitore, p.vietati) && nostro(base, true) && cartellaPrivata(base, false))
+            rimuoviRunConcluse(base);
     }
-    for (const QString &nome : std::as_const(sessioni)) {
-        const QString cartella = dir.filePath(nome);
-        if (cartella == sessione().cartella)
+    // The fresh folders of earlier runs that could use no lasting place.
+    static const QRegularExpression nomeRiserva(QLatin1Char('^') + kPrefissoRiserva + QStringLiteral("[A-Za-z0-9]{6}$"));
+    const QDir tmp(QDir::tempPath());
+    const QStringList voci = tmp.entryList({kPrefissoRiserva + QLatin1Char('*')},
+                                           QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &v : voci) {
+        const QString base = tmp.filePath(v);
+        if (!nomeRiserva.match(v).hasMatch() || base == sessione().base || !comeFresca(base))
             continue;
-        auto blocco = bloccoDi(cartella);
-        if (!blocco->tryLock(0))
-            continue; // a run that is alive
-        const QFileInfo fi(cartella);
-        if (fi.isSymLink())
-            QFile::remove(cartella);
-        else if (fi.isDir())
-            QDir(cartella).removeRecursively();
-        blocco->unlock();
+        rimuoviRunConcluse(base);
+        ::rmdir(nativo(base).constData()); // only when nothing is left in it
     }
 }
 
 void rimuoviDocumentiDellaSessione()
 {
     Sessione &s = sessione();
-    if (s.cartella.isEmpty())
-        return;
-    // A document handed over moments ago may not be open yet (a word
-    // processor takes its time to start): the folder then stays, unlocked,
-    // for the next start to remove.
-    const QDateTime poco = QDateTime::currentDateTime().addSecs(-kSecondiConsegna);
-    bool recente = false;
-    QDirIterator it(s.cartella, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (it.fileInfo().lastModified() > poco)
-            recente = true;
+    if (!s.cartella.isEmpty()) {
+        // A document handed over moments ago may not be open yet (a word
+        // processor takes its time to start): the folder then stays,
+        // unlocked, for the next start to remove.
+        const QDateTime poco = QDateTime::currentDateTime().addSecs(-kSecondiConsegna);
+        bool recente = false;
+        QDirIterator it(s.cartella, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            if (it.fileInfo().lastModified() > poco)
+                recente = true;
+        }
+        if (!recente)
+            QDir(s.cartella).removeRecursively();
+        if (s.blocco)
+            s.blocco->unlock();
     }
-    if (!recente)
-        QDir(s.cartella).removeRecursively();
-    if (s.blocco)
-        s.blocco->unlock();
+    if (s.riserva)
+        ::rmdir(nativo(s.base).constData()); // only when nothing is left in it
     s.blocco.reset();
     s.cartella.clear();
+    s.base.clear();
+    s.riserva = false;
 }
 
 QString cartellaDocumentiSessione()

@@ -1,14 +1,42 @@
 #include "platform/messages.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace msg {
 
 namespace {
 ServizioReale g_reale;
 Servizio *g_servizio = &g_reale;
+int g_aperti = 0;
+
+// Counts a box as open for as long as it waits for its answer, however it
+// ends.
+struct BoxAperto
+{
+    BoxAperto() { ++g_aperti; }
+    ~BoxAperto() { --g_aperti; }
+    BoxAperto(const BoxAperto &) = delete;
+    BoxAperto &operator=(const BoxAperto &) = delete;
+};
+}
+
+bool aperto() { return g_aperti > 0; }
+
+int larghezzaTitolo(const QString &titolo, const QFont &carattere)
+{
+    QFont grassetto(carattere);
+    grassetto.setBold(true);
+    const QFontMetrics fm(grassetto);
+    // The program's icon at the left, up to three boxes at the right (close,
+    // maximise, minimise) and the margins: five squares about as wide as the
+    // title bar is high.
+    const int riquadro = 2 * fm.height();
+    return fm.horizontalAdvance(titolo) + 5 * riquadro;
 }
 
 Servizio &servizio() { return *g_servizio; }
@@ -36,13 +64,15 @@ Risposta mostra(const QString &testo, const QString &titolo, Icona icona,
     }
     if (beep)
         servizio().beep();
+    const BoxAperto inAttesa;
     return servizio().mostra(r);
 }
 
 Risposta ServizioReale::mostra(const Richiesta &r)
 {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(r.titolo.isEmpty() ? titoloProgramma() : r.titolo);
+    const QString titolo = r.titolo.isEmpty() ? titoloProgramma() : r.titolo;
+    box.setWindowTitle(titolo);
     QString testo = r.testo;
     testo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     box.setText(testo);
@@ -76,6 +106,13 @@ Risposta ServizioReale::mostra(const Richiesta &r)
     case Risposta::Si: if (si) box.setDefaultButton(si); break;
     case Risposta::No: if (no) box.setDefaultButton(no); break;
     }
+    // The box sizes itself to its text; the title bar must show the whole
+    // title too, so the box is at least as wide as that needs. (Set last:
+    // setting the icon lays the box out anew.)
+    if (auto *griglia = qobject_cast<QGridLayout *>(box.layout()))
+        griglia->addItem(new QSpacerItem(larghezzaTitolo(titolo, box.font()), 0, QSizePolicy::Fixed,
+                                         QSizePolicy::Minimum),
+                         griglia->rowCount(), 0, 1, griglia->columnCount());
     box.exec();
     QAbstractButton *c = box.clickedButton();
     if (c == ok) return Risposta::Ok;
@@ -95,6 +132,8 @@ void ServizioReale::beep() { QApplication::beep(); }
 Risposta ServizioRegistrato::mostra(const Richiesta &r)
 {
     mostrati.append(r);
+    if (mentreAperto)
+        mentreAperto(r);
     if (!risposte.isEmpty())
         return risposte.takeFirst();
     return r.predefinita;

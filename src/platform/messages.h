@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 // Modal message boxes. Everything in the program that tells the user
 // something or asks a question goes through here, so that tests can answer.
@@ -40,6 +43,16 @@ Risposta mostra(const QString &testo, const QString &titolo = QString(),
                 Icona icona = Icona::Nessuna, Pulsanti pulsanti = Pulsanti::Ok,
                 bool beep = false);
 
+// Whether a message box is on screen (its answer not given yet): a window
+// must not go while it waits.
+bool aperto();
+
+// The width a box needs for its whole title in the title bar: the title in
+// the box's font made bold (title bars are bold as a rule; their own font is
+// the window manager's and cannot be read), and room for the program's icon
+// and the title bar's buttons.
+int larghezzaTitolo(const QString &titolo, const QFont &carattere);
+
 // The program's title, used by boxes that give none of their own.
 QString titoloProgramma();
 
@@ -51,12 +64,15 @@ public:
 };
 
 // Test double: records every box and answers from a queue; with the queue
-// empty it answers the box's default button.
+// empty it answers the box's default button. While the box is "on screen",
+// mentreAperto runs (if given), so that a test can act under the box.
 class ServizioRegistrato : public Servizio
 {
 public:
     Risposta mostra(const Richiesta &r) override;
     void beep() override { ++beeps; }
+
+    std::function<void(const Richiesta &)> mentreAperto;
 
     void accoda(Risposta r) { risposte.append(r); }
     void azzera() { mostrati.clear(); risposte.clear(); beeps = 0; }

@@ -13,6 +13,8 @@
 #include <xlsxwriter.h>
 #endif
 
+#include <locale.h>
+
 namespace office {
 
 namespace {
@@ -25,6 +27,41 @@ QString tipoMime(Tipo t)
         ? QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")
         : QStringLiteral("application/vnd.oasis.opendocument.text");
 }
+
+// While it lives, the calling thread writes numbers with a full stop: the C
+// numeric locale in place of the one the program runs under (Qt takes the
+// user's at start, and an Italian one would put commas into the widths and
+// margins the spreadsheet library formats with the C library). The other
+// categories stay as they were.
+class NumeriConPunto
+{
+public:
+    NumeriConPunto()
+    {
+        const locale_t base = duplocale(uselocale(locale_t(nullptr)));
+        if (base != locale_t(nullptr)) {
+            m_locale = newlocale(LC_NUMERIC_MASK, "C", base);
+            if (m_locale == locale_t(nullptr))
+                freelocale(base);
+        }
+        if (m_locale != locale_t(nullptr))
+            m_prima = uselocale(m_locale);
+    }
+    ~NumeriConPunto()
+    {
+        if (m_locale == locale_t(nullptr))
+            return;
+        uselocale(m_prima);
+        freelocale(m_locale);
+    }
+    NumeriConPunto(const NumeriConPunto &) = delete;
+    NumeriConPunto &operator=(const NumeriConPunto &) = delete;
+    bool attivo() const { return m_locale != locale_t(nullptr); }
+
+private:
+    locale_t m_locale = locale_t(nullptr);
+    locale_t m_prima = locale_t(nullptr);
+};
 } // namespace
 
 Servizio &servizio() { return *g_servizio; }
@@ -33,6 +70,11 @@ void installa(Servizio *s) { g_servizio = s ? s : &g_reale; }
 bool scriviFoglio(const QString &percorso, const Foglio &foglio)
 {
 #ifdef QUORVALE_HAVE_XLSXWRITER
+    // Every call into the library runs with it: it formats widths, margins
+    // and the like as it goes and when the workbook is closed.
+    const NumeriConPunto numeri;
+    if (!numeri.attivo())
+        return false;
     // Constant memory: each row goes to the file when the next one starts,
     // so rows are written in order and nothing of a large sheet is kept.
     lxw_workbook_options opzioni = {};

@@ -11,7 +11,8 @@ class QTextDocument;
 // Office documents: a spreadsheet (.xlsx, every cell a string) and a
 // word-processor document (OpenDocument text), each written to a new
 // private temporary file and opened with the desktop's default application;
-// the file stays until the program ends. A type is "installed" when the desktop has a
+// the file stays until the program ends (one handed over in the program's
+// last minute, until the next start). A type is "installed" when the desktop has a
 // default application for it. Telephony hands a number to the default
 // tel: handler.
 namespace office {
@@ -73,10 +74,13 @@ bool scriviDocumento(const QString &percorso, const QTextDocument &documento);
 // documents; empty on failure.
 QString nuovoFileTemporaneo(const QString &suffisso);
 
-// The temporary documents live in <temporary folder>/quorvale-<user id>
-// (mode 0700), one subfolder a run, each held by a lock while its run lives.
-// At start: removes what runs that are no longer alive left there (and the
-// documents that older versions left loose in the temporary folder).
+// The temporary documents live in a private folder (mode 0700) of the
+// user's: "quorvale" in the runtime folder ($XDG_RUNTIME_DIR) or, failing
+// that, in the cache folder ($XDG_CACHE_HOME or ~/.cache); when neither can
+// be used, a fresh "quorvale-documenti-XXXXXX" of the temporary folder. One
+// subfolder a run, each held by a lock while its run lives.
+// At start: removes what runs that are no longer alive left there: their
+// own run folders and locks only, nothing else.
 void rimuoviDocumentiPrecedenti();
 // At the end: removes this run's documents. Never earlier: the application a
 // document was handed to may open it after the hand-off has returned; for

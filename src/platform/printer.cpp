@@ -3,12 +3,16 @@
 #include "common/fonts.h"
 #include "platform/choosers.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -64,29 +68,35 @@ QPageSize cartaDi(const QString &nomeLocale)
     return QPageSize(letter.contains(locale.territory()) ? QPageSize::Letter : QPageSize::A4);
 }
 
-// A printer's own paper: the one it names, else the locale's.
-QPageSize cartaDellaStampante(const QString &nome)
+// The CUPS options of a job (name, value, name, value...), a property of
+// Qt's CUPS print engine that its print dialog sets.
+constexpr auto kOpzioniCups = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// Every device measures at this resolution: the PDF printer's and a CUPS
+// printer's job (both draw through Qt's PDF engine) and the measuring device.
+constexpr int kRisoluzione = 1200;
+
+QPageLayout::Orientation orientamentoQt(Orientamento o)
 {
-    if (nome != nomeStampantePdf()) {
-        const QPageSize carta = QPrinterInfo::printerInfo(nome).defaultPageSize();
-        if (carta.isValid())
-            return carta;
-    }
-    return cartaDelLocale();
+    return o == Orientamento::Orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
 // ---- Real devices ----------------------------------------------------------
 
+// A job on the PDF printer (a QPdfWriter) or on a CUPS printer (a QPrinter);
+// both draw through a QPainter from the top-left corner of the printable
+// area.
 class DispositivoReale : public Dispositivo
 {
 public:
-    explicit DispositivoReale(std::unique_ptr<QPrinter> p) : m_printer(std::move(p)) {}
+    explicit DispositivoReale(std::unique_ptr<QPrinter> p) : m_printer(std::move(p)), m_carta(m_printer.get()) {}
+    explicit DispositivoReale(std::unique_ptr<QPdfWriter> w) : m_pdf(std::move(w)), m_carta(m_pdf.get()) {}
 
     bool avvia()
     {
-        if (!m_painter.begin(m_printer.get()))
+        if (!m_painter.begin(m_carta))
             return false;
-        m_scala = m_printer->resolution() / 1440.0;
+        m_scala = m_carta->logicalDpiX() / 1440.0;
         return true;
     }
 
@@ -97,7 +107,7 @@ public:
         const QFont f = fontDi(c);
         m_painter.setFont(f);
         m_painter.setPen(ink);
-        const QFontMetricsF fm(f, m_printer.get());
+        const QFontMetricsF fm(f, m_carta);
         m_painter.drawText(QPointF(x * m_scala, y * m_scala + fm.ascent()), t);
         return true;
     }
@@ -126,29 +136,48 @@ public:
         return true;
     }
 
-    bool nuovaPagina() override { return m_painter.isActive() && m_printer->newPage(); }
+    bool nuovaPagina() override { return m_painter.isActive() && m_carta->newPage(); }
 
     bool fine() override
     {
         if (!m_painter.isActive())
             return false;
-        return m_painter.end() && m_printer->printerState() != QPrinter::Error;
+        return m_painter.end() && (!m_printer || m_printer->printerState() != QPrinter::Error);
     }
 
     void annulla() override
     {
         if (m_painter.isActive()) {
-            m_printer->abort();
+            if (m_printer)
+                m_printer->abort();
             m_painter.end();
         }
     }
 
+    double larghezzaTesto(const QString &t, const Carattere &c) override
+    {
+        return QFontMetricsF(fontDi(c), m_carta).horizontalAdvance(t) * 1440.0 / m_carta->logicalDpiX();
+    }
+
+    double altezzaTesto(const Carattere &c) override
+    {
+        return QFontMetricsF(fontDi(c), m_carta).height() * 1440.0 / m_carta->logicalDpiY();
+    }
+
 private:
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPdfWriter> m_pdf;
+    QPagedPaintDevice *m_carta = nullptr;
     QPainter m_painter;
     double m_scala = 1.0;
 };
 
+// Every QPrinter asks CUPS for the default printer and its driver file (PPD)
+// as it is made, and again for the printer it is given: a print builds one
+// for its job and nothing else. What else a print needs of a CUPS printer
+// (its paper, its printable area) is asked once in the program's life, the
+// default printer too, and text is measured before a job on a device of the
+// same resolution and engine as the job's that asks CUPS nothing.
 class SistemaReale : public SistemaStampa
 {
 public:
@@ -161,35 +190,11 @@ public:
 
     QString predefinita() override
     {
-        const QString d = QPrinterInfo::defaultPrinterName();
-        return d.isEmpty() ? nomeStampantePdf() : d;
-    }
-
-    std::unique_ptr<QPrinter> crea(const QString &nome, const Pagina &pagina)
-    {
-        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        if (nome == nomeStampantePdf()) {
-            p->setOutputFormat(QPrinter::PdfFormat);
-            p->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        } else {
-            p->setPrinterName(nome);
+        if (!m_predefinitaLetta) {
+            m_predefinita = QPrinterInfo::defaultPrinterName();
+            m_predefinitaLetta = true;
         }
-        const bool propria = pagina.formato == kFormatoStampante;
-        p->setPageSize(propria ? cartaDellaStampante(nome) : formatoPagina(pagina.formato));
-        p->setPageOrientation(pagina.orientamento == Orientamento::Orizzontale
-                                  ? QPageLayout::Landscape : QPageLayout::Portrait);
-        p->setFullPage(false);
-        if (propria) {
-            // The printer's own margins, at least kMargineMinimoCm each.
-            QPageLayout layout = p->pageLayout();
-            layout.setUnits(QPageLayout::Millimeter);
-            const QMarginsF minimi = layout.minimumMargins();
-            const double mm = kMargineMinimoCm * 10.0;
-            p->setPageMargins(QMarginsF(qMax(minimi.left(), mm), qMax(minimi.top(), mm),
-                                        qMax(minimi.right(), mm), qMax(minimi.bottom(), mm)),
-                              QPageLayout::Millimeter);
-        }
-        return p;
+        return m_predefinita.isEmpty() ? nomeStampantePdf() : m_predefinita;
     }
 
     bool ultimaAperturaAnnullata() const override { return m_annullata; }
@@ -197,7 +202,6 @@ public:
     std::unique_ptr<Dispositivo> apri(const QString &nome, const Pagina &pagina) override
     {
         m_annullata = false;
-        auto p = crea(nome, pagina);
         if (nome == nomeStampantePdf()) {
             QString file = chooser::servizio().salvaFile(QStringLiteral("Stampa su file PDF"),
                                                          QString(), QStringLiteral("Documenti PDF (*.pdf)"));
@@ -207,43 +211,122 @@ public:
             }
             if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
                 file += QStringLiteral(".pdf");
-            p->setOutputFileName(file);
-        } else if (!p->isValid()) {
-            return nullptr;
+            auto w = std::make_unique<QPdfWriter>(file);
+            w->setResolution(kRisoluzione);
+            w->setPageLayout(layoutPdf(pagina));
+            auto d = std::make_unique<DispositivoReale>(std::move(w));
+            return d->avvia() ? std::move(d) : nullptr;
         }
-        auto d = std::make_unique<DispositivoReale>(std::move(p));
-        if (!d->avvia())
+        auto p = crea(nome, pagina);
+        if (!p)
             return nullptr;
-        return d;
+        auto d = std::make_unique<DispositivoReale>(std::move(p));
+        return d->avvia() ? std::move(d) : nullptr;
     }
 
-    double larghezzaTesto(const QString &nome, const QString &testo, const Carattere &c) override
+    double larghezzaTesto(const QString &, const QString &testo, const Carattere &c) override
     {
-        QPrinter p(QPrinter::HighResolution);
-        if (nome != nomeStampantePdf() && !nome.isEmpty())
-            p.setPrinterName(nome);
-        const QFontMetricsF fm(fontDi(c), &p);
-        return fm.horizontalAdvance(testo) * 1440.0 / p.resolution();
+        return QFontMetricsF(fontDi(c), misuratore()).horizontalAdvance(testo) * 1440.0 / kRisoluzione;
     }
 
-    double altezzaTesto(const QString &nome, const Carattere &c) override
+    double altezzaTesto(const QString &, const Carattere &c) override
     {
-        QPrinter p(QPrinter::HighResolution);
-        if (nome != nomeStampantePdf() && !nome.isEmpty())
-            p.setPrinterName(nome);
-        const QFontMetricsF fm(fontDi(c), &p);
-        return fm.height() * 1440.0 / p.resolution();
+        return QFontMetricsF(fontDi(c), misuratore()).height() * 1440.0 / kRisoluzione;
     }
 
     QSizeF areaStampabile(const QString &nome, const Pagina &pagina) override
     {
-        auto p = crea(nome, pagina);
-        const QRectF r = p->pageLayout().paintRect(QPageLayout::Point);
-        return QSizeF(r.width() * 20.0, r.height() * 20.0);
+        const auto twip = [](const QRectF &r) { return QSizeF(r.width() * 20.0, r.height() * 20.0); };
+        if (nome == nomeStampantePdf())
+            return twip(layoutPdf(pagina).paintRect(QPageLayout::Point));
+        // A CUPS printer's, asked once for each paper.
+        const QString carta = pagina.formato == kFormatoStampante ? cartaDellaStampante(nome).key()
+                                                                  : formatoPagina(pagina.formato).key();
+        const QString chiave = QStringLiteral("%1/%2/%3").arg(nome, carta).arg(int(pagina.orientamento));
+        auto it = m_aree.constFind(chiave);
+        if (it == m_aree.constEnd()) {
+            auto p = crea(nome, pagina);
+            it = m_aree.insert(chiave, twip(p ? p->pageLayout().paintRect(QPageLayout::Point)
+                                              : layoutPdf(pagina).paintRect(QPageLayout::Point)));
+        }
+        return it.value();
     }
 
 private:
+    // The PDF printer's page: the locale's paper with kMargineMinimoCm free
+    // at every edge, or a form's paper from its corner.
+    static QPageLayout layoutPdf(const Pagina &pagina)
+    {
+        const bool propria = pagina.formato == kFormatoStampante;
+        const double mm = propria ? kMargineMinimoCm * 10.0 : 0.0;
+        return QPageLayout(propria ? cartaDelLocale() : formatoPagina(pagina.formato),
+                           orientamentoQt(pagina.orientamento), QMarginsF(mm, mm, mm, mm),
+                           QPageLayout::Millimeter);
+    }
+
+    // A CUPS printer's paper: the one it names, else the locale's.
+    QPageSize cartaDellaStampante(const QString &nome)
+    {
+        auto it = m_carte.constFind(nome);
+        if (it == m_carte.constEnd())
+            it = m_carte.insert(nome, QPrinterInfo::printerInfo(nome).defaultPageSize());
+        return it.value().isValid() ? it.value() : cartaDelLocale();
+    }
+
+    // A job's printer for a CUPS printer; null when there is no such printer.
+    // The job names its paper to CUPS, whatever the queue's default: a form
+    // is drawn from the paper's corner, as on the PDF printer (the printer's
+    // own margins are not added to the form's); a list on the printer's own
+    // paper keeps the printer's margins, at least kMargineMinimoCm each.
+    std::unique_ptr<QPrinter> crea(const QString &nome, const Pagina &pagina)
+    {
+        if (nome.isEmpty())
+            return nullptr;
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setPrinterName(nome);
+        if (!p->isValid() || p->printerName() != nome)
+            return nullptr;
+        const bool propria = pagina.formato == kFormatoStampante;
+        p->setPageSize(propria ? cartaDellaStampante(nome) : formatoPagina(pagina.formato));
+        p->setPageOrientation(orientamentoQt(pagina.orientamento));
+        if (propria) {
+            p->setFullPage(false);
+            QPageLayout layout = p->pageLayout();
+            layout.setUnits(QPageLayout::Millimeter);
+            const QMarginsF minimi = layout.minimumMargins();
+            const double mm = kMargineMinimoCm * 10.0;
+            p->setPageMargins(QMarginsF(qMax(minimi.left(), mm), qMax(minimi.top(), mm),
+                                        qMax(minimi.right(), mm), qMax(minimi.bottom(), mm)),
+                              QPageLayout::Millimeter);
+        } else {
+            p->setFullPage(true);
+        }
+        // The paper as the printer names it (Qt matched it to the printer's
+        // own sizes); a queue's default paper would otherwise win.
+        const QString carta = p->pageLayout().pageSize().key();
+        p->printEngine()->setProperty(kOpzioniCups, QStringList{QStringLiteral("PageSize"), carta,
+                                                                QStringLiteral("media"), carta});
+        return p;
+    }
+
+    // Measures text before a job: Qt's PDF engine at the jobs' resolution,
+    // never painted on.
+    QPdfWriter *misuratore()
+    {
+        if (!m_misuratore) {
+            m_misuratore = std::make_unique<QPdfWriter>(&m_nulla);
+            m_misuratore->setResolution(kRisoluzione);
+        }
+        return m_misuratore.get();
+    }
+
     bool m_annullata = false;
+    bool m_predefinitaLetta = false;
+    QString m_predefinita;
+    QHash<QString, QPageSize> m_carte;
+    QHash<QString, QSizeF> m_aree;
+    QBuffer m_nulla;
+    std::unique_ptr<QPdfWriter> m_misuratore;
 };
 
 SistemaReale g_reale;
@@ -328,6 +411,8 @@ public:
         return true;
     }
     void annulla() override { ++m_s->documentiAnnullati; }
+    double larghezzaTesto(const QString &t, const Carattere &c) override { return metricheA1440(c).horizontalAdvance(t); }
+    double altezzaTesto(const Carattere &c) override { return metricheA1440(c).height(); }
 
 private:
     SistemaRegistrato *m_s;
@@ -563,11 +648,15 @@ bool Stampante::stampa(const QString &testo, bool aCapo)
 
 double Stampante::larghezzaTesto(const QString &testo) const
 {
+    if (m_dispositivo)
+        return daTwip(m_dispositivo->larghezzaTesto(testo, m_carattere));
     return daTwip(sistema().larghezzaTesto(corrente(), testo, m_carattere));
 }
 
 double Stampante::altezzaTesto(const QString &) const
 {
+    if (m_dispositivo)
+        return daTwip(m_dispositivo->altezzaTesto(m_carattere));
     return daTwip(sistema().altezzaTesto(corrente(), m_carattere));
 }
 

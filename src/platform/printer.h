@@ -71,6 +71,9 @@ public:
     virtual bool nuovaPagina() = 0;
     virtual bool fine() = 0;
     virtual void annulla() = 0;
+    // Metrics on the job's own device, in twips.
+    virtual double larghezzaTesto(const QString &testo, const Carattere &c) = 0;
+    virtual double altezzaTesto(const Carattere &c) = 0;
 };
 
 class SistemaStampa
@@ -86,7 +89,8 @@ public:
     // True when the last apri() returned null because the user cancelled
     // (the PDF printer's file chooser), not because of a failure.
     virtual bool ultimaAperturaAnnullata() const { return false; }
-    // Metrics, in twips.
+    // Metrics, in twips, before a job begins; while one runs the printer
+    // measures on the job's own device.
     virtual double larghezzaTesto(const QString &nome, const QString &testo, const Carattere &c) = 0;
     virtual double altezzaTesto(const QString &nome, const Carattere &c) = 0;
     virtual QSizeF areaStampabile(const QString &nome, const Pagina &pagina) = 0;

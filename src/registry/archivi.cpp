@@ -72,11 +72,6 @@ QString ArchivioIntestatari::percorsoArchivio()
     return PercorsoProgramma(QStringLiteral("Intestatari.idb"));
 }
 
-QString ArchivioIntestatari::percorsoTemporaneoArchivio()
-{
-    return PercorsoProgramma(QStringLiteral("Intestatari.tmp"));
-}
-
 ArchivioEsecutori::ArchivioEsecutori()
     : schede::FileSchede(percorsoArchivio(), SchedaEsecutore::kLunghezza)
 {
@@ -85,9 +80,4 @@ ArchivioEsecutori::ArchivioEsecutori()
 QString ArchivioEsecutori::percorsoArchivio()
 {
     return PercorsoProgramma(QStringLiteral("Esecutori.edb"));
-}
-
-QString ArchivioEsecutori::percorsoTemporaneoArchivio()
-{
-    return PercorsoProgramma(QStringLiteral("Esecutori.tmp"));
 }

@@ -29,24 +29,20 @@ public:
     static constexpr int kLunghezza = 980;
 };
 
-// The holder registry "Intestatari.idb" in the program folder; its deletion
-// copy is "Intestatari.tmp".
+// The holder registry "Intestatari.idb" in the program folder.
 class ArchivioIntestatari : public schede::FileSchede
 {
 public:
     ArchivioIntestatari();
 
     static QString percorsoArchivio();
-    static QString percorsoTemporaneoArchivio();
 };
 
-// The payer registry "Esecutori.edb" in the program folder; its deletion
-// copy is "Esecutori.tmp".
+// The payer registry "Esecutori.edb" in the program folder.
 class ArchivioEsecutori : public schede::FileSchede
 {
 public:
     ArchivioEsecutori();
 
     static QString percorsoArchivio();
-    static QString percorsoTemporaneoArchivio();
 };

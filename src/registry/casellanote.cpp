@@ -1,9 +1,15 @@
 #include "registry/casellanote.h"
 
 #include "common/ansi.h"
+#include "common/controls.h"
+#include "common/keyfilters.h"
+#include "platform/clipboard.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QTextCursor>
 
 CasellaNote::CasellaNote(const QString &nome, int limite, QWidget *parent)
@@ -42,13 +48,59 @@ int CasellaNote::spazio() const
     return m_limite - lunghezzaScheda(toPlainText()) + lunghezzaScheda(selezione);
 }
 
+bool CasellaNote::immetti(const QString &testo)
+{
+    if (isReadOnly())
+        return false;
+    QString t = testo;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QList<uint> punti = QStringView(t).toUcs4();
+    for (const char32_t c : punti) {
+        if (c != '\n' && c != '\t' && !ansi::ammesso(c)) {
+            AvvisoCarattere(c);
+            return false;
+        }
+    }
+    // The limit cuts what does not fit.
+    int libero = spazio();
+    QString entra;
+    for (const char32_t c : punti) {
+        const int costo = c == '\n' ? 2 : 1;
+        if (costo > libero)
+            break;
+        entra += QChar(char16_t(c));
+        libero -= costo;
+    }
+    if (entra.isEmpty())
+        return false;
+    QTextCursor cursore = textCursor();
+    cursore.insertText(entra); // one change, whatever its length
+    setTextCursor(cursore);
+    return true;
+}
+
 void CasellaNote::keyPressEvent(QKeyEvent *e)
 {
+    if (e->matches(QKeySequence::Paste)) {
+        e->accept();
+        immetti(appunti::testo());
+        return;
+    }
     const bool aCapo = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     const bool scrive = aCapo
                         || (!e->text().isEmpty() && e->text().at(0).unicode() >= 32
                             && e->text().at(0).unicode() != 127 && !(e->modifiers() & Qt::ControlModifier));
-    if (scrive && (spazio() < (aCapo ? 2 : int(e->text().size())) || (!aCapo && !ammesso(e->text())))) {
+    if (scrive && !aCapo) {
+        for (const char32_t c : QStringView(e->text()).toUcs4()) {
+            if (!ansi::ammesso(c)) {
+                e->accept();
+                AvvisoCarattere(c);
+                return;
+            }
+        }
+    }
+    if (scrive && spazio() < (aCapo ? 2 : int(e->text().size()))) {
         e->accept();
         return;
     }
@@ -57,39 +109,64 @@ void CasellaNote::keyPressEvent(QKeyEvent *e)
 
 void CasellaNote::insertFromMimeData(const QMimeData *dati)
 {
-    if (!dati || !dati->hasText())
-        return;
-    QString t = dati->text();
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    int libero = spazio();
-    QString entra;
-    for (const char32_t c : QStringView(t).toUcs4()) {
-        const int costo = c == '\n' ? 2 : 1;
-        if (costo > libero || (c != '\n' && c != '\t' && !ansi::ammesso(c)))
-            break;
-        entra += QString::fromUcs4(&c, 1);
-        libero -= costo;
-    }
-    textCursor().insertText(entra);
-}
-
-bool CasellaNote::ammesso(const QString &testo)
-{
-    for (const char32_t c : QStringView(testo).toUcs4())
-        if (!ansi::ammesso(c))
-            return false;
-    return true;
+    m_entrato = dati && dati->hasText() && immetti(dati->text());
 }
 
 void CasellaNote::inputMethodEvent(QInputMethodEvent *e)
 {
     const QString testo = e->commitString();
-    if (!testo.isEmpty() && (!ammesso(testo) || spazio() < int(testo.size()))) {
-        QInputMethodEvent resto(e->preeditString(), e->attributes());
-        QPlainTextEdit::inputMethodEvent(&resto);
-        e->accept();
+    if (testo.isEmpty()) {
+        QPlainTextEdit::inputMethodEvent(e);
         return;
     }
-    QPlainTextEdit::inputMethodEvent(e);
+    QInputMethodEvent resto(e->preeditString(), e->attributes());
+    QPlainTextEdit::inputMethodEvent(&resto);
+    e->accept();
+    immetti(testo);
+}
+
+void CasellaNote::contextMenuEvent(QContextMenuEvent *e)
+{
+    QMenu *menu = createStandardContextMenu(e->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (QAction *incolla = CasellaTesto::azioneIncolla(menu)) {
+        QObject::disconnect(incolla, &QAction::triggered, nullptr, nullptr);
+        incolla->setEnabled(!isReadOnly() && !appunti::testo().isEmpty());
+        QPointer<CasellaNote> casella(this);
+        connect(incolla, &QAction::triggered, this, [casella] {
+            if (casella)
+                casella->immetti(appunti::testo());
+        });
+    }
+    menu->popup(e->globalPos());
+}
+
+void CasellaNote::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::MiddleButton && appunti::haSelezione()) {
+        // The mouse selection, pasted where the button was released.
+        e->accept();
+        if (!isReadOnly()) {
+            const QTextCursor prima = textCursor();
+            setTextCursor(cursorForPosition(e->position().toPoint()));
+            if (!immetti(appunti::testo(true)))
+                setTextCursor(prima);
+        }
+        return;
+    }
+    QPlainTextEdit::mouseReleaseEvent(e);
+}
+
+void CasellaNote::dropEvent(QDropEvent *e)
+{
+    // The base places the caret at the drop and puts the text in through
+    // insertFromMimeData; a refused value leaves the caret where it was.
+    const QTextCursor prima = textCursor();
+    m_entrato = false;
+    QPlainTextEdit::dropEvent(e);
+    if (!m_entrato) {
+        setTextCursor(prima);
+        e->setDropAction(Qt::IgnoreAction);
+        e->ignore();
+    }
 }

@@ -4,9 +4,12 @@
 
 // The notes box of a card: several lines, a vertical scroll bar, and a
 // typing limit in bytes of the record, each line break counting as the two
-// bytes CR LF it is stored as; only characters the record can hold go in
-// (Windows-1252), typed, pasted or dropped. Text written by the program is
-// never cut.
+// bytes CR LF it is stored as. Only characters the record can hold go in
+// (Windows-1252, with line breaks and tabs); a character it cannot hold,
+// typed, is refused with a message that names it. A paste, a drop or what
+// an input method commits is one value: refused whole, with that message,
+// when any character of it is refused, otherwise put in in one step, cut
+// to the limit. Text written by the program is never cut.
 class CasellaNote : public QPlainTextEdit
 {
     Q_OBJECT
@@ -26,9 +29,14 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void insertFromMimeData(const QMimeData *dati) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
 
 private:
-    static bool ammesso(const QString &testo);
+    // A value put in at the caret in one step; false when nothing went in.
+    bool immetti(const QString &testo);
     int spazio() const;  // bytes still free, the selection counted as free
     int m_limite;
+    bool m_entrato = false;
 };

@@ -67,7 +67,6 @@ DialogoControllo::DialogoControllo(const ModelloControllo &m)
     : Finestra(m.nomeFinestra), m_modello(m)
 {
     setWindowTitle(m.titolo);
-    setWindowIcon(disegni::iconaProgramma());
     impostaDialogoFisso(this);
     impostaSfondo(this, coloreVB(0x00C0C0C0));
     impostaDimensioneTwip(m.dimensioneTwip.width(), m.dimensioneTwip.height());

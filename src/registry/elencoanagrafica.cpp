@@ -64,7 +64,6 @@ ElencoAnagrafica::ElencoAnagrafica(const Aspetto &aspetto)
     , m_aspetto(aspetto)
 {
     setWindowTitle(aspetto.didascalia);
-    setWindowIcon(disegni::iconaProgramma());
     impostaDialogoFisso(this);
     impostaSfondo(this, colore::grigio);
     setFont(carattere(kVerdana, 8.25));
@@ -172,9 +171,13 @@ void ElencoAnagrafica::caricamento()
 
 void ElencoAnagrafica::riempi(const QString &chiave)
 {
-    // An archive that cannot be read gives an empty list, with no message.
+    // An archive that is there but cannot be read is said so, not shown as
+    // a registry without cards.
     lstCausali->svuota();
-    elenchi::RiempiElenco(lstCausali, elenchi::LeggiRighe(percorsoArchivio(), formato(chiave)));
+    if (schede::FileSchede archivio(percorsoArchivio(), tracciato().lunghezza()); apriOAvvisa(archivio)) {
+        archivio.chiudi();
+        elenchi::RiempiElenco(lstCausali, elenchi::LeggiRighe(percorsoArchivio(), formato(chiave)));
+    }
     lblTrovati->setText(QString::number(lstCausali->count()) + QStringLiteral(" schede trovate"));
 }
 

@@ -80,6 +80,9 @@ FrmFindValori::FrmFindValori()
     lblInfo->adjustSize();
     Text1 = new CasellaTesto(QStringLiteral("Text1"), this);
     Text1->setFont(carattere(kVerdana, 8.25));
+    // A box of the system's own colours, not the black of the window.
+    impostaSfondo(Text1, colore::finestraSistema);
+    impostaColoreTesto(Text1, QApplication::palette(Text1).color(QPalette::Text));
     posizionaTwip(Text1, 4320, 1800, 3120, 315);
 
     List1 = new elenchi::ListaRighe(this);
@@ -178,6 +181,10 @@ void FrmFindValori::riempi(valori::Chiave chiave)
     const QString percorso = ArchivioAnnuale::percorsoArchivio(annoAperto());
     lblMemory->setText(valori::testoChiave(chiave));
     List1->svuota();
+    // An archive that is there but cannot be read is said so, not shown as
+    // a year without slips.
+    if (ArchivioAnnuale archivio(annoAperto()); !apriOAvvisa(archivio))
+        return;
     elenchi::RigheCompatte righe = elenchi::LeggiRighe(percorso, valori::formato(chiave));
     std::vector<quint32> ordine = elenchi::OrdineRighe(righe);
     if (chiave == valori::Chiave::Apertura)

@@ -284,6 +284,15 @@ void FrmRiepiloghi::avanti()
     picRiepilogo->raise();
 }
 
+// No close box of its own: a close request from the desktop does what
+// "Esci" does, and is refused while a summary is shown ("Esci" lies under
+// "Indietro" then).
+void FrmRiepiloghi::chiusuraRichiesta()
+{
+    if (!cmdIndietro->isVisibleTo(this))
+        cmdEsci->click();
+}
+
 void FrmRiepiloghi::indietro()
 {
     picRiepilogo->hide();

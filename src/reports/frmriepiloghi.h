@@ -71,6 +71,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void chiusuraRichiesta() override;
 
 private:
     void scegli(Opzione *opzione);

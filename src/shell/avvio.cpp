@@ -1,6 +1,14 @@
 #include "shell/avvio.h"
 
+#include "shell/disegni.h"
 #include "shell/frmpassword.h"
+
+#include <QApplication>
+
+void impostaIconaProgramma()
+{
+    QApplication::setWindowIcon(disegni::iconaProgramma());
+}
 
 bool avviaProgramma()
 {

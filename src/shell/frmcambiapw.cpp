@@ -42,7 +42,6 @@ FrmCambiaPW::FrmCambiaPW()
     : Finestra(QStringLiteral("frmCambiaPW"))
 {
     setWindowTitle(QStringLiteral(" Cambia password"));
-    setWindowIcon(disegni::iconaProgramma());
     impostaDialogoFisso(this);
     impostaSfondo(this, coloreVB(0x00C0C0C0));
     impostaDimensioneTwip(6840, 3780);

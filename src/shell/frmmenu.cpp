@@ -11,7 +11,6 @@
 #include "shell/frmhelpform.h"
 #include "shell/testiguida.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QPainter>
 
@@ -74,7 +73,6 @@ FrmMenu::FrmMenu()
     : Finestra(QStringLiteral("frmMenu"))
 {
     setWindowTitle(QStringLiteral(" Quorvale"));
-    setWindowIcon(disegni::iconaProgramma());
     setWindowFlags(Qt::Window);
     impostaSfondo(this, colore::bianco);
     setAutoFillBackground(false);
@@ -205,10 +203,10 @@ void FrmMenu::paintEvent(QPaintEvent *)
             p.drawPixmap(x, y, tessera, 0, 0, m_larghezzaTessera, m_altezzaTessera);
 }
 
-void FrmMenu::closeEvent(QCloseEvent *e)
+void FrmMenu::chiusuraRichiesta()
 {
-    // Closing the menu ends the program, whatever else is still loaded.
-    e->accept();
+    // The close box is the menu's exit: the program ends, whatever else is
+    // still loaded.
     applicazione::termina();
 }
 

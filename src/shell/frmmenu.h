@@ -58,7 +58,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void chiusuraRichiesta() override;
 
 private:
     qint16 m_larghezzaTessera = 0;

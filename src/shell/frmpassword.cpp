@@ -22,7 +22,6 @@ FrmPassword::FrmPassword()
     QString titolo = archiviopassword::kPredefinita;
     titolo[0] = titolo[0].toUpper();
     setWindowTitle(QLatin1Char(' ') + titolo);
-    setWindowIcon(disegni::iconaProgramma());
     impostaDialogoFisso(this);
     impostaSfondo(this, coloreVB(0x00C0C0C0));
     impostaDimensioneTwip(6630, 5760);
@@ -127,6 +126,11 @@ FrmPassword::FrmPassword()
     connect(EventiMouse::di(picContainer), &EventiMouse::mosso, this, navy);
 
     centraSulloSchermo();
+}
+
+void FrmPassword::chiusuraRichiesta()
+{
+    applicazione::termina();
 }
 
 void FrmPassword::caricamento()

@@ -37,6 +37,8 @@ public:
     void caricamento() override;
 
 protected:
+    // The close box is the sign-in's exit: the program ends.
+    void chiusuraRichiesta() override;
 
 private:
     void mostraGuida();

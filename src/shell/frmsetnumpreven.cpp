@@ -37,7 +37,6 @@ FrmSetNumPreven::FrmSetNumPreven()
     : Finestra(QStringLiteral("frmSetNumPreven"))
 {
     setWindowTitle(QStringLiteral(" Impostazioni separatore decimale"));
-    setWindowIcon(disegni::iconaProgramma());
     impostaDialogoFisso(this);
     impostaSfondo(this, coloreVB(0x00C0C0C0));
     impostaDimensioneTwip(6600, 5820);

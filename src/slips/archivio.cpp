@@ -60,10 +60,3 @@ QString ArchivioAnnuale::percorsoArchivio(const QString &anno)
         return QString();
     return PercorsoProgramma(schede::senzaBlank(anno) + QStringLiteral(".ccp"));
 }
-
-QString ArchivioAnnuale::percorsoTemporaneoArchivio(const QString &anno)
-{
-    if (!annoValido(anno))
-        return QString();
-    return PercorsoProgramma(schede::senzaBlank(anno) + QStringLiteral(".tmp"));
-}

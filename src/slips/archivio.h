@@ -30,5 +30,4 @@ public:
     static bool annoValido(const QString &anno);
     // Empty when the year is not valid.
     static QString percorsoArchivio(const QString &anno);
-    static QString percorsoTemporaneoArchivio(const QString &anno);
 };

@@ -117,6 +117,9 @@ SceltaAnno::SceltaAnno(const QString &nome, const QString &didascalia)
     connect(picSettings, &QPushButton::clicked, this, [this] { apriSeparatore(); });
     connect(cmdGuida, &QPushButton::clicked, this, [this] { apriGuida(); });
     connect(cmdChiudi, &QPushButton::clicked, this, [this] { RitornoMenu(this); });
+    // No close box of its own: a close request from the desktop goes back to
+    // the menu as "Chiudi" does.
+    uscitaDa(cmdChiudi);
 
     centraSulloSchermo();
 }

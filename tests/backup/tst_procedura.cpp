@@ -547,7 +547,7 @@ void TestProcedura::ripristinoSenzaArchivio()
     {
         QFile f(scelta);
         f.open(QIODevice::WriteOnly);
-        f.write(QByteArray(849, 'x'));
+        f.write(copiaProva(Archivio::Intestatari, 1));
     }
     a.scelte.percorsi = {scelta};
     Copione copione;
@@ -562,7 +562,7 @@ void TestProcedura::ripristinoSenzaArchivio()
     QVERIFY(copione.finito());
     QCOMPARE(a.messaggi.mostrati.size(), 1);
     QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Ripristino terminato"));
-    QCOMPARE(a.leggi(QStringLiteral("Intestatari.idb")), QByteArray(849, 'x'));
+    QCOMPARE(a.leggi(QStringLiteral("Intestatari.idb")), copiaProva(Archivio::Intestatari, 1));
     QVERIFY(editoreVuoto(editore));
 }
 
@@ -610,7 +610,7 @@ void TestProcedura::ripristinoGuasti()
     {
         QFile f(scelta);
         f.open(QIODevice::WriteOnly);
-        f.write(QByteArray(1960, 's'));
+        f.write(copiaProva(Archivio::Esecutori, 2));
     }
     if (caso == QLatin1String("inesistente"))
         scelta = altrove.filePath(QStringLiteral("digitato.bke"));
@@ -638,7 +638,7 @@ void TestProcedura::ripristinoGuasti()
     QVERIFY(!QGuiApplication::overrideCursor());
     if (riga.isEmpty()) {
         QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Ripristino terminato"));
-        QCOMPARE(a.leggi(QStringLiteral("Esecutori.edb")), QByteArray(1960, 's'));
+        QCOMPARE(a.leggi(QStringLiteral("Esecutori.edb")), copiaProva(Archivio::Esecutori, 2));
         QVERIFY(editoreVuoto(editore));
         return;
     }

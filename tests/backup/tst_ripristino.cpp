@@ -24,6 +24,53 @@ QString nomeVivo(Archivio a)
     return QFileInfo(backup::percorsoArchivio(a, QStringLiteral("2009"))).fileName();
 }
 
+// Cards with every field filled as far as its box lets it: digits in the
+// digits-only boxes, a tax code, accented text, and notes of several lines
+// (one indented by a tab) that run to the field's end, where the width cuts
+// a line break after its CR.
+QByteArray schedeComplete(Archivio archivio, int n)
+{
+    const bool intestatari = archivio == Archivio::Intestatari;
+    const schede::Tracciato &t = intestatari ? SchedaIntestatario::tracciato() : SchedaEsecutore::tracciato();
+    QByteArray b;
+    for (int i = 1; i <= n; ++i) {
+        schede::Scheda s(t);
+        for (int k = 0; k < t.numeroCampi(); ++k) {
+            const QString campo = t.campo(k).nome;
+            const int larghezza = t.campo(k).larghezza;
+            QString valore;
+            if (campo == QLatin1String("Not")) {
+                valore = QStringLiteral("Prima riga della scheda %1\r\n\tseconda riga: così è, € 12,50\r\n").arg(i);
+                while (valore.size() < larghezza - 1)
+                    valore += QStringLiteral("parola ");
+                valore = valore.left(larghezza - 1) + QStringLiteral("\r\noltre il campo");
+            } else if (campo == QLatin1String("CodFisc")) {
+                valore = QStringLiteral("RSSNCC80A01H50%1X").arg(i % 10);
+            } else if (QStringList{"CC", "Iva", "Carta"}.contains(campo) || campo.endsWith(QLatin1String("Cent"))
+                       || QStringList{"Terreni", "Aree", "Abitazione", "Altri", "Detrazione", "Cifre", "CentCifra"}
+                              .contains(campo)) {
+                valore = QString::number(1234567890123456LL + i).right(larghezza);
+            } else if (campo == QLatin1String("Ema")) {
+                valore = QStringLiteral("niccolo.rossi%1@esempio.it").arg(i);
+            } else {
+                valore = QStringLiteral("%1 %2 ROSSI NICCOLÒ - VIA SANT'ANNA 3/B - 37100 VERONA ÀÈÉÌÒÙ")
+                             .arg(campo)
+                             .arg(i);
+                valore = valore.left(larghezza);
+            }
+            s.imposta(k, valore);
+        }
+        b += s.codifica();
+    }
+    return b;
+}
+
+QByteArray datiProva(const QString &nome)
+{
+    QFile f(QStringLiteral(QUORVALE_TEST_DATA "/") + nome);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QByteArray guidaPdf()
 {
     QFile f(QStringLiteral(QUORVALE_PROGRAM_DIR "/Guida.pdf"));
@@ -72,6 +119,31 @@ void TestRipristino::fileOfferti_data()
         const QByteArray altra = a == Archivio::Anno ? copiaProva(Archivio::Intestatari, 5)
                                                      : copiaProva(Archivio::Anno, 49);
         QTest::addRow("%s: copia di un altro archivio", nome) << a << altra << rifiuto;
+        if (a == Archivio::Anno)
+            continue;
+
+        // Real cards restore byte for byte; the other registry's copy is
+        // refused, with one card (a payer card is longer than a holder
+        // card) or many.
+        const Archivio altro = a == Archivio::Intestatari ? Archivio::Esecutori : Archivio::Intestatari;
+        const QString dati = a == Archivio::Intestatari ? QStringLiteral("intestatario_scheda.idb")
+                                                        : QStringLiteral("esecutore_scheda.edb");
+        const QString datiAltro = a == Archivio::Intestatari ? QStringLiteral("esecutore_scheda.edb")
+                                                             : QStringLiteral("intestatario_scheda.idb");
+        QVERIFY(!datiProva(dati).isEmpty() && !datiProva(datiAltro).isEmpty());
+        QTest::addRow("%s: una scheda", nome) << a << copiaProva(a, 1) << QString();
+        QTest::addRow("%s: scheda reale", nome) << a << datiProva(dati) << QString();
+        QTest::addRow("%s: schede piene", nome) << a << schedeComplete(a, 7) << QString();
+        QTest::addRow("%s: schede piene, record parziale in fondo", nome)
+            << a << schedeComplete(a, 2) + schedeComplete(a, 1).left(300) << QString();
+        QTest::addRow("%s: una scheda dell'altra anagrafica", nome) << a << copiaProva(altro, 1) << rifiuto;
+        QTest::addRow("%s: più schede dell'altra anagrafica", nome) << a << copiaProva(altro, 5) << rifiuto;
+        QTest::addRow("%s: scheda reale dell'altra anagrafica", nome) << a << datiProva(datiAltro) << rifiuto;
+        QTest::addRow("%s: schede reali dell'altra anagrafica", nome)
+            << a << datiProva(datiAltro) + datiProva(datiAltro) + datiProva(datiAltro) << rifiuto;
+        QTest::addRow("%s: schede piene dell'altra anagrafica", nome) << a << schedeComplete(altro, 7) << rifiuto;
+        QTest::addRow("%s: una scheda piena dell'altra anagrafica", nome)
+            << a << schedeComplete(altro, 1) << rifiuto;
     }
 }
 

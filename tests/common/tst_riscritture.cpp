@@ -29,7 +29,7 @@
 namespace {
 
 enum class Tipo { Regolare, Collegamento, CartellaProtetta };
-enum class Riscrittura { Eliminazione, Salvataggio, Impostazioni, Password, Ripristino };
+enum class Riscrittura { Eliminazione, Salvataggio, Impostazioni, Password, Ripristino, Backup };
 
 const QString P = msg::kParagrafo;
 
@@ -86,6 +86,117 @@ QString scritta(const QString &password, const QByteArray &store)
     return DecodificaPassword(password, archiviopassword::leggi(f.fileName()));
 }
 
+// Runs one rewrite as the user does: *riuscita tells whether the program
+// reported success, *dopo what the file then holds (the password store is
+// checked by reading it back). A restore takes the copy copia; a backup goes
+// into cartellaCopie.
+void esegui(Riscrittura riscrittura, Ambiente &a, const QString &copia, const QString &cartellaCopie, bool *riuscita,
+            QByteArray *dopo)
+{
+    switch (riscrittura) {
+    case Riscrittura::Eliminazione: {
+        FrmCedolarini *w = finestraCedolarini();
+        clic(w, "cmdPrimo");
+        clic(w, "cmdAvanti");
+        a.messaggi.azzera();
+        clic(w, "imgGuida");
+        *riuscita = a.messaggi.ultimo().titolo == QLatin1String("Cancellazione terminata");
+        if (!*riuscita)
+            QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile eliminare il cedolarino corrente.") + P
+                                                    + "Accertarsi che il file di archivio non abbia attributi di "
+                                                      "protezione.");
+        *dopo = cedolarini({1, 3});
+        break;
+    }
+    case Riscrittura::Salvataggio: {
+        // A loaded slip is written in place: the folder need not be writable.
+        FrmCedolarini *w = finestraCedolarini();
+        clic(w, "cmdPrimo");
+        clic(w, "cmdAvanti");
+        a.messaggi.azzera();
+        w->txtCC->setText(QStringLiteral("109"));
+        clic(w, "imgSalva");
+        *riuscita = a.messaggi.ultimo().titolo == QLatin1String("Salvataggio terminato");
+        // Slip 2 as the window builds it, between slips 1 and 3.
+        SchedaCedolarino s;
+        RaccogliScheda(w, s);
+        QCOMPARE(s.valore(QStringLiteral("CC")), QStringLiteral("109"));
+        *dopo = cedolarino(1) + s.codifica() + cedolarino(3);
+        break;
+    }
+    case Riscrittura::Impostazioni:
+        *riuscita = margini::scrivi(margini::kSezione, margini::kSinistro, QStringLiteral("+2,5"));
+        *dopo = "[Margini]\r\nSinistro=+2,5\r\n";
+        break;
+    case Riscrittura::Password: {
+        QVERIFY(avviaProgramma());
+        premiERilascia(frmPassword()->lblCambia);
+        lasciaScorrere();
+        QVERIFY(Finestra::esiste<FrmCambiaPW>());
+        FrmCambiaPW *f = frmCambiaPW();
+        f->txtOldPW->setText(QStringLiteral("bravissimoquel"));
+        f->txtNewPW->setText(QStringLiteral("altrapassword"));
+        f->txtConfirmNew->setText(QStringLiteral("altrapassword"));
+        a.messaggi.azzera();
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+        lasciaScorrere();
+        *riuscita = a.messaggi.ultimo().titolo == QLatin1String("Modifica completata");
+        if (!*riuscita)
+            QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Modifica password non riuscita"));
+        break;
+    }
+    case Riscrittura::Ripristino: {
+        frmSelezione()->txtAnno->setText(QStringLiteral("2009"));
+        frmSelezione()->mostra();
+        a.scelte.percorsi = {copia};
+        Copione copione;
+        copione.poi(QStringLiteral("frmBakFatt00"), [](QWidget *w) {
+                   scegli(w, "optRipDDT");
+                   clic(w, "cmdAvanti");
+               })
+            .poi(QStringLiteral("frmRipFatt01"), [&](QWidget *w) {
+                clic(w, "cmdSelect");
+                clic(w, "cmdEffettua");
+                if (w->isVisible())
+                    clic(w, "cmdEsci");
+            });
+        copione.avvia();
+        paginaInizio(backup::Archivio::Anno)->mostraModale();
+        QVERIFY(copione.finito());
+        *riuscita = a.messaggi.ultimo().titolo == QLatin1String("Ripristino terminato");
+        if (!*riuscita)
+            QCOMPARE(a.messaggi.ultimo().testo,
+                     QStringLiteral("Impossibile effettuare il ripristino.") + P
+                         + "Accertarsi che la cartella del programma e il file di archivio attualmente in uso non "
+                           "siano protetti dalla scrittura.");
+        *dopo = cedolarini({7, 8});
+        break;
+    }
+    case Riscrittura::Backup: {
+        frmSelezione()->txtAnno->setText(QStringLiteral("2009"));
+        frmSelezione()->mostra();
+        a.scelte.percorsi = {cartellaCopie};
+        Copione copione;
+        copione.poi(QStringLiteral("frmBakFatt00"), [](QWidget *w) {
+                   scegli(w, "optBakDDT");
+                   clic(w, "cmdAvanti");
+               })
+            .poi(QStringLiteral("frmBakFatt01"), [&](QWidget *w) {
+                clic(w, "cmdSelect");
+                clic(w, "cmdEffettua");
+                if (w->isVisible())
+                    clic(w, "cmdEsci");
+            });
+        copione.avvia();
+        paginaInizio(backup::Archivio::Anno)->mostraModale();
+        QVERIFY(copione.finito());
+        *riuscita = a.messaggi.ultimo().titolo == QLatin1String("Salvataggio terminato");
+        *dopo = a.leggi(QStringLiteral("2009.ccp"));
+        break;
+    }
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Tipo)
@@ -99,6 +210,8 @@ private slots:
     void percorsoReale();
     void riscritture_data();
     void riscritture();
+    void collegamentiPiantati_data();
+    void collegamentiPiantati();
 };
 
 void TestRiscritture::percorsoReale()
@@ -212,86 +325,9 @@ void TestRiscritture::riscritture()
 
     QByteArray dopo;      // what the file holds when the rewrite went through
     bool riuscita = false;
-    switch (riscrittura) {
-    case Riscrittura::Eliminazione: {
-        FrmCedolarini *w = finestraCedolarini();
-        clic(w, "cmdPrimo");
-        clic(w, "cmdAvanti");
-        a.messaggi.azzera();
-        clic(w, "imgGuida");
-        riuscita = a.messaggi.ultimo().titolo == QLatin1String("Cancellazione terminata");
-        if (!riuscita)
-            QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile eliminare il cedolarino corrente.") + P
-                                                    + "Accertarsi che il file di archivio non abbia attributi di "
-                                                      "protezione.");
-        dopo = cedolarini({1, 3});
-        break;
-    }
-    case Riscrittura::Salvataggio: {
-        // A loaded slip is written in place: the folder need not be writable.
-        FrmCedolarini *w = finestraCedolarini();
-        clic(w, "cmdPrimo");
-        clic(w, "cmdAvanti");
-        a.messaggi.azzera();
-        w->txtCC->setText(QStringLiteral("109"));
-        clic(w, "imgSalva");
-        riuscita = a.messaggi.ultimo().titolo == QLatin1String("Salvataggio terminato");
-        // Slip 2 as the window builds it, between slips 1 and 3.
-        SchedaCedolarino s;
-        RaccogliScheda(w, s);
-        QCOMPARE(s.valore(QStringLiteral("CC")), QStringLiteral("109"));
-        dopo = cedolarino(1) + s.codifica() + cedolarino(3);
-        break;
-    }
-    case Riscrittura::Impostazioni:
-        riuscita = margini::scrivi(margini::kSezione, margini::kSinistro, QStringLiteral("+2,5"));
-        dopo = "[Margini]\r\nSinistro=+2,5\r\n";
-        break;
-    case Riscrittura::Password: {
-        QVERIFY(avviaProgramma());
-        premiERilascia(frmPassword()->lblCambia);
-        lasciaScorrere();
-        QVERIFY(Finestra::esiste<FrmCambiaPW>());
-        FrmCambiaPW *f = frmCambiaPW();
-        f->txtOldPW->setText(QStringLiteral("bravissimoquel"));
-        f->txtNewPW->setText(QStringLiteral("altrapassword"));
-        f->txtConfirmNew->setText(QStringLiteral("altrapassword"));
-        a.messaggi.azzera();
-        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
-        lasciaScorrere();
-        riuscita = a.messaggi.ultimo().titolo == QLatin1String("Modifica completata");
-        if (!riuscita)
-            QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Modifica password non riuscita"));
-        break;
-    }
-    case Riscrittura::Ripristino: {
-        frmSelezione()->txtAnno->setText(QStringLiteral("2009"));
-        frmSelezione()->mostra();
-        a.scelte.percorsi = {copia};
-        Copione copione;
-        copione.poi(QStringLiteral("frmBakFatt00"), [](QWidget *w) {
-                   scegli(w, "optRipDDT");
-                   clic(w, "cmdAvanti");
-               })
-            .poi(QStringLiteral("frmRipFatt01"), [&](QWidget *w) {
-                clic(w, "cmdSelect");
-                clic(w, "cmdEffettua");
-                if (w->isVisible())
-                    clic(w, "cmdEsci");
-            });
-        copione.avvia();
-        paginaInizio(backup::Archivio::Anno)->mostraModale();
-        QVERIFY(copione.finito());
-        riuscita = a.messaggi.ultimo().titolo == QLatin1String("Ripristino terminato");
-        if (!riuscita)
-            QCOMPARE(a.messaggi.ultimo().testo,
-                     QStringLiteral("Impossibile effettuare il ripristino.") + P
-                         + "Accertarsi che la cartella del programma e il file di archivio attualmente in uso non "
-                           "siano protetti dalla scrittura.");
-        dopo = cedolarini({7, 8});
-        break;
-    }
-    }
+    esegui(riscrittura, a, copia, QString(), &riuscita, &dopo);
+    if (QTest::currentTestFailed())
+        return;
 
     // Only a rewrite that needs a new file beside the target fails, and only
     // where that folder may not be written.
@@ -316,6 +352,90 @@ void TestRiscritture::riscritture()
                                                       QStringLiteral(".*")},
                                                      QDir::Files | QDir::Hidden),
              QStringList{nome});
+}
+
+void TestRiscritture::collegamentiPiantati_data()
+{
+    QTest::addColumn<Riscrittura>("riscrittura");
+    QTest::newRow("backup") << Riscrittura::Backup;
+    QTest::newRow("ripristino") << Riscrittura::Ripristino;
+    QTest::newRow("impostazioni") << Riscrittura::Impostazioni;
+    QTest::newRow("password") << Riscrittura::Password;
+    QTest::newRow("eliminazione") << Riscrittura::Eliminazione;
+}
+
+// Another user who may write into the folder (a shared backup folder, a
+// group folder) plants links where the temporary file of a rewrite may go:
+// at the fixed names earlier versions used, and at the very name the
+// program is about to try. The rewrite goes through all the same, and the
+// file the links name is never opened.
+void TestRiscritture::collegamentiPiantati()
+{
+    QFETCH(Riscrittura, riscrittura);
+    Ambiente a;
+    QTemporaryDir altrove;
+    const QString vittima = altrove.filePath(QStringLiteral("file di un altro"));
+    const QByteArray suoi = "dati che non sono del programma\n";
+    {
+        QFile f(vittima);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(suoi);
+    }
+    const QString copie = altrove.filePath(QStringLiteral("copie"));
+    QVERIFY(QDir().mkpath(copie));
+    const QString copia = altrove.filePath(QStringLiteral("copia.bkb"));
+    {
+        QFile f(copia);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(cedolarini({7, 8}));
+    }
+
+    // The file rewritten, as it was.
+    const bool inCopie = riscrittura == Riscrittura::Backup;
+    const QString nome = inCopie ? QStringLiteral("Cedolarini_ICI_anno_2009.bkb") : nomeFile(riscrittura);
+    const QString cartella = inCopie ? copie : a.cartella();
+    a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2, 3}));
+    if (riscrittura == Riscrittura::Impostazioni)
+        a.scrivi(nome, "[Margini]\r\nSinistro=+1,0\r\n");
+    if (riscrittura == Riscrittura::Password)
+        QVERIFY(archiviopassword::scrivi(a.percorso(nome), QStringLiteral("BRAVISSIMOQUEL")));
+    if (inCopie) {
+        QFile f(cartella + QLatin1Char('/') + nome);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("copia di ieri");
+        a.messaggi.accoda(msg::Risposta::Si); // replace it
+    }
+
+    const QStringList piantati = {QLatin1Char('.') + nome + QStringLiteral(".scrittura"),
+                                  nome.section(QLatin1Char('.'), 0, -2) + QStringLiteral(".tmp"),
+                                  QLatin1Char('.') + nome + QStringLiteral(".AAAAAA")};
+    for (const QString &p : piantati)
+        QVERIFY(QFile::link(vittima, cartella + QLatin1Char('/') + p));
+    const QStringList prima = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    filesicuro::fissaNomiTemporanei({QStringLiteral("AAAAAA"), QStringLiteral("BBBBBB")});
+
+    bool riuscita = false;
+    QByteArray dopo;
+    esegui(riscrittura, a, copia, copie, &riuscita, &dopo);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(riuscita);
+    QFile f(cartella + QLatin1Char('/') + nome);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray ora = f.readAll();
+    if (riscrittura == Riscrittura::Password)
+        QCOMPARE(scritta(QStringLiteral("ALTRAPASSWORD"), ora), QStringLiteral("ALTRAPASSWORD"));
+    else
+        QCOMPARE(ora, dopo);
+    // The other user's file is as it was, the links are where they were,
+    // and nothing else is left in the folder.
+    QFile v(vittima);
+    QVERIFY(v.open(QIODevice::ReadOnly));
+    QCOMPARE(v.readAll(), suoi);
+    for (const QString &p : piantati)
+        QCOMPARE(QFileInfo(cartella + QLatin1Char('/') + p).symLinkTarget(), vittima);
+    QCOMPARE(QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), prima);
 }
 
 QTEST_MAIN(TestRiscritture)

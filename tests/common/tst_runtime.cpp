@@ -3,6 +3,8 @@
 #include "common/controls.h"
 #include "common/window.h"
 
+#include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -19,6 +21,7 @@ public:
     }
     CasellaTesto *txtCasella;
     int valore = 0;
+    using Finestra::uscitaDa;
 
 protected:
     void caricamento() override { ++g_caricamenti; }
@@ -87,18 +90,98 @@ private slots:
         QVERIFY(!Finestra::esiste<FrmProva>());
     }
 
-    void fineProgrammaSenzaFinestre()
+    void fineProgrammaSoloSeDetta()
     {
         Ambiente a;
         frmProva()->mostra();
-        // One window taking another's place does not end the program.
         PassaAFinestra(frmProva(), frmAltra(), Modo::NonModale);
         lasciaScorrere(20);
-        QCOMPARE(a.applicazione.terminazioni, 0);
         QVERIFY(frmAltra()->isVisible());
+        // Not even the last window going ends the program: only its exit does.
         frmAltra()->scarica();
         lasciaScorrere(20);
-        QCOMPARE(a.applicazione.terminazioni, 1);
+        QVERIFY(Finestra::caricate().isEmpty());
+        QCOMPARE(a.applicazione.terminazioni, 0);
+    }
+
+    // A close request as the window manager sends it (the title bar's close
+    // box, Alt+F4).
+    static void chiediChiusura(QWidget *w)
+    {
+        QVERIFY(w->windowHandle());
+        w->windowHandle()->close();
+    }
+
+    void chiusuraConUscitaPropria_data()
+    {
+        QTest::addColumn<bool>("visibile");
+        QTest::addColumn<bool>("abilitata");
+        QTest::newRow("uscita a disposizione") << true << true;
+        QTest::newRow("uscita nascosta") << false << true;
+        QTest::newRow("uscita disabilitata") << true << false;
+    }
+
+    void chiusuraConUscitaPropria()
+    {
+        QFETCH(bool, visibile);
+        QFETCH(bool, abilitata);
+        Ambiente a;
+        auto *esci = new QPushButton(QStringLiteral("Esci"), frmProva());
+        esci->setVisible(visibile);
+        esci->setEnabled(abilitata);
+        int premuto = 0;
+        QObject::connect(esci, &QPushButton::clicked, frmProva(), [&premuto] { ++premuto; });
+        frmProva()->uscitaDa(esci);
+        frmProva()->mostra();
+        chiediChiusura(frmProva());
+        lasciaScorrere();
+        // The request presses the way out, and nothing else: the window goes
+        // only where its button takes it.
+        QCOMPARE(premuto, visibile && abilitata ? 1 : 0);
+        QVERIFY(Finestra::esiste<FrmProva>());
+        QVERIFY(frmProva()->isVisible());
+        QCOMPARE(g_scaricamenti, 0);
+    }
+
+    void chiusuraRifiutataSottoUnMessaggio()
+    {
+        Ambiente a;
+        frmProva()->mostra();
+        bool visibileSottoIlBox = false;
+        a.messaggi.mentreAperto = [&](const msg::Richiesta &) {
+            chiediChiusura(frmProva());
+            lasciaScorrere();
+            visibileSottoIlBox = Finestra::esiste<FrmProva>() && frmProva()->isVisible();
+        };
+        msg::mostra(QStringLiteral("Testo"), QStringLiteral("Titolo"));
+        QVERIFY(visibileSottoIlBox);
+        QCOMPARE(g_scaricamenti, 0);
+        // Once the box has been answered the request goes through again.
+        a.messaggi.mentreAperto = {};
+        chiediChiusura(frmProva());
+        lasciaScorrere();
+        QVERIFY(!Finestra::esiste<FrmProva>());
+    }
+
+    void chiusuraRifiutataSottoUnaModale()
+    {
+        Ambiente a;
+        frmProva()->mostra();
+        bool sotto = false, sopra = false;
+        QTimer::singleShot(0, [&] {
+            chiediChiusura(frmProva());
+            lasciaScorrere();
+            sotto = Finestra::esiste<FrmProva>() && frmProva()->isVisible() && frmAltra()->isVisible();
+            // The window on top takes the request.
+            chiediChiusura(frmAltra());
+            sopra = true;
+        });
+        frmAltra()->mostraModale();
+        QTRY_VERIFY(sopra);
+        QVERIFY(sotto);
+        QVERIFY(!Finestra::esiste<FrmAltra>());
+        QVERIFY(frmProva()->isVisible());
+        QCOMPARE(g_scaricamenti, 0);
     }
 
     void tastiECasella_data()

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr unsigned kNessuno = 65534; // the user "nobody"
 
 // The mode bits of a path, without following a link.
 int modo(const QString &percorso)
@@ -90,20 +93,29 @@ class TestOffice : public QObject
     Q_OBJECT
 
 private slots:
-    // Every test works in a temporary folder of its own.
+    // Every test works in temporary folders of its own: the temporary
+    // folder, the user's runtime folder and cache folder.
     void initTestCase()
     {
         QVERIFY(m_tmp.isValid());
-        m_tmpdirPrima = qgetenv("TMPDIR");
+        for (const char *v : {"TMPDIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"})
+            m_prima.append({v, qgetenv(v), qEnvironmentVariableIsSet(v)});
         qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
         QCOMPARE(QDir::tempPath(), m_tmp.path());
+        QVERIFY(QDir().mkpath(runtime()));
+        QVERIFY(QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache()));
+        qputenv("HOME", QFile::encodeName(m_tmp.filePath(QStringLiteral("casa"))));
     }
     void cleanupTestCase()
     {
-        if (m_tmpdirPrima.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", m_tmpdirPrima);
+        for (const auto &[nome, valore, impostata] : std::as_const(m_prima)) {
+            if (impostata)
+                qputenv(nome, valore);
+            else
+                qunsetenv(nome);
+        }
     }
     void cleanup() { office::rimuoviDocumentiDellaSessione(); }
 
@@ -176,7 +188,7 @@ private slots:
         const bool conFoglio = reale.apriFoglio(f);
         const QString foglio = reale.ultimoFile();
 
-        const QString base = m_tmp.filePath(QStringLiteral("quorvale-") + QString::number(::getuid()));
+        const QString base = runtime() + QStringLiteral("/quorvale");
         const QString sessione = office::cartellaDocumentiSessione();
         QCOMPARE(QFileInfo(sessione).absolutePath(), base);
         QCOMPARE(QFileInfo(documento).absolutePath(), sessione);
@@ -190,7 +202,10 @@ private slots:
         QCOMPARE(a.shell.documenti.size(), conFoglio ? 2 : 1);
         // Nothing of ours outside the private folder.
         QCOMPARE(QDir(m_tmp.path()).entryList({QStringLiteral("quorvale*")}, QDir::AllEntries | QDir::Hidden),
-                 QStringList{QFileInfo(base).fileName()});
+                 QStringList());
+        QCOMPARE(QDir(runtime()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"quorvale"});
+        QVERIFY(!QFileInfo::exists(cache()));
 
         // Handed over, the documents stay for the rest of the run.
         office::rimuoviDocumentiPrecedenti();
@@ -226,75 +241,200 @@ private slots:
         QVERIFY(!QFileInfo::exists(sessione));
     }
 
-    // At start: what runs that are gone left is removed, with the documents
-    // older versions left loose in the temporary folder; a live run's
-    // documents (another instance of the program) stay.
+    // At start: what runs that are gone left is removed, and nothing else:
+    // a live run's documents (another instance of the program) stay, and so
+    // does whatever is not a run folder of the program's own.
     void avvioTogliePrecedenti()
     {
-        const QString base = m_tmp.filePath(QStringLiteral("quorvale-") + QString::number(::getuid()));
+        const QString base = runtime() + QStringLiteral("/quorvale");
         const QString mio = office::nuovoFileTemporaneo(QStringLiteral(".odt"));
         QVERIFY(!mio.isEmpty());
 
         // A run that crashed before it had its lock; one whose lock names a
         // process that has ended; one that is still running.
-        QVERIFY(QDir(base).mkpath(QStringLiteral("100-senzablocco/sotto")));
-        creaFile(base + QStringLiteral("/100-senzablocco/sotto/quorvale-aaaaaa.xlsx"));
+        QVERIFY(QDir(base).mkpath(QStringLiteral("100-0000abcd/sotto")));
+        creaFile(base + QStringLiteral("/100-0000abcd/sotto/quorvale-aaaaaa.xlsx"));
         QProcess finito;
         finito.start(QStringLiteral("true"), {});
         QVERIFY(finito.waitForStarted());
         const qint64 pidFinito = finito.processId();
         QVERIFY(finito.waitForFinished());
-        QVERIFY(QDir(base).mkpath(QStringLiteral("200-morta")));
-        creaFile(base + QStringLiteral("/200-morta/quorvale-bbbbbb.odt"));
+        QVERIFY(QDir(base).mkpath(QStringLiteral("200-0000beef")));
+        creaFile(base + QStringLiteral("/200-0000beef/quorvale-bbbbbb.odt"));
         {
-            QFile blocco(base + QStringLiteral("/200-morta.lock"));
+            QFile blocco(base + QStringLiteral("/200-0000beef.lock"));
             QVERIFY(blocco.open(QIODevice::WriteOnly));
             blocco.write(QByteArray::number(pidFinito) + "\ntrue\n" + QSysInfo::machineHostName().toUtf8() + "\n");
         }
-        QVERIFY(QDir(base).mkpath(QStringLiteral("300-viva")));
-        creaFile(base + QStringLiteral("/300-viva/quorvale-cccccc.xlsx"));
-        auto viva = std::make_unique<QLockFile>(base + QStringLiteral("/300-viva.lock"));
+        QVERIFY(QDir(base).mkpath(QStringLiteral("300-00c0ffee")));
+        creaFile(base + QStringLiteral("/300-00c0ffee/quorvale-cccccc.xlsx"));
+        auto viva = std::make_unique<QLockFile>(base + QStringLiteral("/300-00c0ffee.lock"));
         QVERIFY(viva->tryLock(0));
-        // Loose documents of older versions, and files that are not ours.
-        for (const char *n : {"quorvale-dddddd.xlsx", "quorvale-eeeeee.odt", "quorvale-ffffff.pdf", "altro.xlsx"})
+        // Not run folders of the program's: another name, a link with a
+        // run folder's name.
+        QVERIFY(QDir(base).mkpath(QStringLiteral("mia cartella")));
+        creaFile(base + QStringLiteral("/mia cartella/appunti.odt"));
+        QTemporaryDir altrove;
+        creaFile(altrove.filePath(QStringLiteral("dati.odt")));
+        QVERIFY(QFile::link(altrove.path(), base + QStringLiteral("/400-0000dead")));
+        // A run that could use neither folder of the user's left its fresh
+        // folder in the temporary folder; a folder and a document of the
+        // user's there are not the program's.
+        const QString riserva = m_tmp.filePath(QStringLiteral("quorvale-documenti-Ab12Cd"));
+        QVERIFY(QDir(riserva).mkpath(QStringLiteral("500-0000f00d")));
+        QVERIFY(QFile::setPermissions(riserva, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        creaFile(riserva + QStringLiteral("/500-0000f00d/quorvale-dddddd.xlsx"));
+        for (const char *n : {"quorvale-budget.xlsx", "quorvale-eeeeee.odt"})
             creaFile(m_tmp.filePath(QLatin1String(n)));
+        // A folder of the user's that only looks like the program's: not
+        // made private as the program makes its folders.
+        QVERIFY(QDir(m_tmp.path()).mkpath(QStringLiteral("quorvale-documenti-budget/600-0000cafe")));
+        QVERIFY(::chmod(QFile::encodeName(m_tmp.filePath(QStringLiteral("quorvale-documenti-budget"))).constData(),
+                        0755) == 0);
 
         office::rimuoviDocumentiPrecedenti();
         QStringList restano = QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         const QString sessione = QFileInfo(office::cartellaDocumentiSessione()).fileName();
-        QStringList attese = {"300-viva", "300-viva.lock", sessione, sessione + ".lock"};
+        QStringList attese = {"300-00c0ffee", "300-00c0ffee.lock", "400-0000dead", "mia cartella", sessione,
+                              sessione + ".lock"};
         restano.sort();
         attese.sort();
         QCOMPARE(restano, attese);
-        QVERIFY(QFileInfo::exists(base + QStringLiteral("/300-viva/quorvale-cccccc.xlsx")));
+        QVERIFY(QFileInfo::exists(base + QStringLiteral("/300-00c0ffee/quorvale-cccccc.xlsx")));
+        QVERIFY(QFileInfo::exists(base + QStringLiteral("/mia cartella/appunti.odt")));
+        QVERIFY(QFileInfo::exists(altrove.filePath(QStringLiteral("dati.odt"))));
         QVERIFY(QFileInfo::exists(mio));
-        QCOMPARE(QDir(m_tmp.path()).entryList(QDir::Files), (QStringList{"altro.xlsx", "quorvale-ffffff.pdf"}));
+        QVERIFY(!QFileInfo::exists(riserva));
+        QStringList inTmp = QDir(m_tmp.path()).entryList({QStringLiteral("quorvale*")},
+                                                         QDir::AllEntries | QDir::NoDotAndDotDot);
+        inTmp.sort();
+        QCOMPARE(inTmp, (QStringList{"quorvale-budget.xlsx", "quorvale-documenti-budget", "quorvale-eeeeee.odt"}));
+        QVERIFY(QFileInfo::exists(m_tmp.filePath(QStringLiteral("quorvale-documenti-budget/600-0000cafe"))));
 
         // Once that run has ended, the next start removes its documents too.
         viva.reset();
         office::rimuoviDocumentiPrecedenti();
-        QVERIFY(!QFileInfo::exists(base + QStringLiteral("/300-viva")));
-        QVERIFY(!QFileInfo::exists(base + QStringLiteral("/300-viva.lock")));
+        QVERIFY(!QFileInfo::exists(base + QStringLiteral("/300-00c0ffee")));
+        QVERIFY(!QFileInfo::exists(base + QStringLiteral("/300-00c0ffee.lock")));
         QVERIFY(QFileInfo::exists(mio));
     }
 
-    // A private folder that is not a folder of ours (a link planted in a
-    // shared temporary folder) is not used: the export fails, nothing is
-    // written through the link.
-    void cartellaNonNostra()
+    // Another user's run folder in a private folder (put there by hand, as
+    // no other user can) is not removed.
+    void avvioLasciaAltriUtenti()
     {
+        if (::geteuid() != 0)
+            QSKIP("only the superuser can give a folder to another user");
+        const QString base = runtime() + QStringLiteral("/quorvale");
+        QVERIFY(!office::nuovoFileTemporaneo(QStringLiteral(".odt")).isEmpty());
+        const QString altrui = base + QStringLiteral("/700-0000abba");
+        QVERIFY(QDir(altrui).mkpath(QStringLiteral(".")));
+        creaFile(altrui + QStringLiteral("/suo.odt"));
+        QVERIFY(::lchown(QFile::encodeName(altrui).constData(), kNessuno, kNessuno) == 0);
+        office::rimuoviDocumentiPrecedenti();
+        QVERIFY(QFileInfo::exists(altrui + QStringLiteral("/suo.odt")));
+        QDir(altrui).removeRecursively();
+    }
+
+    // A private folder that another user made first, or a link planted in
+    // its place, is never used: the documents go to the next place (the
+    // cache folder, then a fresh folder of the run), and nothing is written
+    // where the other user could read it. A folder of the user's own that
+    // was left open to others is closed and used.
+    void cartellaPiantata_data()
+    {
+        QTest::addColumn<QString>("come");      // what stands at <runtime>/quorvale
+        QTest::addColumn<bool>("ancheCache");   // the same at <cache>/quorvale
+        QTest::addColumn<QString>("attesa");    // where the documents go: runtime, cache, riserva
+        QTest::newRow("collegamento") << "collegamento" << false << "cache";
+        QTest::newRow("collegamento a una cartella nostra") << "collegamento nostro" << false << "cache";
+        QTest::newRow("cartella di un altro") << "altrui 0700" << false << "cache";
+        QTest::newRow("cartella di un altro, 0777") << "altrui 0777" << false << "cache";
+        QTest::newRow("cartella nostra, 0777") << "nostra 0777" << false << "runtime";
+        QTest::newRow("cartella di esecuzione aperta") << "runtime 0755" << false << "cache";
+        QTest::newRow("collegamenti in entrambe") << "collegamento" << true << "riserva";
+        QTest::newRow("cartelle di un altro in entrambe") << "altrui 0777" << true << "riserva";
+    }
+
+    void cartellaPiantata()
+    {
+        QFETCH(QString, come);
+        QFETCH(bool, ancheCache);
+        QFETCH(QString, attesa);
+        if (come.startsWith(QLatin1String("altrui")) && ::geteuid() != 0)
+            QSKIP("only the superuser can give a folder to another user");
         Ambiente a;
         QTemporaryDir altrove;
-        const QString base = m_tmp.filePath(QStringLiteral("quorvale-") + QString::number(::getuid()));
-        QDir(base).removeRecursively();
-        QVERIFY(QFile::link(altrove.path(), base));
+        QVERIFY(QFile::setPermissions(altrove.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                          | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+        auto pianta = [&](const QString &cartella) {
+            const QString base = cartella + QStringLiteral("/quorvale");
+            QVERIFY(QDir().mkpath(cartella));
+            QDir(base).removeRecursively();
+            QFile::remove(base);
+            if (come.startsWith(QLatin1String("collegamento"))) {
+                if (come.endsWith(QLatin1String("nostro")))
+                    QVERIFY(QFile::setPermissions(altrove.path(),
+                                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+                QVERIFY(QFile::link(altrove.path(), base));
+            } else if (come.startsWith(QLatin1String("altrui")) || come.startsWith(QLatin1String("nostra"))) {
+                QVERIFY(QDir().mkpath(base));
+                QVERIFY(::chmod(QFile::encodeName(base).constData(), 0777) == 0);
+                if (come.startsWith(QLatin1String("altrui")))
+                    QVERIFY(::lchown(QFile::encodeName(base).constData(), kNessuno, kNessuno) == 0);
+                if (come.endsWith(QLatin1String("0700")))
+                    QVERIFY(::chmod(QFile::encodeName(base).constData(), 0700) == 0);
+            }
+        };
+        pianta(runtime());
+        if (ancheCache)
+            pianta(cache());
+        if (come == QLatin1String("runtime 0755"))
+            QVERIFY(::chmod(QFile::encodeName(runtime()).constData(), 0755) == 0);
+        const auto rimetti = qScopeGuard([&] {
+            ::chmod(QFile::encodeName(runtime()).constData(), 0700);
+            for (const QString &c : {runtime(), cache()}) {
+                const QString base = c + QStringLiteral("/quorvale");
+                if (QFileInfo(base).isSymLink())
+                    QFile::remove(base);
+                else
+                    QDir(base).removeRecursively();
+            }
+        });
+
         office::ServizioReale reale;
         QTextDocument d;
         d.setPlainText(QStringLiteral("Scheda"));
-        QVERIFY(!reale.apriDocumento(d));
-        QVERIFY(a.shell.documenti.isEmpty());
-        QCOMPARE(QDir(altrove.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-        QVERIFY(QFile::remove(base));
+        QVERIFY(reale.apriDocumento(d));
+        const QString documento = reale.ultimoFile();
+        QCOMPARE(a.shell.documenti, QList<QString>{documento});
+        const QString sessione = office::cartellaDocumentiSessione();
+        const QString base = QFileInfo(sessione).absolutePath();
+        if (attesa == QLatin1String("riserva")) {
+            QCOMPARE(QFileInfo(base).absolutePath(), m_tmp.path());
+            QVERIFY(QFileInfo(base).fileName().startsWith(QLatin1String("quorvale-documenti-")));
+        } else {
+            QCOMPARE(base, (attesa == QLatin1String("cache") ? cache() : runtime()) + QStringLiteral("/quorvale"));
+        }
+        QCOMPARE(modo(base), 0700);
+        QCOMPARE(modo(sessione), 0700);
+        QCOMPARE(modo(documento), 0600);
+        // Nothing went where the link leads or into the other user's folder.
+        QCOMPARE(QDir(altrove.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        if (come.startsWith(QLatin1String("altrui"))) {
+            const QString suo = runtime() + QStringLiteral("/quorvale");
+            QCOMPARE(QDir(suo).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+            QCOMPARE(modo(suo), come.endsWith(QLatin1String("0777")) ? 0777 : 0700);
+        }
+        if (come.startsWith(QLatin1String("collegamento")))
+            QVERIFY(QFileInfo(runtime() + QStringLiteral("/quorvale")).isSymLink());
+
+        // The run's folder goes at the end; a fresh one with it.
+        invecchia(sessione);
+        office::rimuoviDocumentiDellaSessione();
+        QVERIFY(!QFileInfo::exists(documento));
+        QCOMPARE(QFileInfo::exists(base), attesa != QLatin1String("riserva"));
     }
 
     void telefonoComeUrl()
@@ -308,8 +448,17 @@ private slots:
     }
 
 private:
+    QString runtime() const { return m_tmp.filePath(QStringLiteral("run")); }
+    QString cache() const { return m_tmp.filePath(QStringLiteral("cache")); }
+
+    struct Variabile
+    {
+        const char *nome;
+        QByteArray valore;
+        bool impostata;
+    };
     QTemporaryDir m_tmp;
-    QByteArray m_tmpdirPrima;
+    QList<Variabile> m_prima;
 };
 
 QTEST_MAIN(TestOffice)

@@ -24,11 +24,6 @@ inline QString nomeFile(Registro r)
     return r == Registro::Intestatari ? QStringLiteral("Intestatari.idb") : QStringLiteral("Esecutori.edb");
 }
 
-inline QString nomeTemporaneo(Registro r)
-{
-    return r == Registro::Intestatari ? QStringLiteral("Intestatari.tmp") : QStringLiteral("Esecutori.tmp");
-}
-
 inline const char *primoCampo(Registro r)
 {
     return r == Registro::Intestatari ? "txtIntestatario01" : "txtEsecutore";

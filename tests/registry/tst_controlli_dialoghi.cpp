@@ -6,7 +6,6 @@
 #include "registry/frmcf.h"
 #include "shell/frmhelpform.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QtTest>
@@ -385,8 +384,7 @@ void TestControlliDialoghi::copiaENuovo()
     QFETCH(QString, valore);
     QFETCH(bool, sulClic);
     Ambiente a;
-    QClipboard *appunti = QGuiApplication::clipboard();
-    appunti->setText(QStringLiteral("prima"));
+    a.appunti.appunti = QStringLiteral("prima");
     DialogoControllo *d = dialogo(finestra);
     mostraAttiva(d);
     QCOMPARE(d->imgCopia->toolTip(), QStringLiteral(" Copia "));
@@ -399,14 +397,14 @@ void TestControlliDialoghi::copiaENuovo()
              QStringLiteral("Impossibile copiare negli Appunti di Windows. Nessun numero di %1 corrente.").arg(numero));
     QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Operazione non applicabile"));
     QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Informazione);
-    QCOMPARE(appunti->text(), QStringLiteral("prima"));
+    QCOMPARE(a.appunti.appunti, QStringLiteral("prima"));
 
     casella(d)->setText(valore);
     // A right-button release acts only where the icons react to MouseUp.
     rilascia(d->imgCopia, Qt::RightButton);
     QCOMPARE(a.messaggi.mostrati.size(), sulClic ? 1 : 2);
     rilascia(d->imgCopia, Qt::LeftButton);
-    QCOMPARE(appunti->text(), valore);
+    QCOMPARE(a.appunti.appunti, valore);
     QCOMPARE(a.messaggi.ultimo().testo,
              QStringLiteral("Il numero di %1 corrente è stato copiato negli Appunti di Windows con successo.")
                  .arg(numero));

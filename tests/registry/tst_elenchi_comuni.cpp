@@ -4,6 +4,7 @@
 #include "ambiente.h"
 
 #include "common/elenchi.h"
+#include "common/lineprinter.h"
 #include "common/recordfile.h"
 
 #include <QLabel>
@@ -51,6 +52,7 @@ private slots:
     void righeLunghe();
     void stampa();
     void stampaRifiutataOFallita();
+    void impaginazioneDelleVoci();
     void schedaScelta();
 };
 
@@ -341,6 +343,90 @@ void TestElenchiComuni::stampaRifiutataOFallita()
         QVERIFY(!StampaElenco(righe, m));
         QCOMPARE(a.messaggi.mostrati.size(), 1);
     }
+}
+
+// The line printer's entries on the recording printer (A4 portrait, 72
+// points, a few lines a page): an entry that does not fit what is left of
+// the page moves to the next whole, its further lines a hanging indent to
+// the right; an entry taller than a page starts where it is and breaks line
+// by line; entries kept together move together, unless together they are
+// taller than a page.
+void TestElenchiComuni::impaginazioneDelleVoci()
+{
+    Ambiente a;
+    stampa::Stampante &p = stampa::stampante();
+    QVERIFY(p.impostaScala(stampa::Scala::Twip));
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPointSizeF(72);
+    stampa::Carattere c;
+    c.nome = f.family();
+    c.dimensione = 72;
+    const double h = a.stampa.altezzaTesto(QString(), c);
+    const QSizeF area = a.stampa.areaStampabile(QString(), stampa::Pagina{});
+    const int perPagina = int(area.height() / h);
+    QVERIFY(perPagina >= 5);
+    stampalinee::Margini m;
+    m.sinistro = 600;
+    m.destro = 600;
+    const double utile = area.width() - 1200;
+    // Words "<segno>1 <segno>2 ..." until the text is righe lines wide.
+    const auto parole = [&](const QString &segno, double righe) {
+        QString t;
+        for (int i = 1; a.stampa.larghezzaTesto(QString(), t, c) < righe * utile; ++i)
+            t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + segno + QString::number(i);
+        return stampalinee::Voce{t, f};
+    };
+    const auto stampate = [&a](const QString &segno) {
+        QList<stampa::Operazione> r;
+        for (const stampa::Operazione &o : a.stampa.testi())
+            if (o.testo.startsWith(segno))
+                r << o;
+        return r;
+    };
+
+    QList<stampalinee::Voce> voci;
+    for (int i = 0; i < perPagina - 2; ++i)
+        voci << stampalinee::Voce{QStringLiteral("riga"), f};
+    voci << parole(QStringLiteral("b"), 2.2) << parole(QStringLiteral("c"), perPagina + 1.5);
+    QVERIFY(StampaVoci(voci, m, 360));
+    // Two lines were left on the first page: the entry of three or more moved.
+    const QList<stampa::Operazione> b = stampate(QStringLiteral("b"));
+    QVERIFY(b.size() >= 3 && b.size() < perPagina);
+    for (int i = 0; i < b.size(); ++i) {
+        QCOMPARE(b[i].numeroPagina, 2);
+        QCOMPARE(b[i].y, i * h);
+        QCOMPARE(b[i].x, i == 0 ? 600.0 : 960.0);
+    }
+    // The tall one goes on right under it, over the next page.
+    const QList<stampa::Operazione> cc = stampate(QStringLiteral("c"));
+    QVERIFY(cc.size() > perPagina);
+    QCOMPARE(cc.first().numeroPagina, 2);
+    QCOMPARE(cc.first().y, b.size() * h);
+    QVERIFY(cc.last().numeroPagina >= 3);
+    for (int i = 1; i < cc.size(); ++i)
+        QCOMPARE(cc[i].x, 960.0);
+    QVERIFY(p.fineDocumento());
+
+    a.stampa.operazioni.clear();
+    voci.clear();
+    for (int i = 0; i < perPagina - 2; ++i)
+        voci << stampalinee::Voce{QStringLiteral("riga"), f};
+    for (int i = 0; i < 3; ++i)
+        voci << stampalinee::Voce{QStringLiteral("chiusura"), f, i < 2};
+    for (int i = 0; i <= perPagina; ++i)
+        voci << stampalinee::Voce{QStringLiteral("insieme"), f, i < perPagina};
+    QVERIFY(StampaVoci(voci, m, 360));
+    const QList<stampa::Operazione> chiusura = stampate(QStringLiteral("chiusura"));
+    QCOMPARE(chiusura.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(chiusura[i].numeroPagina, 2);
+        QCOMPARE(chiusura[i].y, i * h);
+    }
+    const QList<stampa::Operazione> insieme = stampate(QStringLiteral("insieme"));
+    QCOMPARE(insieme.first().numeroPagina, 2);
+    QCOMPARE(insieme.first().y, 3 * h);
+    QCOMPARE(insieme.last().numeroPagina, 3);
+    QVERIFY(p.fineDocumento());
 }
 
 void TestElenchiComuni::schedaScelta()

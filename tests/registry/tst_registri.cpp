@@ -387,7 +387,7 @@ void TestRegistri::elimina()
     a.messaggi.accoda(msg::Risposta::Si);
     clic(w, "cmdElimina");
     QCOMPARE(a.leggi(nomeFile(registro)), resta);
-    QVERIFY(!QFile::exists(a.percorso(nomeTemporaneo(registro))));
+    QCOMPARE(a.voci(), QStringList{nomeFile(registro)}); // no copy left beside it
     QCOMPARE(posizione(w), mostrata);
     QCOMPARE(testo(w, primoCampo(registro)), mostrata.isEmpty() ? QString() : QStringLiteral("NOME %1").arg(
                                                                                     resta.isEmpty() ? 0 : (n == 1 ? 2 : n - 1)));
@@ -450,7 +450,7 @@ void TestRegistri::guastiEliminazione()
     filesicuro::iniettaGuasto(Passo(passo), occorrenza);
     clic(w, "cmdElimina");
     QCOMPARE(a.leggi(nomeFile(registro)), registroProva(registro, 3));
-    QVERIFY(!QFile::exists(a.percorso(nomeTemporaneo(registro))));
+    QCOMPARE(a.voci(), QStringList{nomeFile(registro)}); // no copy left beside it
     QCOMPARE(a.messaggi.mostrati.size(), 2);
     QCOMPARE(a.messaggi.ultimo().testo, kEliminaFallito);
     QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Messaggio di errore"));

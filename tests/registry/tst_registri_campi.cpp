@@ -4,7 +4,6 @@
 #include "registry/casellanote.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QtTest>
 
 namespace {
@@ -101,7 +100,7 @@ void TestRegistriCampi::incollaConCtrlV()
 {
     Ambiente a;
     ArchivioAnagrafico *w = editore(Registro::Intestatari);
-    QApplication::clipboard()->setText(QStringLiteral("999"));
+    a.appunti.appunti = QStringLiteral("999");
     QWidget *cc = controllo(w, "txtIva");
     QTest::keyClick(cc, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(testo(w, "txtIva"), QString());
@@ -232,7 +231,8 @@ void TestRegistriCampi::limiti()
 }
 
 // The notes take only what the record can hold, typed or pasted: a paste
-// stops at the first character outside Windows-1252.
+// with a character outside Windows-1252 is refused whole, and the message
+// names the character.
 void TestRegistriCampi::noteSoloAnsi()
 {
     Ambiente a;
@@ -244,9 +244,16 @@ void TestRegistriCampi::noteSoloAnsi()
         QApplication::sendEvent(note, &e);
     }
     QCOMPARE(note->testoScheda(), QString::fromUtf8("è"));
-    QApplication::clipboard()->setText(QString::fromUtf8(" caffè\n€ 5 北京 dopo"));
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QVERIFY(a.messaggi.ultimo().testo.contains(QString::fromUtf8("\"😀\"")));
+    a.appunti.appunti = QString::fromUtf8(" caffè\n€ 5 北京 dopo");
     QTest::keyClick(note, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(note->testoScheda(), QString::fromUtf8("è caffè\r\n€ 5 "));
+    QCOMPARE(note->testoScheda(), QString::fromUtf8("è"));
+    QCOMPARE(a.messaggi.mostrati.size(), 2);
+    QVERIFY(a.messaggi.ultimo().testo.contains(QString::fromUtf8("\"北\"")));
+    a.appunti.appunti = QString::fromUtf8(" caffè\n€ 5");
+    QTest::keyClick(note, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(note->testoScheda(), QString::fromUtf8("è caffè\r\n€ 5"));
 }
 
 QTEST_MAIN(TestRegistriCampi)

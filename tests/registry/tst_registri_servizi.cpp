@@ -8,6 +8,8 @@
 #include "shell/frmhelpform.h"
 
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrlQuery>
 #include <QtTest>
@@ -167,7 +169,7 @@ void TestRegistriServizi::composizioneEmail()
         e->txtCorpo->setFocus();
         QTest::keyClicks(e->txtCorpo, QStringLiteral("Buongiorno"));
         QTest::keyClick(e->txtCorpo, Qt::Key_Return);
-        invioFuoco = QApplication::focusWidget() == e->cmdInvia;
+        invioFuoco = e->focusWidget() == e->cmdInvia;
         QTest::mouseClick(e->cmdInvia, Qt::LeftButton);
     });
     clic(w, "cmdEmail");
@@ -324,6 +326,17 @@ void TestRegistriServizi::schedaWordComeScritta()
         bool installato(office::Tipo) override { return true; }
     };
     Ambiente a;
+    // The document goes to a runtime folder of the test's own.
+    QTemporaryDir runtime;
+    const QByteArray runtimePrima = qgetenv("XDG_RUNTIME_DIR");
+    const bool runtimeImpostata = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const auto rimetti = qScopeGuard([&] {
+        if (runtimeImpostata)
+            qputenv("XDG_RUNTIME_DIR", runtimePrima);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    });
     ConWord reale;
     office::installa(&reale);
     ArchivioAnagrafico *w = editore(Registro::Intestatari);

@@ -103,26 +103,33 @@ void TestGuida::spezzaRiga()
     QCOMPARE(stampalinee::spezzaRiga(riga, larghezza, perCarattere), pezzi);
 }
 
-// A line that begins with blanks keeps them on every line it breaks into.
+// A line that begins with blanks keeps them on every line it breaks into;
+// with a hanging indent the lines after the first are that much narrower.
 void TestGuida::pezziRiga_data()
 {
     QTest::addColumn<QString>("riga");
     QTest::addColumn<double>("larghezza");
+    QTest::addColumn<double>("rientro");
     QTest::addColumn<QStringList>("pezzi");
-    QTest::newRow("rientro su ogni pezzo") << "   uno due tre" << 8.0 << QStringList{"   uno ", "   due ", "   tre"};
-    QTest::newRow("senza rientro") << "uno due tre" << 7.0 << QStringList{"uno due ", "tre"};
-    QTest::newRow("parola lunga col rientro") << "  abcdefg" << 5.0 << QStringList{"  abc", "  def", "  g"};
-    QTest::newRow("solo blank") << "   " << 8.0 << QStringList{"   "};
-    QTest::newRow("vuota") << "" << 8.0 << QStringList{""};
+    QTest::newRow("rientro su ogni pezzo") << "   uno due tre" << 8.0 << 0.0 << QStringList{"   uno ", "   due ", "   tre"};
+    QTest::newRow("senza rientro") << "uno due tre" << 7.0 << 0.0 << QStringList{"uno due ", "tre"};
+    QTest::newRow("parola lunga col rientro") << "  abcdefg" << 5.0 << 0.0 << QStringList{"  abc", "  def", "  g"};
+    QTest::newRow("solo blank") << "   " << 8.0 << 0.0 << QStringList{"   "};
+    QTest::newRow("vuota") << "" << 8.0 << 2.0 << QStringList{""};
+    QTest::newRow("sporgente") << "uno due tre quattro" << 7.0 << 2.0 << QStringList{"uno due ", "tre ", "quatt", "ro"};
+    QTest::newRow("sporgente coi blank") << "  uno due tre quattro" << 9.0 << 2.0
+                                         << QStringList{"  uno due ", "  tre ", "  quatt", "  ro"};
+    QTest::newRow("sporgente, sta tutta") << "uno due" << 7.0 << 2.0 << QStringList{"uno due"};
 }
 
 void TestGuida::pezziRiga()
 {
     QFETCH(QString, riga);
     QFETCH(double, larghezza);
+    QFETCH(double, rientro);
     QFETCH(QStringList, pezzi);
     const auto perCarattere = [](const QString &s) { return double(s.size()); };
-    QCOMPARE(stampalinee::pezziRiga(riga, larghezza, perCarattere), pezzi);
+    QCOMPARE(stampalinee::pezziRiga(riga, larghezza, perCarattere, rientro), pezzi);
 }
 
 void TestGuida::mostraGuida()

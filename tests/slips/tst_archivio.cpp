@@ -93,7 +93,6 @@ void TestArchivio::archivioNuovoVuoto()
     Ambiente a;
     ArchivioAnnuale archivio(QStringLiteral(" 2009 "));
     QCOMPARE(archivio.percorso(), a.percorso(QStringLiteral("2009.ccp")));
-    QCOMPARE(archivio.percorsoTemporaneo(), a.percorso(QStringLiteral("2009.tmp")));
     QVERIFY(archivio.apri());
     QCOMPARE(archivio.numeroSchede(), 0);
     archivio.chiudi();
@@ -132,15 +131,17 @@ void TestArchivio::motoreGenerico()
     };
     QCOMPARE(tracciato.lunghezza(), 849);
     a.scrivi(QStringLiteral("Intestatari.idb"), scheda("A") + scheda("B") + scheda("C"));
+    // A copy that an older version left under a fixed name is not ours to
+    // open or remove.
     a.scrivi(QStringLiteral("Intestatari.tmp"), QByteArray(849 * 7, 'x'));
 
     schede::FileSchede file(a.percorso(QStringLiteral("Intestatari.idb")), tracciato.lunghezza());
-    QCOMPARE(file.percorsoTemporaneo(), a.percorso(QStringLiteral("Intestatari.tmp")));
     QVERIFY(file.apri());
     QCOMPARE(file.numeroSchede(), 3);
     QVERIFY(file.elimina(2));
     QCOMPARE(a.leggi(QStringLiteral("Intestatari.idb")), scheda("A") + scheda("C"));
-    QVERIFY(!QFile::exists(a.percorso(QStringLiteral("Intestatari.tmp"))));
+    QCOMPARE(a.voci(), (QStringList{"Intestatari.idb", "Intestatari.tmp"}));
+    QCOMPARE(a.leggi(QStringLiteral("Intestatari.tmp")), QByteArray(849 * 7, 'x'));
 
     schede::FileSchede di_nuovo(a.percorso(QStringLiteral("Intestatari.idb")), tracciato.lunghezza());
     QVERIFY(di_nuovo.apri());

@@ -256,7 +256,7 @@ void TestCedolarini::elimina()
     QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Il cedolarino I.C.I. è stato rimosso dall'archivio."));
     QCOMPARE(a.leggi(kArchivio), resta);
     QVERIFY(QFile::exists(a.percorso(kArchivio)));
-    QVERIFY(!QFile::exists(a.percorso(QStringLiteral("2009.tmp"))));
+    QCOMPARE(a.voci(), QStringList{kArchivio}); // no copy left beside it
     QCOMPARE(posizione(w), mostrata);
     QCOMPARE(testo(w, "txtCC"), conto);
 }
@@ -301,7 +301,9 @@ void TestCedolarini::eliminaConCopiaResidua()
     clic(w, "cmdAvanti");
     clic(w, "imgGuida");
     QCOMPARE(a.leggi(kArchivio), archivioProva({1, 3}));
-    QVERIFY(!QFile::exists(a.percorso(QStringLiteral("2009.tmp"))));
+    // A copy an older version left is neither used nor removed.
+    QCOMPARE(a.leggi(QStringLiteral("2009.tmp")), archivioProva(9));
+    QCOMPARE(a.voci(), (QStringList{"2009.ccp", "2009.tmp"}));
 }
 
 void TestCedolarini::guastiEliminazione_data()
@@ -331,7 +333,7 @@ void TestCedolarini::guastiEliminazione()
     filesicuro::iniettaGuasto(Passo(passo), occorrenza);
     clic(w, "imgGuida");
     QCOMPARE(a.leggi(kArchivio), archivioProva(5));
-    QVERIFY(!QFile::exists(a.percorso(QStringLiteral("2009.tmp"))));
+    QCOMPARE(a.voci(), QStringList{kArchivio}); // no copy left beside it
     QCOMPARE(a.messaggi.mostrati.size(), 2); // the question, then the failure
     QCOMPARE(a.messaggi.ultimo().testo, kM10);
     QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Messaggio di errore"));

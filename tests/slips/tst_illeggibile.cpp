@@ -2,6 +2,9 @@
 #include "utentecomune.h"
 #include "../registry/registri_prova.h"
 
+#include "registry/frmfindesecutore.h"
+#include "registry/frmfindintestatario.h"
+#include "reports/frmfindvalori.h"
 #include "slips/frmcedolarini.h"
 
 #include <QDir>
@@ -9,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +25,7 @@
 namespace {
 
 enum class Finestre { Cedolarini, Intestatari, Esecutori };
+enum class Elenco { Ricerca, Intestatari, Esecutori };
 enum class Guasto { Cartella, SenzaLettura, CollegamentoPendente };
 
 struct Editore
@@ -63,6 +68,7 @@ QString stato(const QString &percorso)
 
 Q_DECLARE_METATYPE(Finestre)
 Q_DECLARE_METATYPE(Guasto)
+Q_DECLARE_METATYPE(Elenco)
 
 class TestIlleggibile : public QObject
 {
@@ -71,6 +77,8 @@ class TestIlleggibile : public QObject
 private slots:
     void archivioIllegibile_data();
     void archivioIllegibile();
+    void elencoIllegibile_data();
+    void elencoIllegibile();
 };
 
 void TestIlleggibile::archivioIllegibile_data()
@@ -155,6 +163,99 @@ void TestIlleggibile::archivioIllegibile()
     QVERIFY(!QFileInfo::exists(altrove.filePath(e.file)));
     QCOMPARE(QDir(a.cartella()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot),
              QStringList{e.file});
+}
+
+void TestIlleggibile::elencoIllegibile_data()
+{
+    QTest::addColumn<Elenco>("elenco");
+    QTest::addColumn<Guasto>("guasto");
+    const QList<QPair<const char *, Elenco>> elenchi = {
+        {"ricerca dei cedolarini", Elenco::Ricerca}, {"elenco intestatari", Elenco::Intestatari},
+        {"elenco esecutori", Elenco::Esecutori}};
+    const QList<QPair<const char *, Guasto>> guasti = {
+        {"una cartella al suo posto", Guasto::Cartella},
+        {"senza permesso di lettura", Guasto::SenzaLettura},
+        {"collegamento a un file mancante", Guasto::CollegamentoPendente}};
+    for (const auto &e : elenchi)
+        for (const auto &g : guasti)
+            QTest::addRow("%s, %s", e.first, g.first) << e.second << g.second;
+}
+
+// The search lists say that the archive cannot be opened, when they open
+// and at each key, instead of showing a year or a registry without records.
+void TestIlleggibile::elencoIllegibile()
+{
+    QFETCH(Elenco, elenco);
+    QFETCH(Guasto, guasto);
+    Ambiente a;
+    QTemporaryDir altrove;
+    QString file;
+    QByteArray dati;
+    if (elenco == Elenco::Ricerca) {
+        file = QStringLiteral("2009.ccp");
+        dati = archivioProva(2);
+        frmCedolarini()->lblFile->setText(QStringLiteral("2009"));
+    } else {
+        const Registro r = elenco == Elenco::Intestatari ? Registro::Intestatari : Registro::Esecutori;
+        file = nomeFile(r);
+        dati = registroProva(r, 2);
+    }
+    a.scrivi(file, dati);
+    const QString percorso = a.percorso(file);
+    std::optional<UtenteComune> utente;
+    switch (guasto) {
+    case Guasto::Cartella:
+        QVERIFY(QFile::remove(percorso));
+        QVERIFY(QDir().mkdir(percorso));
+        break;
+    case Guasto::SenzaLettura:
+        utente.emplace(QStringList{a.cartella()});
+        if (!utente->attivo())
+            QSKIP("file permissions cannot be made to bind here");
+        QVERIFY(QFile::setPermissions(percorso, QFile::WriteOwner | QFile::WriteUser));
+        break;
+    case Guasto::CollegamentoPendente:
+        QVERIFY(QFile::remove(percorso));
+        QVERIFY(QFile::link(altrove.filePath(file), percorso));
+        break;
+    }
+    const QString prima = stato(percorso);
+
+    QListWidget *lista = nullptr;
+    QWidget *w = nullptr;
+    QWidget *chiave = nullptr;
+    if (elenco == Elenco::Ricerca) {
+        FrmFindValori *f = frmFindValori();
+        w = f;
+        lista = f->List1;
+        chiave = f->cmdData;
+    } else {
+        ElencoAnagrafica *f = elenco == Elenco::Intestatari ? static_cast<ElencoAnagrafica *>(frmFindIntestatario())
+                                                            : frmFindEsecutore();
+        w = f;
+        lista = f->lstCausali;
+        chiave = f->cmdCategoria;
+    }
+    w->show();
+    for (int volta = 1; volta <= 2; ++volta) {
+        if (volta == 2)
+            QTest::mouseClick(chiave, Qt::LeftButton);
+        QCOMPARE(a.messaggi.mostrati.size(), volta);
+        QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile aprire il file."));
+        QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Attenzione: messaggio di errore"));
+        QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Critica);
+        QCOMPARE(a.messaggi.beeps, volta);
+        QCOMPARE(lista->count(), 0);
+        if (elenco != Elenco::Ricerca)
+            QCOMPARE(static_cast<ElencoAnagrafica *>(w)->lblTrovati->text(), QStringLiteral("0 schede trovate"));
+    }
+    QCOMPARE(stato(percorso), prima);
+    if (guasto == Guasto::SenzaLettura) {
+        QVERIFY(QFile::setPermissions(percorso, QFile::ReadOwner | QFile::WriteOwner));
+        utente.reset();
+        QCOMPARE(a.leggi(file), dati);
+    }
+    QVERIFY(!QFileInfo::exists(altrove.filePath(file)));
 }
 
 QTEST_MAIN(TestIlleggibile)

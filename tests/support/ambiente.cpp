@@ -3,8 +3,10 @@
 #include "common/safefile.h"
 #include "common/window.h"
 #include "platform/programfolder.h"
+#include "shell/avvio.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
@@ -18,8 +20,10 @@ Ambiente::Ambiente()
     locali::installa(&locale);
     applicazione::installa(&applicazione);
     office::installa(&office);
+    appunti::installa(&appunti);
     cartella::impostaProgramma(m_cartella.path());
     filesicuro::azzeraGuasti();
+    impostaIconaProgramma();
 }
 
 Ambiente::~Ambiente()
@@ -33,6 +37,7 @@ Ambiente::~Ambiente()
     locali::installa(nullptr);
     applicazione::installa(nullptr);
     office::installa(nullptr);
+    appunti::installa(nullptr);
     cartella::impostaProgramma(QString());
     filesicuro::azzeraGuasti();
 }
@@ -50,6 +55,12 @@ void Ambiente::scrivi(const QString &nome, const QByteArray &dati) const
     QFile f(percorso(nome));
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(dati);
+}
+
+QStringList Ambiente::voci() const
+{
+    return QDir(cartella()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
 }
 
 QByteArray Ambiente::leggi(const QString &nome) const

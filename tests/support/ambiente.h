@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/choosers.h"
+#include "platform/clipboard.h"
 #include "platform/locale.h"
 #include "platform/messages.h"
 #include "platform/office.h"
@@ -29,6 +30,8 @@ public:
     // Writes bytes into a file of the program folder.
     void scrivi(const QString &nome, const QByteArray &dati) const;
     QByteArray leggi(const QString &nome) const;
+    // What the program folder holds (hidden names and links included), sorted.
+    QStringList voci() const;
 
     msg::ServizioRegistrato messaggi;
     chooser::ServizioRegistrato scelte;
@@ -37,6 +40,7 @@ public:
     locali::ServizioRegistrato locale;
     applicazione::ServizioRegistrato applicazione;
     office::ServizioRegistrato office;
+    appunti::ServizioRegistrato appunti;
 
 private:
     QTemporaryDir m_cartella;
