@@ -10,7 +10,7 @@
 #include "reports/frmselezione01.h"
 #include "slips/archivio.h"
 
-#include <QListWidget>
+#include "common/elenchi.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>

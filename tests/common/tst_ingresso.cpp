@@ -18,7 +18,7 @@
 #include "slips/frmselezione.h"
 
 #include <QAction>
-#include <QListWidget>
+#include "common/elenchi.h"
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -409,7 +409,7 @@ void TestIngresso::ricercaIncollata()
 
     immetti(a, w->Text1, Via::Menu, QStringLiteral("35,00 euro su c/c"));
     QCOMPARE(cambi.size(), 1);
-    QCOMPARE(w->List1->selectedItems().size(), 1);
+    QCOMPARE(w->List1->rigaSelezionata(), 0);
     QVERIFY(w->lblClick->isVisible());
 
     w->Text1->clear();
@@ -418,7 +418,7 @@ void TestIngresso::ricercaIncollata()
     immetti(a, w->Text1, Via::ShiftIns, lungo);
     QCOMPARE(w->Text1->text(), lungo);
     QCOMPARE(cambi.size(), 1);
-    QVERIFY(w->List1->selectedItems().isEmpty());
+    QCOMPARE(w->List1->rigaSelezionata(), -1);
     QVERIFY(!w->lblClick->isVisible());
     QVERIFY(a.messaggi.mostrati.isEmpty());
 }

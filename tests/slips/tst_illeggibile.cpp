@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include "common/elenchi.h"
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -221,7 +221,7 @@ void TestIlleggibile::elencoIllegibile()
     }
     const QString prima = stato(percorso);
 
-    QListWidget *lista = nullptr;
+    elenchi::ListaRighe *lista = nullptr;
     QWidget *w = nullptr;
     QWidget *chiave = nullptr;
     if (elenco == Elenco::Ricerca) {
