@@ -81,6 +81,12 @@ private slots:
     void elencoIllegibile();
 };
 
+// The ways an archive can be there and still not open.
+static const QList<QPair<const char *, Guasto>> kGuasti = {
+    {"una cartella al suo posto", Guasto::Cartella},
+    {"senza permesso di lettura", Guasto::SenzaLettura},
+    {"collegamento a un file mancante", Guasto::CollegamentoPendente}};
+
 void TestIlleggibile::archivioIllegibile_data()
 {
     QTest::addColumn<Finestre>("finestra");
@@ -88,12 +94,8 @@ void TestIlleggibile::archivioIllegibile_data()
     const QList<QPair<const char *, Finestre>> finestre = {
         {"cedolarini", Finestre::Cedolarini}, {"intestatari", Finestre::Intestatari},
         {"esecutori", Finestre::Esecutori}};
-    const QList<QPair<const char *, Guasto>> guasti = {
-        {"una cartella al suo posto", Guasto::Cartella},
-        {"senza permesso di lettura", Guasto::SenzaLettura},
-        {"collegamento a un file mancante", Guasto::CollegamentoPendente}};
     for (const auto &f : finestre)
-        for (const auto &g : guasti)
+        for (const auto &g : kGuasti)
             QTest::addRow("%s, %s", f.first, g.first) << f.second << g.second;
 }
 
@@ -172,12 +174,8 @@ void TestIlleggibile::elencoIllegibile_data()
     const QList<QPair<const char *, Elenco>> elenchi = {
         {"ricerca dei cedolarini", Elenco::Ricerca}, {"elenco intestatari", Elenco::Intestatari},
         {"elenco esecutori", Elenco::Esecutori}};
-    const QList<QPair<const char *, Guasto>> guasti = {
-        {"una cartella al suo posto", Guasto::Cartella},
-        {"senza permesso di lettura", Guasto::SenzaLettura},
-        {"collegamento a un file mancante", Guasto::CollegamentoPendente}};
     for (const auto &e : elenchi)
-        for (const auto &g : guasti)
+        for (const auto &g : kGuasti)
             QTest::addRow("%s, %s", e.first, g.first) << e.second << g.second;
 }
 
