@@ -90,8 +90,7 @@ bool byteStampabile(unsigned char b)
     static const std::array<bool, 256> tabella = [] {
         std::array<bool, 256> t{};
         for (int i = 0; i < 256; ++i) {
-            const char16_t u = ansi::decodifica(QByteArray(1, char(i))).at(0).unicode();
-            t[i] = u >= 0x20 && u != 0x7F && !(u >= 0x80 && u <= 0x9F);
+            t[i] = ansi::ammesso(ansi::decodifica(QByteArray(1, char(i))).at(0).unicode());
         }
         return t;
     }();

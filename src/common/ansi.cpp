@@ -27,9 +27,14 @@ int codice(QChar c)
     return -1;
 }
 
+bool controllo(char32_t carattere)
+{
+    return carattere < 0x20 || (carattere >= 0x7F && carattere <= 0x9F);
+}
+
 bool ammesso(char32_t carattere)
 {
-    if (carattere < 0x20 || (carattere >= 0x7F && carattere <= 0x9F))
+    if (controllo(carattere))
         return false;
     return carattere <= 0xFFFF && codice(QChar(char16_t(carattere))) >= 0;
 }

@@ -19,5 +19,7 @@ int codice(QChar c);
 // read back as C1 controls and are refused with them. (The notes box keeps
 // its line breaks and tabs on its own.)
 bool ammesso(char32_t carattere);
+// Whether the character is a control character (C0, DEL or C1).
+bool controllo(char32_t carattere);
 
 } // namespace ansi

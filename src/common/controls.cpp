@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
@@ -135,10 +136,13 @@ std::optional<QString> CasellaTesto::vaglia(const QString &testo, int inizio, in
     QPointer<CasellaTesto> casella(this);
     QString entra;
     m_inIngresso = true;
+    const auto finito = qScopeGuard([casella] {
+        if (casella)
+            casella->m_inIngresso = false;
+    });
     for (const char32_t punto : QStringView(TestoSuUnaRiga(testo)).toUcs4()) {
-        if (!ansi::ammesso(punto) && (punto < 0x20 || (punto >= 0x7F && punto <= 0x9F))) {
+        if (ansi::controllo(punto)) {
             // A control character is nothing a key rule knows.
-            m_inIngresso = false;
             AvvisoCarattere(punto);
             return std::nullopt;
         }
@@ -148,20 +152,15 @@ std::optional<QString> CasellaTesto::vaglia(const QString &testo, int inizio, in
             alTasto(carattere);
         if (!casella)
             return std::nullopt;
-        if (carattere == 0 || isReadOnly()) {
-            // Refused by the box's rule, with its own warning.
-            m_inIngresso = false;
-            return std::nullopt;
-        }
+        if (carattere == 0 || isReadOnly())
+            return std::nullopt; // refused by the box's rule, with its own warning
         if (!ansi::ammesso(char32_t(carattere))) {
-            m_inIngresso = false;
             AvvisoCarattere(char32_t(carattere));
             return std::nullopt;
         }
         const char32_t scritto = char32_t(carattere);
         entra += QString::fromUcs4(&scritto, 1);
     }
-    m_inIngresso = false;
     // The typing limit cuts what does not fit, as typing would.
     if (m_limite > 0)
         entra.truncate(qMax(0, m_limite - int(prima.size() + dopo.size())));
@@ -296,20 +295,23 @@ QAction *CasellaTesto::azioneIncolla(QMenu *menu)
     return nullptr;
 }
 
-void CasellaTesto::contextMenuEvent(QContextMenuEvent *e)
+void CasellaTesto::menuConIncolla(QWidget *casella, QMenu *menu, const QPoint &dove, bool solaLettura,
+                                  const std::function<void(const QString &)> &immetti)
 {
-    QMenu *menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (QAction *incolla = azioneIncolla(menu)) {
         QObject::disconnect(incolla, &QAction::triggered, nullptr, nullptr);
-        incolla->setEnabled(!isReadOnly() && !appunti::testo().isEmpty());
-        QPointer<CasellaTesto> casella(this);
-        connect(incolla, &QAction::triggered, this, [casella] {
-            if (casella)
-                casella->immetti(appunti::testo());
-        });
+        incolla->setEnabled(!solaLettura && !appunti::testo().isEmpty());
+        // Gone with the box: nothing is handed to a box that is no more.
+        connect(incolla, &QAction::triggered, casella, [immetti] { immetti(appunti::testo()); });
     }
-    menu->popup(e->globalPos());
+    menu->popup(dove);
+}
+
+void CasellaTesto::contextMenuEvent(QContextMenuEvent *e)
+{
+    menuConIncolla(this, createStandardContextMenu(), e->globalPos(), isReadOnly(),
+                   [this](const QString &t) { immetti(t); });
 }
 
 void CasellaTesto::mouseReleaseEvent(QMouseEvent *e)

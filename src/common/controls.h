@@ -91,6 +91,11 @@ public:
 
     // The Paste entry of a box's standard context menu.
     static QAction *azioneIncolla(QMenu *menu);
+    // Pops up a box's standard context menu at dove, its Paste entry handing
+    // the clipboard's text to immetti (disabled for a read-only box or an
+    // empty clipboard).
+    static void menuConIncolla(QWidget *casella, QMenu *menu, const QPoint &dove, bool solaLettura,
+                               const std::function<void(const QString &)> &immetti);
 
 signals:
     void fuocoPreso();

@@ -11,7 +11,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHelpEvent>
@@ -140,7 +139,6 @@ QString FinaleRiga(qint64 numero, const QString &apertura)
 
 RigaElenco::RigaElenco(const schede::Tracciato &tracciato, const QString &apertura)
     : m_tracciato(&tracciato)
-    , m_apertura(apertura)
     , m_aperturaAnsi(ansi::codifica(apertura))
 {
     Q_ASSERT(ansi::decodifica(m_aperturaAnsi) == apertura);
@@ -150,7 +148,7 @@ RigaElenco &RigaElenco::campo(const QString &nome)
 {
     const int i = m_tracciato->indice(nome);
     Q_ASSERT_X(i >= 0, "RigaElenco::campo", qPrintable(nome));
-    m_pezzi.append(Pezzo{i, QString(), QByteArray()});
+    m_pezzi.append(Pezzo{i, QByteArray()});
     return *this;
 }
 
@@ -158,7 +156,7 @@ RigaElenco &RigaElenco::testo(const QString &letterale)
 {
     // The lines are kept as Windows-1252 bytes: so are their fixed texts.
     Q_ASSERT(ansi::decodifica(ansi::codifica(letterale)) == letterale);
-    m_pezzi.append(Pezzo{-1, letterale, ansi::codifica(letterale)});
+    m_pezzi.append(Pezzo{-1, ansi::codifica(letterale)});
     return *this;
 }
 
@@ -171,15 +169,9 @@ RigaElenco &RigaElenco::chiave(const QString &nome)
 
 QString RigaElenco::riga(const SchedaLetta &s) const
 {
-    QString r;
-    for (const Pezzo &p : m_pezzi) {
-        if (p.campo >= 0)
-            s.aggiungiValore(p.campo, r);
-        else
-            r += p.letterale;
-    }
-    r += FinaleRiga(s.numero(), m_apertura);
-    return r;
+    RigheCompatte r;
+    aggiungiRiga(s, r);
+    return r.testo(0);
 }
 
 void RigaElenco::aggiungiRiga(const SchedaLetta &s, RigheCompatte &righe) const
@@ -545,13 +537,6 @@ int ListaRighe::larghezzaRigaPiuLarga() const
     int piuLarga = 0;
     if (n == 0) {
         piuLarga = 0;
-    } else if (QFontInfo(font()).fixedPitch()) {
-        // Fixed pitch: the longest line (the first of them) is the widest.
-        int indice = 0;
-        for (int r = 1; r < n; ++r)
-            if (m_modello->byte(r).size() > m_modello->byte(indice).size())
-                indice = r;
-        piuLarga = misura.horizontalAdvance(riga(indice));
     } else {
         // The lines' widths summed from their characters' advances (a byte
         // is a character): at least the width of any line as drawn, short

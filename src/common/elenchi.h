@@ -95,11 +95,9 @@ private:
     struct Pezzo
     {
         int campo = -1;
-        QString letterale;
         QByteArray letteraleAnsi;
     };
     const schede::Tracciato *m_tracciato;
-    QString m_apertura;
     QByteArray m_aperturaAnsi;
     QList<Pezzo> m_pezzi;
     int m_chiave = -1;
@@ -219,7 +217,7 @@ public:
 
     void impostaLarghezza(Larghezza l);
     // The pixel width of the widest line's text, measured once per fill
-    // (0 for an empty list). With a fixed-pitch font the longest line.
+    // (0 for an empty list).
     int larghezzaRigaPiuLarga() const;
     // Every line this many pixels wide (the list scrolls sideways over
     // them); 0 goes back to the width the mode gives.

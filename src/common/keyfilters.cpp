@@ -1,5 +1,6 @@
 #include "common/keyfilters.h"
 
+#include "common/ansi.h"
 #include "common/behaviours.h"
 #include "common/controls.h"
 #include "common/recordfile.h"
@@ -78,8 +79,7 @@ const QString &vietatiCodFisc()
 void AvvisoCarattere(char32_t carattere)
 {
     const QString codice = QStringLiteral("U+%1").arg(uint(carattere), 4, 16, QLatin1Char('0')).toUpper();
-    const bool controllo = carattere < 0x20 || (carattere >= 0x7F && carattere <= 0x9F);
-    const QString nome = controllo ? QStringLiteral("Il carattere di controllo %1").arg(codice)
+    const QString nome = ansi::controllo(carattere) ? QStringLiteral("Il carattere di controllo %1").arg(codice)
                                    : QStringLiteral("Il carattere \"%1\" (%2)")
                                          .arg(QString::fromUcs4(&carattere, 1), codice);
     msg::mostra(nome + QStringLiteral(" non pu\u00f2 essere memorizzato negli archivi del programma."),

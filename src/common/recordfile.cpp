@@ -237,7 +237,7 @@ bool FileSchede::elimina(qint64 n)
             QFile::remove(temporaneo);
         return false;
     };
-    if (!filesicuro::creaTemporaneo(reale, copia, &temporaneo) || !filesicuro::modoDiSostituzione(copia, reale))
+    if (!filesicuro::creaTemporaneo(reale, copia, &temporaneo))
         return fallito();
 
     // The whole records before and after n, copied in blocks.

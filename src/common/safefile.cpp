@@ -76,7 +76,13 @@ bool creaTemporaneo(const QString &percorso, QFile &f, QString *temporaneo)
                 continue;
             return false;
         }
-        if (!f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        // The mode of the file it replaces, or of a new file under the
+        // user's file-creation mask.
+        struct stat st;
+        const mode_t modo = ::stat(QFile::encodeName(percorso).constData(), &st) == 0
+                                ? st.st_mode & 0777
+                                : 0666 & ~mascheraCreazione();
+        if (::fchmod(fd, modo) != 0 || !f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             const int numeroErrore = errno;
             ::close(fd);
             ::unlink(QFile::encodeName(nome).constData());
@@ -88,15 +94,6 @@ bool creaTemporaneo(const QString &percorso, QFile &f, QString *temporaneo)
     }
     errno = EEXIST;
     return false;
-}
-
-bool modoDiSostituzione(QFile &temporaneo, const QString &percorso)
-{
-    struct stat st;
-    const mode_t modo = ::stat(QFile::encodeName(percorso).constData(), &st) == 0
-                            ? st.st_mode & 0777
-                            : 0666 & ~mascheraCreazione();
-    return ::fchmod(temporaneo.handle(), modo) == 0;
 }
 
 bool guasto(Passo passo)
@@ -212,7 +209,7 @@ bool scriviTutto(const QString &destinazione, const QByteArray &dati, QString *e
         errno = numeroErrore;
         return false;
     };
-    if (!creaTemporaneo(percorso, f, &tmp) || !modoDiSostituzione(f, percorso))
+    if (!creaTemporaneo(percorso, f, &tmp))
         return fallito(QStringLiteral("apertura"));
     if (!scrivi(f, dati))
         return fallito(QStringLiteral("scrittura"));

@@ -44,16 +44,13 @@ bool scriviTutto(const QString &percorso, const QByteArray &dati, QString *error
 
 // A new temporary file beside the file that percorso names, in the same
 // folder: "." + that file's name + "." + six random letters and digits,
-// created exclusively, without following a link, with mode 0600, and open
-// for writing in f (which must be closed); its path goes to *temporaneo. A
-// name already taken, by anything, is passed over for another. False, with
-// errno set, when no file can be created there (a step of the seam:
-// Apertura).
+// created exclusively, without following a link, with mode 0600, then
+// given the mode bits of the file it is to replace (when there is none yet,
+// those of a new file under the user's file-creation mask), and open for
+// writing in f (which must be closed); its path goes to *temporaneo. A name
+// already taken, by anything, is passed over for another. False, with errno
+// set, when no file can be made there (a step of the seam: Apertura).
 bool creaTemporaneo(const QString &percorso, QFile &f, QString *temporaneo);
-// Gives the temporary file the mode bits of the file it is to replace, or,
-// when there is none yet, those of a new file under the user's file-creation
-// mask.
-bool modoDiSostituzione(QFile &temporaneo, const QString &percorso);
 
 // Checked steps on an open file, each consulting the seam.
 bool apri(QFile &f, QIODevice::OpenMode modo);

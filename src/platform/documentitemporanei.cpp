@@ -64,6 +64,18 @@ QByteArray nativo(const QString &percorso)
     return QFile::encodeName(percorso);
 }
 
+// Whether a path is a real folder (with cartella) or a plain file of this
+// user's, not a link; its mode bits go to *modo.
+bool nostro(const QString &percorso, bool cartella, mode_t *modo = nullptr)
+{
+    struct stat st {};
+    if (::lstat(nativo(percorso).constData(), &st) != 0)
+        return false;
+    if (modo)
+        *modo = st.st_mode & 07777;
+    return (cartella ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) && st.st_uid == ::geteuid();
+}
+
 // A folder of this user's that no one else may enter: a real folder (not a
 // link), owned by the user, mode 0700 (put right when it is the user's own).
 // With crea, a missing one is made.
@@ -72,12 +84,10 @@ bool cartellaPrivata(const QString &percorso, bool crea)
     const QByteArray nome = nativo(percorso);
     if (crea && ::mkdir(nome.constData(), 0700) != 0 && errno != EEXIST)
         return false;
-    struct stat st {};
-    if (::lstat(nome.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    mode_t modo = 0;
+    if (!nostro(percorso, true, &modo))
         return false;
-    if ((st.st_mode & 07777) != 0700 && ::chmod(nome.constData(), 0700) != 0)
-        return false;
-    return true;
+    return modo == 0700 || ::chmod(nome.constData(), 0700) == 0;
 }
 
 // A folder of the user's own that no other user may write into (the runtime
@@ -181,23 +191,12 @@ QString cartellaSessione()
     return QString();
 }
 
-// Whether a path is a real folder (with file) or a plain file of this user's,
-// not a link.
-bool nostro(const QString &percorso, bool cartella)
-{
-    struct stat st {};
-    if (::lstat(nativo(percorso).constData(), &st) != 0)
-        return false;
-    return (cartella ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) && st.st_uid == ::geteuid();
-}
-
 // A fresh folder as the program makes it: a real folder of the user's, mode
 // 0700 exactly.
 bool comeFresca(const QString &percorso)
 {
-    struct stat st {};
-    return ::lstat(nativo(percorso).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
-           && (st.st_mode & 07777) == 0700;
+    mode_t modo = 0;
+    return nostro(percorso, true, &modo) && modo == 0700;
 }
 
 // Removes from a private folder what runs that are no longer alive left:
@@ -237,7 +236,7 @@ void rimuoviDocumentiPrecedenti()
 {
     for (const Posto &p : postiStabili()) {
         const QString base = p.genitore + QLatin1Char('/') + kCartella;
-        if (cartellaDellUtente(p.genitore, p.vietati) && nostro(base, true) && cartellaPrivata(base, false))
+        if (cartellaDellUtente(p.genitore, p.vietati) && cartellaPrivata(base, false))
             rimuoviRunConcluse(base);
     }
     // The fresh folders of earlier runs that could use no lasting place.

@@ -83,6 +83,17 @@ QPageLayout::Orientation orientamentoQt(Orientamento o)
 
 // ---- Real devices ----------------------------------------------------------
 
+// A text's width and a line's height on a device, in twips.
+double larghezzaSu(QPaintDevice *d, const QString &t, const Carattere &c)
+{
+    return QFontMetricsF(fontDi(c), d).horizontalAdvance(t) * 1440.0 / d->logicalDpiX();
+}
+
+double altezzaSu(QPaintDevice *d, const Carattere &c)
+{
+    return QFontMetricsF(fontDi(c), d).height() * 1440.0 / d->logicalDpiY();
+}
+
 // A job on the PDF printer (a QPdfWriter) or on a CUPS printer (a QPrinter);
 // both draw through a QPainter from the top-left corner of the printable
 // area.
@@ -154,15 +165,8 @@ public:
         }
     }
 
-    double larghezzaTesto(const QString &t, const Carattere &c) override
-    {
-        return QFontMetricsF(fontDi(c), m_carta).horizontalAdvance(t) * 1440.0 / m_carta->logicalDpiX();
-    }
-
-    double altezzaTesto(const Carattere &c) override
-    {
-        return QFontMetricsF(fontDi(c), m_carta).height() * 1440.0 / m_carta->logicalDpiY();
-    }
+    double larghezzaTesto(const QString &t, const Carattere &c) override { return larghezzaSu(m_carta, t, c); }
+    double altezzaTesto(const Carattere &c) override { return altezzaSu(m_carta, c); }
 
 private:
     std::unique_ptr<QPrinter> m_printer;
@@ -226,13 +230,9 @@ public:
 
     double larghezzaTesto(const QString &, const QString &testo, const Carattere &c) override
     {
-        return QFontMetricsF(fontDi(c), misuratore()).horizontalAdvance(testo) * 1440.0 / kRisoluzione;
+        return larghezzaSu(misuratore(), testo, c);
     }
-
-    double altezzaTesto(const QString &, const Carattere &c) override
-    {
-        return QFontMetricsF(fontDi(c), misuratore()).height() * 1440.0 / kRisoluzione;
-    }
+    double altezzaTesto(const QString &, const Carattere &c) override { return altezzaSu(misuratore(), c); }
 
     QSizeF areaStampabile(const QString &nome, const Pagina &pagina) override
     {

@@ -7,9 +7,7 @@
 
 #include <QDropEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMimeData>
-#include <QPointer>
 #include <QTextCursor>
 
 CasellaNote::CasellaNote(const QString &nome, int limite, QWidget *parent)
@@ -127,18 +125,8 @@ void CasellaNote::inputMethodEvent(QInputMethodEvent *e)
 
 void CasellaNote::contextMenuEvent(QContextMenuEvent *e)
 {
-    QMenu *menu = createStandardContextMenu(e->pos());
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (QAction *incolla = CasellaTesto::azioneIncolla(menu)) {
-        QObject::disconnect(incolla, &QAction::triggered, nullptr, nullptr);
-        incolla->setEnabled(!isReadOnly() && !appunti::testo().isEmpty());
-        QPointer<CasellaNote> casella(this);
-        connect(incolla, &QAction::triggered, this, [casella] {
-            if (casella)
-                casella->immetti(appunti::testo());
-        });
-    }
-    menu->popup(e->globalPos());
+    CasellaTesto::menuConIncolla(this, createStandardContextMenu(e->pos()), e->globalPos(), isReadOnly(),
+                                 [this](const QString &t) { immetti(t); });
 }
 
 void CasellaNote::mouseReleaseEvent(QMouseEvent *e)

@@ -36,7 +36,8 @@ const Campi &campi()
 
 namespace {
 
-// testoTipo on the flags' bytes.
+// The kind of payment from the advance and balance flags (their bytes
+// without blanks at the ends); nothing for flags that are neither value.
 QByteArrayView tipoAnsi(QByteArrayView acconto, QByteArrayView saldo)
 {
     static const QByteArray vero = ansi::codifica(SchedaCedolarino::vero());
@@ -55,23 +56,6 @@ QByteArrayView tipoAnsi(QByteArrayView acconto, QByteArrayView saldo)
 }
 
 } // namespace
-
-QString testoTipo(const QString &acconto, const QString &saldo)
-{
-    const QString a = schede::senzaBlank(acconto);
-    const QString s = schede::senzaBlank(saldo);
-    const QString vero = SchedaCedolarino::vero();
-    const QString falso = SchedaCedolarino::falso();
-    if (a == vero && s == vero)
-        return QStringLiteral("Vers. annuale di euro ");
-    if (a == vero && s == falso)
-        return QStringLiteral("Vers. in acconto di euro ");
-    if (a == falso && s == vero)
-        return QStringLiteral("Vers. a saldo di euro ");
-    if (a == falso && s == falso)
-        return QStringLiteral("Vers. non indicato ");
-    return QString();
-}
 
 void aggiungiRiga(Tipo tipo, const elenchi::SchedaLetta &s, elenchi::RigheCompatte &r)
 {
@@ -121,13 +105,6 @@ void aggiungiRiga(Tipo tipo, const elenchi::SchedaLetta &s, elenchi::RigheCompat
     r.chiudiRiga();
 }
 
-QString riga(Tipo tipo, const elenchi::SchedaLetta &s)
-{
-    elenchi::RigheCompatte r;
-    aggiungiRiga(tipo, s, r);
-    return r.testo(0);
-}
-
 bool Filtro::compreso(const elenchi::SchedaLetta &s) const
 {
     switch (m_tipo) {
@@ -146,11 +123,6 @@ Filtro::Filtro(Tipo tipo, const QString &nome)
     const QString n = schede::senzaBlank(nome);
     m_nome = ansi::codifica(n);
     m_valido = ansi::decodifica(m_nome) == n;
-}
-
-bool compreso(Tipo tipo, const elenchi::SchedaLetta &s, const QString &nome)
-{
-    return Filtro(tipo, nome).compreso(s);
 }
 
 bool importo(const elenchi::SchedaLetta &s, double *valore)
@@ -206,7 +178,7 @@ QString testoTotale(double totale)
 namespace {
 
 // The names kept once each, sorted, of the names that differ only in case
-// the first in the sorted order. testo(i) gives name i of n.
+// the first in the sorted order.
 QStringList unici(const elenchi::RigheCompatte &diversi)
 {
     const std::vector<quint32> ordine = elenchi::OrdineRighe(diversi);
@@ -228,31 +200,13 @@ QStringList unici(const elenchi::RigheCompatte &diversi)
 
 QStringList nomiUnici(const QStringList &nomi)
 {
-    // A name met again exactly changes nothing (the sort is stable: its first
-    // time comes first and the others are dropped below), so each is sorted once.
-    QStringList diversi;
-    {
-        QSet<QString> visti;
-        visti.reserve(nomi.size());
-        for (const QString &n : nomi) {
-            if (visti.contains(n))
-                continue;
-            visti.insert(n);
-            diversi.append(n);
-        }
-    }
-    elenchi::OrdinaRighe(diversi);
-    QStringList unici;
-    QSet<QString> visti;
-    visti.reserve(diversi.size());
-    for (const QString &n : std::as_const(diversi)) {
-        const QString minuscolo = n.toLower();
-        if (visti.contains(minuscolo))
-            continue;
-        visti.insert(minuscolo);
-        unici.append(n);
-    }
-    return unici;
+    qsizetype byte = 0;
+    for (const QString &n : nomi)
+        byte += n.size();
+    Nomi n(nomi.size(), byte);
+    for (const QString &nome : nomi)
+        n.aggiungi(ansi::codifica(nome));
+    return n.unici();
 }
 
 void Nomi::aggiungi(QByteArrayView nome)

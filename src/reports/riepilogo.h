@@ -13,20 +13,14 @@ namespace riepilogo {
 
 enum class Tipo { Tutti, Pagatore, Beneficiario };
 
-// The kind of payment from the advance and balance flags.
-QString testoTipo(const QString &acconto, const QString &saldo);
-
-// The summary line of one slip (fixed columns: names cut or padded to 34
-// characters, the account to 8).
-QString riga(Tipo tipo, const elenchi::SchedaLetta &cedolarino);
-// The same line added to righe.
+// The summary line of one slip added to righe (fixed columns: names cut or
+// padded to 34 characters, the account to 8).
 void aggiungiRiga(Tipo tipo, const elenchi::SchedaLetta &cedolarino, elenchi::RigheCompatte &righe);
 
-// Whether the slip belongs to the summary: every slip for Tutti; for
+// Whether a slip belongs to the summary: every slip for Tutti; for
 // Pagatore the payer, for Beneficiario the holder's first line equals the
-// chosen name exactly (both without blanks at their ends).
-bool compreso(Tipo tipo, const elenchi::SchedaLetta &cedolarino, const QString &nome);
-// The same test with the name prepared once for every slip.
+// chosen name exactly (both without blanks at their ends). The name is
+// prepared once for every slip.
 class Filtro
 {
 public:
@@ -62,7 +56,7 @@ QString testoTotale(double totale);
 // names that differ only in case the first in the sorted order stays.
 QStringList nomiUnici(const QStringList &nomi);
 // The same over the fields of an archive: each name is kept once, as its
-// bytes, while the archive is read.
+// bytes (Windows-1252), while the archive is read.
 class Nomi
 {
 public:
