@@ -21,6 +21,9 @@ int main(int argc, char *argv[])
 
     caratteri::impostaSostituti();
     impostaIconaProgramma();
+    // A second copy on the same program folder ends here, touching nothing.
+    if (!riservaCartellaProgramma())
+        return 1;
     // Temporary documents: what earlier runs left goes now, this run's own
     // when it ends.
     office::rimuoviDocumentiPrecedenti();

@@ -819,7 +819,7 @@ std::optional<SchedaTrovata> TrovaSchedaScelta(const QString &percorso, const sc
     ScorriSchede(percorso, tracciato, [&](const SchedaLetta &s) {
         if (riga(s) != rigaScelta)
             return true;
-        trovata.emplace(SchedaTrovata{s.numero(), s.scheda()});
+        trovata.emplace(SchedaTrovata{s.numero(), s.scheda(), s.byte()});
         return false;
     });
     return trovata;

@@ -317,6 +317,7 @@ struct SchedaTrovata
 {
     qint64 numero = 0;
     schede::Scheda scheda;
+    QByteArray byte; // the record as stored
 };
 
 // One pass from record 1: the first record whose line (riga) equals

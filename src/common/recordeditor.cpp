@@ -13,6 +13,9 @@
 
 namespace {
 
+const char *const kNumeroMostrato = "_numeroSchedaMostrata";
+const char *const kByteMostrati = "_byteSchedaMostrata";
+
 bool casellaPropria(QWidget *w)
 {
     // The line edit inside a combo box or a spin box is not a box of the window.
@@ -84,6 +87,25 @@ qint64 numeroPosizione(const QLabel *posizione)
 QString testoPosizione(qint64 numero)
 {
     return QLatin1Char(' ') + QString::number(numero);
+}
+
+void RicordaSchedaMostrata(QWidget *finestra, qint64 numero, const QByteArray &byte)
+{
+    finestra->setProperty(kNumeroMostrato, numero);
+    finestra->setProperty(kByteMostrati, byte);
+}
+
+bool schedaAncoraMostrata(QWidget *finestra, schede::FileSchede &file, qint64 n)
+{
+    const bool ricordata = finestra->property(kNumeroMostrato).toLongLong() == n;
+    if (ricordata && file.contiene(n, finestra->property(kByteMostrati).toByteArray()))
+        return true;
+    file.chiudi();
+    msg::mostra(QStringLiteral("L'archivio è stato modificato dopo la visualizzazione della scheda corrente: "
+                               "l'operazione è stata annullata e l'archivio è rimasto invariato.")
+                    + msg::kParagrafo + QStringLiteral("I dati presenti nella finestra non sono andati persi."),
+                QStringLiteral("Archivio modificato"), msg::Icona::Esclamazione, msg::Pulsanti::Ok, true);
+    return false;
 }
 
 bool apriOAvvisa(schede::FileSchede &file)

@@ -33,6 +33,19 @@ void RaccogliScheda(QWidget *finestra, schede::Scheda &scheda);
 qint64 numeroPosizione(const QLabel *posizione);
 QString testoPosizione(qint64 numero);
 
+// The record on screen as its file held it when the window loaded it (or
+// last wrote it), kept with the window under its number. Every load of a
+// record into an editor window (browsing, a pick from a list or a search)
+// and every save keeps it here.
+void RicordaSchedaMostrata(QWidget *finestra, qint64 numero, const QByteArray &byte);
+// An overwrite or a deletion of record n acts only on the record on screen:
+// true when the open file still holds, as record n, the bytes kept for n.
+// Otherwise (the file was changed by someone else since, or the window
+// keeps nothing for n) the file is closed, the beep sounds and a message
+// says that the archive changed since the record was shown; nothing is
+// written, and the window keeps what the user typed.
+bool schedaAncoraMostrata(QWidget *finestra, schede::FileSchede &file, qint64 n);
+
 // Opens a record file as browsing does (a missing one counts as empty). Gives
 // false only when the file is there but cannot be opened (no read permission,
 // a folder in its place, a link to a missing file), after the beep and

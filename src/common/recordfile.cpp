@@ -178,6 +178,12 @@ bool FileSchede::leggiBlocco(qint64 da, qint64 quante, QByteArray *byte)
     return letti == attesi;
 }
 
+bool FileSchede::contiene(qint64 n, const QByteArray &record)
+{
+    QByteArray letto;
+    return record.size() == m_lunghezza && leggi(n, &letto) && letto == record;
+}
+
 bool FileSchede::ripristina(qint64 posizione, const QByteArray &vecchi, qint64 lunghezzaVecchia)
 {
     if (m_file.isOpen())

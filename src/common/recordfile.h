@@ -109,6 +109,10 @@ public:
     bool leggi(qint64 n, Scheda *scheda);
     // Records da to da + quante - 1, in one read (for visiting many records).
     bool leggiBlocco(qint64 da, qint64 quante, QByteArray *byte);
+    // Whether record n is stored and holds exactly these bytes (a window
+    // checks so, before it overwrites or deletes it, that the record is
+    // still the one it shows).
+    bool contiene(qint64 n, const QByteArray &record);
 
     // Writes record n, 1 to count + 1: over the stored one, or appended as
     // count + 1, starting where the whole records end (over a trailing

@@ -304,12 +304,14 @@ void ArchivioAnagrafico::NavigaSchede(Verso verso)
     if (n < 1)
         n = 1;
     const auto scheda = schedaVuota();
-    const bool letta = file->leggi(n, scheda.get());
+    QByteArray byte;
+    const bool letta = file->leggi(n, &byte) && scheda->decodifica(byte);
     file->chiudi();
     if (!letta)
         return;
     lblPosizione->setText(testoPosizione(n));
     caricaScheda(*scheda);
+    RicordaSchedaMostrata(this, n, byte);
 }
 
 void ArchivioAnagrafico::NuovaScheda()
@@ -339,9 +341,11 @@ void ArchivioAnagrafico::SalvaScheda()
     if (lblPosizione->text().isEmpty()) {
         // A new card is appended and takes its number once it is stored.
         const qint64 n = conteggio + 1;
-        if (!file->scrivi(n, *scheda))
+        const QByteArray byte = scheda->codifica();
+        if (!file->scrivi(n, byte))
             return salvataggioFallito();
         lblPosizione->setText(testoPosizione(n));
+        RicordaSchedaMostrata(this, n, byte);
         msg::mostra(QStringLiteral("L'") + soggetto() + QStringLiteral(" n.") + lblPosizione->text()
                         + QStringLiteral(" è stato inserito in archivio."),
                     QStringLiteral("Salvataggio terminato"), msg::Icona::Informazione);
@@ -356,8 +360,14 @@ void ArchivioAnagrafico::SalvaScheda()
         NuovaScheda();
         return;
     }
-    if (!file->scrivi(n, *scheda))
+    // Only over the card on screen: not over one that took its place or
+    // changed meanwhile.
+    if (!schedaAncoraMostrata(this, *file, n))
+        return;
+    const QByteArray byte = scheda->codifica();
+    if (!file->scrivi(n, byte))
         return salvataggioFallito();
+    RicordaSchedaMostrata(this, n, byte);
     msg::mostra(QStringLiteral("Le modifiche apportate all'") + soggetto() + QStringLiteral(" n.")
                     + lblPosizione->text() + QStringLiteral(" sono state inserite in archivio."),
                 QStringLiteral("Salvataggio terminato"), msg::Icona::Informazione);
@@ -379,9 +389,14 @@ void ArchivioAnagrafico::EliminaScheda()
         != msg::Risposta::Si)
         return;
 
-    // Only the confirmed card goes: a number no longer in the registry removes nothing.
+    // Only the confirmed card goes: a number no longer in the registry
+    // removes nothing, and neither does a card that another took the place of.
     const auto file = archivio();
-    const bool eliminata = file->apri() && file->elimina(numeroPosizione(lblPosizione));
+    const qint64 n = numeroPosizione(lblPosizione);
+    const bool aperto = file->apri();
+    if (aperto && n >= 1 && n <= file->numeroSchede() && !schedaAncoraMostrata(this, *file, n))
+        return;
+    const bool eliminata = aperto && file->elimina(n);
     file->chiudi();
     if (!eliminata)
         return eliminazioneFallita();

@@ -228,4 +228,5 @@ void ScriviSchedaEditore(QWidget *editore, const elenchi::SchedaTrovata &trovata
             elenchi::ScriviControllo(editore, nome, trovata.scheda.valore(i));
     }
     elenchi::ScriviControllo(editore, QStringLiteral("lblPosizione"), testoPosizione(trovata.numero));
+    RicordaSchedaMostrata(editore, trovata.numero, trovata.byte);
 }

@@ -222,6 +222,7 @@ void FrmFindValori::caricaScelta()
     FrmCedolarini *cedolarini = frmCedolarini();
     CaricaScheda(cedolarini, trovata->scheda);
     cedolarini->lblPosizione->setText(testoPosizione(trovata->numero));
+    RicordaSchedaMostrata(cedolarini, trovata->numero, trovata->byte);
     scarica();
 }
 

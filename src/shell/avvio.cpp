@@ -3,11 +3,28 @@
 #include "shell/disegni.h"
 #include "shell/frmpassword.h"
 
+#include "platform/copiaunica.h"
+#include "platform/messages.h"
+#include "platform/programfolder.h"
+
 #include <QApplication>
 
 void impostaIconaProgramma()
 {
     QApplication::setWindowIcon(disegni::iconaProgramma());
+}
+
+bool riservaCartellaProgramma()
+{
+    if (copiaunica::riserva(cartella::programma()) != copiaunica::Esito::InUso)
+        return true;
+    msg::mostra(QStringLiteral("Quorvale è già in esecuzione sulla stessa cartella del programma, avviato da "
+                               "questo o da un altro utente.")
+                    + msg::kParagrafo
+                    + QStringLiteral("Per non danneggiare gli archivi non è possibile avviarne una seconda copia: "
+                                     "utilizzare quella già aperta."),
+                QStringLiteral("Quorvale già in esecuzione"), msg::Icona::Esclamazione);
+    return false;
 }
 
 bool avviaProgramma()

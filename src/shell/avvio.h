@@ -1,5 +1,11 @@
 #pragma once
 
+// One copy of the program per program folder: the folder's lock is taken
+// for as long as the program runs. False, after a message, when another
+// copy (of this user or another) runs on the same folder: the program must
+// then end at once, touching nothing.
+bool riservaCartellaProgramma();
+
 // Start-up: loads the sign-in window. False when the program must end at
 // once (no password stored).
 bool avviaProgramma();

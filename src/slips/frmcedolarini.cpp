@@ -469,12 +469,14 @@ void FrmCedolarini::NavigaSchede(Verso verso)
     if (n < 1)
         n = 1;
     SchedaCedolarino scheda;
-    const bool letta = archivio.leggi(n, &scheda);
+    QByteArray byte;
+    const bool letta = archivio.leggi(n, &byte) && scheda.decodifica(byte);
     archivio.chiudi();
     if (!letta)
         return;
     CaricaScheda(this, scheda);
     lblPosizione->setText(testoPosizione(n));
+    RicordaSchedaMostrata(this, n, byte);
 }
 
 void FrmCedolarini::NuovaScheda()
@@ -525,9 +527,15 @@ void FrmCedolarini::SalvaScheda()
             NuovaScheda();
             return;
         }
+        // Only over the slip on screen: not over one that took its place
+        // or changed meanwhile.
+        if (!schedaAncoraMostrata(this, archivio, n))
+            return;
         RaccogliScheda(this, scheda);
-        if (!archivio.scrivi(n, scheda))
+        const QByteArray byte = scheda.codifica();
+        if (!archivio.scrivi(n, byte))
             return fallito();
+        RicordaSchedaMostrata(this, n, byte);
         msg::mostra(QStringLiteral("Le modifiche apportate al cedolarino I.C.I. corrente sono state inserite in archivio."),
                     QStringLiteral("Salvataggio terminato"), msg::Icona::Informazione);
         return;
@@ -536,9 +544,11 @@ void FrmCedolarini::SalvaScheda()
     // A new slip is appended; it takes its number once it is in the archive.
     const qint64 n = conteggio + 1;
     RaccogliScheda(this, scheda);
-    if (!archivio.scrivi(n, scheda))
+    const QByteArray byte = scheda.codifica();
+    if (!archivio.scrivi(n, byte))
         return fallito();
     lblPosizione->setText(testoPosizione(n));
+    RicordaSchedaMostrata(this, n, byte);
     msg::mostra(QStringLiteral("I dati relativi al versamento I.C.I. sul C/C n. ") + schede::senzaBlank(txtCC->text())
                     + QStringLiteral(" sono stati inseriti in archivio."),
                 QStringLiteral("Salvataggio terminato"), msg::Icona::Informazione);
@@ -560,9 +570,14 @@ void FrmCedolarini::EliminaScheda()
         != msg::Risposta::Si)
         return;
 
-    // Only the confirmed record goes: a number outside the archive removes nothing.
+    // Only the confirmed record goes: a number outside the archive removes
+    // nothing, and neither does a slip that another took the place of.
     ArchivioAnnuale archivio(lblFile->text());
-    const bool eliminata = archivio.apri() && archivio.elimina(numeroPosizione(lblPosizione));
+    const qint64 n = numeroPosizione(lblPosizione);
+    const bool aperto = archivio.apri();
+    if (aperto && n >= 1 && n <= archivio.numeroSchede() && !schedaAncoraMostrata(this, archivio, n))
+        return;
+    const bool eliminata = aperto && archivio.elimina(n);
     archivio.chiudi();
     if (!eliminata) {
         msg::mostra(QStringLiteral("Impossibile eliminare il cedolarino corrente.") + msg::kParagrafo

@@ -184,6 +184,15 @@ void TestRicerca::caricaDoppioClic()
     QCOMPARE(c->txtAnnoImposta->text(), QStringLiteral("09"));
     QCOMPARE(c->txtCodFisc->text(), QString());
     QVERIFY(!c->chkRavvedimento->isChecked());
+
+    // The slip loaded is the one on screen: a save writes it over record 4.
+    c->txtEsecutore->setText(QStringLiteral("VERDI"));
+    c->SalvaScheda();
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Salvataggio terminato"));
+    const QByteArray dopo = a.leggi(QStringLiteral("2009.ccp"));
+    QCOMPARE(dopo.size(), 4 * SchedaCedolarino::kLunghezza);
+    QCOMPARE(dopo.left(3 * SchedaCedolarino::kLunghezza), archivioProva().left(3 * SchedaCedolarino::kLunghezza));
+    QVERIFY(dopo.mid(3 * SchedaCedolarino::kLunghezza).contains("VERDI"));
 }
 
 void TestRicerca::archivioCambiato()

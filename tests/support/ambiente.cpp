@@ -2,6 +2,7 @@
 
 #include "common/safefile.h"
 #include "common/window.h"
+#include "platform/copiaunica.h"
 #include "platform/programfolder.h"
 #include "shell/avvio.h"
 
@@ -40,6 +41,8 @@ Ambiente::~Ambiente()
     appunti::installa(nullptr);
     cartella::impostaProgramma(QString());
     filesicuro::azzeraGuasti();
+    // A test that started the program gives its folder's lock up.
+    copiaunica::rilascia();
 }
 
 void Ambiente::copiaDati(const QString &nomeDati, const QString &nomeDestinazione) const
