@@ -79,6 +79,21 @@ bool byteStampabile(unsigned char b)
     return tabella[b];
 }
 
+// The bytes a tax code keeps: printable, no small "a"-"z", none that its
+// mask replaces.
+bool byteCodice(unsigned char b)
+{
+    static const std::array<bool, 256> tabella = [] {
+        std::array<bool, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const QString c = ansi::decodifica(QByteArray(1, char(i)));
+            t[i] = byteStampabile(i) && !(i >= 'a' && i <= 'z') && FiltroCodFisc(nullptr, c) == c;
+        }
+        return t;
+    }();
+    return tabella[b];
+}
+
 bool cifra(unsigned char b)
 {
     return b >= '0' && b <= '9';
@@ -163,11 +178,7 @@ bool campoAmmesso(Contenuto contenuto, const unsigned char *p, int larghezza)
     case Contenuto::Codice: {
         // The mask turns every blank into "*": a blank starts the padding.
         const unsigned char *q = std::find(p, fine, ' ');
-        if (!soloBlank(q, fine)
-            || !std::all_of(p, q, [](unsigned char b) { return byteStampabile(b) && !minuscola(b); }))
-            return false;
-        const QString testo = ansi::decodifica(QByteArray(reinterpret_cast<const char *>(p), q - p));
-        return FiltroCodFisc(nullptr, testo) == testo;
+        return soloBlank(q, fine) && std::all_of(p, q, byteCodice);
     }
     case Contenuto::Note:
         for (; p < fine; ++p) {
