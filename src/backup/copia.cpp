@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -64,25 +65,6 @@ bool scorriRecord(QFile &f, int lunghezza, const std::function<bool(const char *
     return f.error() == QFileDevice::NoError;
 }
 
-// The check-box fields of a slip read "vero " or "falso".
-bool schedaCedolarino(const char *record)
-{
-    static const std::array<int, 3> posizioni = [] {
-        const schede::Tracciato &t = SchedaCedolarino::tracciato();
-        return std::array<int, 3>{t.posizione(t.indice(QStringLiteral("Acconto"))),
-                                  t.posizione(t.indice(QStringLiteral("Saldo"))),
-                                  t.posizione(t.indice(QStringLiteral("Ravvedimento")))};
-    }();
-    static const QByteArray vero = schede::campoDaTesto(SchedaCedolarino::vero(), 5);
-    static const QByteArray falso = schede::campoDaTesto(SchedaCedolarino::falso(), 5);
-    for (int p : posizioni) {
-        const QByteArrayView campo(record + p, 5);
-        if (campo != vero && campo != falso)
-            return false;
-    }
-    return true;
-}
-
 // The printable bytes of Windows-1252: every character but the controls
 // (the five bytes the code page leaves unassigned read back as controls).
 bool byteStampabile(unsigned char b)
@@ -97,99 +79,194 @@ bool byteStampabile(unsigned char b)
     return tabella[b];
 }
 
-// What a registry field may hold, as its box lets it in.
+// The bytes a tax code keeps: printable, no small "a"-"z", none that its
+// mask replaces.
+bool byteCodice(unsigned char b)
+{
+    static const std::array<bool, 256> tabella = [] {
+        std::array<bool, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const QString c = ansi::decodifica(QByteArray(1, char(i)));
+            t[i] = byteStampabile(i) && !(i >= 'a' && i <= 'z') && FiltroCodFisc(nullptr, c) == c;
+        }
+        return t;
+    }();
+    return tabella[b];
+}
+
+bool cifra(unsigned char b)
+{
+    return b >= '0' && b <= '9';
+}
+
+bool minuscola(unsigned char b)
+{
+    return b >= 'a' && b <= 'z';
+}
+
+bool soloBlank(const unsigned char *p, const unsigned char *fine)
+{
+    return std::all_of(p, fine, [](unsigned char b) { return b == ' '; });
+}
+
+// What a field may hold, as the program writes it: from its box, typed,
+// pasted or dropped under the box's key rule, or from the window that
+// writes the box (a pick list, the slip's export into a card, the
+// calculators' transfer into the slip). A field name has one meaning in
+// every record that holds it.
 enum class Contenuto {
-    Testo,   // a line of printable text
-    Cifre,   // a digits-only box: digits (and the padding blanks)
-    Codice,  // the tax code: printable text that its mask leaves alone
-    Note,    // the notes: printable text, tabs, and line breaks as CR LF
+    Testo,      // a line of printable text: telephones, e-mail
+    Maiuscole,  // printable text with no small "a"-"z": names, places, postcode
+    Cifre,      // digits: account, VAT and card numbers, cents, buildings, tax year, amounts
+    Importo,    // euros that a calculator may write: digits, after a minus sign when negative
+    Codice,     // the tax code: capitals, as its mask leaves it
+    Note,       // printable text, tabs, and line breaks as CR LF
+    Spunta,     // a check box: "vero " or "falso"
 };
 
 Contenuto contenutoCampo(const QString &nome)
 {
-    static const QStringList cifre = {
-        QStringLiteral("CC"),         QStringLiteral("Iva"),           QStringLiteral("Carta"),
-        QStringLiteral("Terreni"),    QStringLiteral("TerreniCent"),   QStringLiteral("Aree"),
-        QStringLiteral("AreeCent"),   QStringLiteral("Abitazione"),    QStringLiteral("AbitazioneCent"),
-        QStringLiteral("Altri"),      QStringLiteral("AltriCent"),     QStringLiteral("Detrazione"),
-        QStringLiteral("DetrazioneCent"), QStringLiteral("Cifre"),     QStringLiteral("CentCifra"),
-    };
-    if (nome == QLatin1String("Not"))
-        return Contenuto::Note;
-    if (nome == QLatin1String("CodFisc"))
-        return Contenuto::Codice;
-    return cifre.contains(nome) ? Contenuto::Cifre : Contenuto::Testo;
+    static const QHash<QString, Contenuto> contenuti = [] {
+        QHash<QString, Contenuto> h;
+        for (const char *n : {"Intestatario01", "Intestatario02", "Esecutore", "Comune", "UbiCap"})
+            h.insert(QLatin1String(n), Contenuto::Maiuscole);
+        for (const char *n : {"CC", "CentCifra", "Terreni", "TerreniCent", "Aree", "AreeCent", "Abitazione",
+                              "AbitazioneCent", "Altri", "AltriCent", "DetrazioneCent", "NumFab", "AnnoImposta",
+                              "Iva", "Carta"})
+            h.insert(QLatin1String(n), Contenuto::Cifre);
+        // The single-payment calculator writes a negative tax as it is.
+        for (const char *n : {"Cifre", "Detrazione"})
+            h.insert(QLatin1String(n), Contenuto::Importo);
+        for (const char *n : {"Acconto", "Saldo", "Ravvedimento"})
+            h.insert(QLatin1String(n), Contenuto::Spunta);
+        h.insert(QStringLiteral("CodFisc"), Contenuto::Codice);
+        h.insert(QStringLiteral("Not"), Contenuto::Note);
+        return h;
+    }();
+    return contenuti.value(nome, Contenuto::Testo);
 }
 
-// One field's bytes as its box can have left them: the box's text without
-// blanks at its ends, so either blanks alone or a first byte that is not a
-// blank, then only what the box lets in, then the padding blanks.
+// One field's bytes as the program can have left them: the box's text
+// without blanks at its ends, so either blanks alone or a first byte that
+// is not a blank, then only what the field may hold, then the padding
+// blanks (a field is cut to its width, so its text may run to the end).
 bool campoAmmesso(Contenuto contenuto, const unsigned char *p, int larghezza)
 {
+    const unsigned char *fine = p + larghezza;
+    if (contenuto == Contenuto::Spunta) {
+        static const QByteArray vero = schede::campoDaTesto(SchedaCedolarino::vero(), 5);
+        static const QByteArray falso = schede::campoDaTesto(SchedaCedolarino::falso(), 5);
+        const QByteArrayView campo(p, larghezza);
+        return campo == vero || campo == falso;
+    }
     if (p[0] == ' ')
-        return std::all_of(p, p + larghezza, [](unsigned char b) { return b == ' '; });
-    for (int k = 0; k < larghezza; ++k) {
-        const unsigned char b = p[k];
-        switch (contenuto) {
-        case Contenuto::Cifre:
-            if ((b < '0' || b > '9') && b != ' ')
-                return false;
-            break;
-        case Contenuto::Testo:
-            if (!byteStampabile(b))
-                return false;
-            break;
-        case Contenuto::Codice:
-            // The mask turns every blank into "*": a blank starts the padding.
-            if (b == ' ') {
-                if (!std::all_of(p + k, p + larghezza, [](unsigned char c) { return c == ' '; }))
-                    return false;
-                k = larghezza;
-            } else if (!byteStampabile(b)) {
-                return false;
-            }
-            break;
-        case Contenuto::Note:
-            if (byteStampabile(b) || b == '\t')
-                break;
+        return soloBlank(p, fine);
+    switch (contenuto) {
+    case Contenuto::Importo:
+        if (p[0] == '-')
+            ++p;
+        [[fallthrough]];
+    case Contenuto::Cifre: {
+        // Digits, then the padding: no blank between them.
+        const unsigned char *q = std::find_if_not(p, fine, cifra);
+        return q > p && soloBlank(q, fine);
+    }
+    case Contenuto::Testo:
+        return std::all_of(p, fine, byteStampabile);
+    case Contenuto::Maiuscole:
+        return std::all_of(p, fine, [](unsigned char b) { return byteStampabile(b) && !minuscola(b); });
+    case Contenuto::Codice: {
+        // The mask turns every blank into "*": a blank starts the padding.
+        const unsigned char *q = std::find(p, fine, ' ');
+        return soloBlank(q, fine) && std::all_of(p, q, byteCodice);
+    }
+    case Contenuto::Note:
+        for (; p < fine; ++p) {
+            if (byteStampabile(*p) || *p == '\t')
+                continue;
             // CR LF; a CR that the field's width cut from its LF.
-            if (b == '\r' && (k + 1 == larghezza || p[k + 1] == '\n')) {
-                ++k;
-                break;
+            if (*p == '\r' && (p + 1 == fine || p[1] == '\n')) {
+                ++p;
+                continue;
             }
             return false;
         }
+        return true;
+    case Contenuto::Spunta:
+        break;
     }
-    if (contenuto == Contenuto::Codice) {
-        const QString testo = schede::testoDaCampo(QByteArray(reinterpret_cast<const char *>(p), larghezza));
-        return FiltroCodFisc(nullptr, testo) == testo;
-    }
-    return true;
+    return false;
 }
 
-// A registry card: every field holds what its box can hold.
-bool schedaRegistro(const schede::Tracciato &t, const char *record)
+// A record layout as the check sees it: each field's place and content,
+// and the fields of which saving wants at least one not blank.
+class Modello
 {
+public:
+    Modello(const schede::Tracciato &t, const QStringList &richiesti)
+    {
+        for (int i = 0; i < t.numeroCampi(); ++i) {
+            const Campo c{t.posizione(i), t.campo(i).larghezza, contenutoCampo(t.campo(i).nome)};
+            m_campi.append(c);
+            if (richiesti.contains(t.campo(i).nome))
+                m_richiesti.append(c);
+        }
+    }
+
+    // A record the program can have written: every field as it may be, and
+    // one of the fields that saving wants filled in.
+    bool ammesso(const char *record) const
+    {
+        const auto *r = reinterpret_cast<const unsigned char *>(record);
+        for (const Campo &c : m_campi)
+            if (!campoAmmesso(c.contenuto, r + c.posizione, c.larghezza))
+                return false;
+        return std::any_of(m_richiesti.begin(), m_richiesti.end(),
+                           [r](const Campo &c) { return r[c.posizione] != ' '; });
+    }
+
+private:
     struct Campo
     {
         int posizione;
         int larghezza;
         Contenuto contenuto;
     };
-    static const auto campiDi = [](const schede::Tracciato &tr) {
-        QList<Campo> campi;
-        for (int i = 0; i < tr.numeroCampi(); ++i)
-            campi.append({tr.posizione(i), tr.campo(i).larghezza, contenutoCampo(tr.campo(i).nome)});
-        return campi;
-    };
-    static const QList<Campo> intestatari = campiDi(SchedaIntestatario::tracciato());
-    static const QList<Campo> esecutori = campiDi(SchedaEsecutore::tracciato());
-    const QList<Campo> &campi = &t == &SchedaIntestatario::tracciato() ? intestatari : esecutori;
+    QList<Campo> m_campi;
+    QList<Campo> m_richiesti;
+};
+
+const Modello &modello(Archivio archivio)
+{
+    // A slip is saved with an account, an amount, a holder, a payer, a
+    // municipality or a tax code; a card with its first line.
+    static const Modello cedolarino(SchedaCedolarino::tracciato(),
+                                    {QStringLiteral("CC"), QStringLiteral("Cifre"), QStringLiteral("Intestatario01"),
+                                     QStringLiteral("Intestatario02"), QStringLiteral("Esecutore"),
+                                     QStringLiteral("Comune"), QStringLiteral("CodFisc")});
+    static const Modello intestatario(SchedaIntestatario::tracciato(), {QStringLiteral("Intestatario01")});
+    static const Modello esecutore(SchedaEsecutore::tracciato(), {QStringLiteral("Esecutore")});
+    switch (archivio) {
+    case Archivio::Anno: return cedolarino;
+    case Archivio::Intestatari: return intestatario;
+    case Archivio::Esecutori: return esecutore;
+    }
+    return cedolarino;
+}
+
+// The check-box fields of a slip read "vero " or "falso": enough to tell
+// a year archive offered for a registry.
+bool spunteCedolarino(const char *record)
+{
+    static const std::array<int, 3> posizioni = [] {
+        const schede::Tracciato &t = SchedaCedolarino::tracciato();
+        return std::array<int, 3>{t.posizione(t.indice(QStringLiteral("Acconto"))),
+                                  t.posizione(t.indice(QStringLiteral("Saldo"))),
+                                  t.posizione(t.indice(QStringLiteral("Ravvedimento")))};
+    }();
     const auto *r = reinterpret_cast<const unsigned char *>(record);
-    for (const Campo &c : campi)
-        if (!campoAmmesso(c.contenuto, r + c.posizione, c.larghezza))
-            return false;
-    return true;
+    return std::all_of(posizioni.begin(), posizioni.end(),
+                       [r](int p) { return campoAmmesso(Contenuto::Spunta, r + p, 5); });
 }
 
 } // namespace
@@ -199,40 +276,36 @@ Riconoscimento riconosci(Archivio archivio, const QString &percorso)
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly))
         return Riconoscimento::Illeggibile;
-    const int lunghezza = lunghezzaRecord(archivio);
-    bool trovata = false;
-    bool letto = true;
-    if (archivio == Archivio::Anno) {
-        letto = scorriRecord(f, lunghezza, [&](const char *r) { return !(trovata = schedaCedolarino(r)); });
-    } else {
-        // A year archive is plainly not a registry, though its text would
-        // fit the cards' boxes.
+    if (archivio != Archivio::Anno) {
+        // A year archive is plainly not a registry, whatever its slips
+        // would look like cut into cards.
         qint64 cedolarini = 0;
         bool soloCedolarini = true;
-        letto = scorriRecord(f, SchedaCedolarino::kLunghezza, [&](const char *r) {
-            soloCedolarini = schedaCedolarino(r);
+        const bool letto = scorriRecord(f, SchedaCedolarino::kLunghezza, [&](const char *r) {
+            soloCedolarini = spunteCedolarino(r);
             cedolarini += soloCedolarini;
             return soloCedolarini;
         });
-        const schede::Tracciato &t = archivio == Archivio::Intestatari ? SchedaIntestatario::tracciato()
-                                                                        : SchedaEsecutore::tracciato();
-        // A copy of the registry holds its cards and nothing else: each whole
-        // record is one the card editor can have written. The other
-        // registry's cards, read with this layout, put text where a box
-        // takes only digits, a blank at the start of a field, or a line
-        // break outside the notes.
-        if (letto && !(soloCedolarini && cedolarini > 0)) {
-            bool tutte = true;
-            letto = scorriRecord(f, lunghezza, [&](const char *r) {
-                trovata = true;
-                return tutte = schedaRegistro(t, r);
-            });
-            trovata = trovata && tutte;
-        }
+        if (!letto)
+            return Riconoscimento::Illeggibile;
+        if (soloCedolarini && cedolarini > 0)
+            return Riconoscimento::NonCopia;
     }
+    // A copy holds the archive's records and nothing else: each whole
+    // record is one the program can have written. Another archive's
+    // records, read with this layout, put text where only digits go, a
+    // blank at the start of a field, a line break outside the notes or
+    // something else in a check box's field.
+    const Modello &m = modello(archivio);
+    qint64 schede = 0;
+    bool tutte = true;
+    const bool letto = scorriRecord(f, lunghezzaRecord(archivio), [&](const char *r) {
+        ++schede;
+        return tutte = m.ammesso(r);
+    });
     if (!letto)
         return Riconoscimento::Illeggibile;
-    return trovata ? Riconoscimento::Copia : Riconoscimento::NonCopia;
+    return schede > 0 && tutte ? Riconoscimento::Copia : Riconoscimento::NonCopia;
 }
 
 int codiceErrore(int numeroErrore)

@@ -52,17 +52,21 @@ enum class Riconoscimento {
 };
 
 // Looks at a file offered for a restore, a partial record at its end
-// allowed. A copy of a year archive holds at least one whole slip, whose
-// three check-box fields read "vero " or "falso". A copy of a registry
-// holds its cards and only them: every whole record is one that the card
-// editor can have written, each field as its box lets it in: the box's
-// text without blanks at its ends, padded with blanks; digits alone in the
-// digits-only boxes; printable Windows-1252 text in the others, the tax
-// code as its mask leaves it, and in the notes also tabs and line breaks as
-// CR LF. So the other registry's copy is refused, one card or many. A file
-// with no whole record, an empty one included, holds nothing to restore and
-// is not taken; nor is, for a registry, a file whose whole slip-sized
-// records are all slips.
+// allowed. A copy holds the archive's records and only them: every whole
+// record is one the program can have written, each field as its box lets
+// it in and as the windows that write the box leave it: the text without
+// blanks at its ends, padded with blanks; digits alone in the digits-only
+// boxes, with no blank among them (and a minus sign before the euros that
+// a calculator may write); no small letter "a"-"z" in the boxes that turn
+// them into capitals; printable Windows-1252 text in the others, the tax
+// code as its mask leaves it, and in the notes also tabs and line breaks
+// as CR LF; "vero " or "falso" in a check box's field; and one of the
+// fields that saving wants filled in (a card's first line; a slip's
+// account, amount, holder, payer, municipality or tax code) not blank.
+// So another archive's copy is refused, one record or many. A file with no
+// whole record, an empty one included, holds nothing to restore and is not
+// taken; nor is, for a registry, a file whose whole slip-sized records all
+// carry a slip's check-box fields.
 Riconoscimento riconosci(Archivio archivio, const QString &percorso);
 
 // Record length of the archive's records.

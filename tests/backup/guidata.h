@@ -43,7 +43,7 @@ inline QByteArray copiaProva(backup::Archivio archivio, int n)
         }
         const bool intestatari = archivio == backup::Archivio::Intestatari;
         schede::Scheda s(intestatari ? SchedaIntestatario::tracciato() : SchedaEsecutore::tracciato());
-        s.imposta(0, QStringLiteral("Rossi Niccolò %1").arg(i));
+        s.imposta(0, QStringLiteral("ROSSI NICCOLò %1").arg(i)); // as the capitals box leaves "rossi niccolò"
         s.imposta(QStringLiteral("Ema"), QStringLiteral("rossi%1@esempio.it").arg(i));
         s.imposta(QStringLiteral("Not"), QStringLiteral("Prima riga\r\nseconda riga: 12 €"));
         b += s.codifica();

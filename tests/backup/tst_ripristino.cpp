@@ -1,11 +1,18 @@
 #include "ambiente.h"
 #include "guidata.h"
 
+#include "registry/casellanote.h"
+#include "registry/frmesecutori.h"
+#include "registry/frmintestatari.h"
+#include "slips/frmcedolarini.h"
 #include "slips/frmselezione.h"
 
+#include <QCheckBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,14 +31,37 @@ QString nomeVivo(Archivio a)
     return QFileInfo(backup::percorsoArchivio(a, QStringLiteral("2009"))).fileName();
 }
 
+const schede::Tracciato &tracciato(Archivio a)
+{
+    switch (a) {
+    case Archivio::Anno: return SchedaCedolarino::tracciato();
+    case Archivio::Intestatari: return SchedaIntestatario::tracciato();
+    case Archivio::Esecutori: return SchedaEsecutore::tracciato();
+    }
+    return SchedaCedolarino::tracciato();
+}
+
+// A copy of three records whose second has the field's bytes (padded with
+// blanks) in place of its own.
+QByteArray conCampo(Archivio a, const char *campo, const QByteArray &byte)
+{
+    QByteArray copia = copiaProva(a, 3);
+    const schede::Tracciato &t = tracciato(a);
+    const int i = t.indice(QLatin1String(campo));
+    Q_ASSERT(i >= 0);
+    const int larghezza = t.campo(i).larghezza;
+    copia.replace(backup::lunghezzaRecord(a) + t.posizione(i), larghezza, byte.leftJustified(larghezza, ' '));
+    return copia;
+}
+
 // Cards with every field filled as far as its box lets it: digits in the
 // digits-only boxes, a tax code, accented text, and notes of several lines
 // (one indented by a tab) that run to the field's end, where the width cuts
 // a line break after its CR.
 QByteArray schedeComplete(Archivio archivio, int n)
 {
-    const bool intestatari = archivio == Archivio::Intestatari;
-    const schede::Tracciato &t = intestatari ? SchedaIntestatario::tracciato() : SchedaEsecutore::tracciato();
+    const schede::Tracciato &t = tracciato(archivio);
+    const QStringList maiuscole = {"Intestatario01", "Intestatario02", "Esecutore", "Comune", "UbiCap"};
     QByteArray b;
     for (int i = 1; i <= n; ++i) {
         schede::Scheda s(t);
@@ -53,8 +83,9 @@ QByteArray schedeComplete(Archivio archivio, int n)
             } else if (campo == QLatin1String("Ema")) {
                 valore = QStringLiteral("niccolo.rossi%1@esempio.it").arg(i);
             } else {
-                valore = QStringLiteral("%1 %2 ROSSI NICCOLÒ - VIA SANT'ANNA 3/B - 37100 VERONA ÀÈÉÌÒÙ")
-                             .arg(campo)
+                // The capitals boxes turn "a"-"z" into capitals and leave accented letters as typed.
+                valore = QStringLiteral("%1 %2 ROSSI NICCOLÒ - VIA SANT'ANNA 3/B - 37100 VERONA ÀÈÉÌÒÙ àèéìòù")
+                             .arg(maiuscole.contains(campo) ? campo.toUpper() : campo)
                              .arg(i);
                 valore = valore.left(larghezza);
             }
@@ -63,6 +94,92 @@ QByteArray schedeComplete(Archivio archivio, int n)
         b += s.codifica();
     }
     return b;
+}
+
+// The year chooser open on 2009, as it stays beneath the year archive's wizard.
+void apriSceltaAnno()
+{
+    frmSelezione()->txtAnno->setText(QStringLiteral("2009"));
+    frmSelezione()->mostra();
+}
+
+// The wizard's pages: start, backup, restore.
+QString pagina(Archivio a, int quale)
+{
+    static const char *nomi[3][3] = {{"frmBakFatt00", "frmBakFatt01", "frmRipFatt01"},
+                                     {"frmBakClientiIN", "frmBakClientiIN01", "frmRipClientiIN01"},
+                                     {"frmBakClientiES", "frmBakClientiES01", "frmRipClientiES01"}};
+    return QString::fromLatin1(nomi[int(a)][quale]);
+}
+
+struct Esito
+{
+    bool finito = false;      // every page came and went
+    bool restaAperta = false; // the restore page stayed open with the file chosen
+};
+
+// The file chosen on the archive's restore page and Effettua ripristino
+// pressed, the question (if any) answered Yes.
+Esito ripristina(Ambiente &a, Archivio archivio, const QString &scelta)
+{
+    Esito esito;
+    a.scelte.percorsi = {scelta};
+    Copione copione;
+    copione.poi(pagina(archivio, 0), [](QWidget *w) {
+               scegli(w, "optRipDDT");
+               clic(w, "cmdAvanti");
+           })
+        .poi(pagina(archivio, 2), [&](QWidget *w) {
+            clic(w, "cmdSelect");
+            clic(w, "cmdEffettua");
+            esito.restaAperta = w->isVisible() && testoDi(w, "lblCartella") == scelta;
+            if (esito.restaAperta)
+                clic(w, "cmdEsci");
+        });
+    copione.avvia();
+    paginaInizio(archivio)->mostraModale();
+    esito.finito = copione.finito();
+    return esito;
+}
+
+// Each box given the focus and its text typed key by key (characters
+// beyond ASCII arrive as their text, as from a keyboard).
+void digita(const QList<QPair<QLineEdit *, const char *>> &caselle)
+{
+    for (const auto &[casella, testo] : caselle) {
+        casella->setFocus(Qt::MouseFocusReason);
+        for (QChar ch : QString::fromUtf8(testo)) {
+            if (ch.unicode() < 128)
+                QTest::keyClick(casella, char(ch.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, casella, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+}
+
+// The tools that act when the mouse is released on them.
+void premiERilascia(QWidget *w)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(2, 2));
+}
+
+// Notes typed line by line (Return between them); a tab, which the key
+// moves the focus with, pasted in at the start of the last line.
+void scriviNote(Ambiente &a, QPlainTextEdit *note, const QString &testo)
+{
+    note->setFocus(Qt::MouseFocusReason);
+    const QStringList righe = testo.split(QLatin1Char('\n'));
+    for (int i = 0; i < righe.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(note, Qt::Key_Return);
+        if (i > 0 && i + 1 == righe.size()) {
+            a.appunti.appunti = QStringLiteral("\t");
+            QTest::keyClick(note, Qt::Key_V, Qt::ControlModifier);
+        }
+        for (QChar ch : righe.at(i))
+            QTest::sendKeyEvent(QTest::Click, note, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
 }
 
 QByteArray datiProva(const QString &nome)
@@ -86,6 +203,7 @@ class TestRipristino : public QObject
 private slots:
     void fileOfferti_data();
     void fileOfferti();
+    void copieDalleFinestre();
 };
 
 void TestRipristino::fileOfferti_data()
@@ -119,8 +237,76 @@ void TestRipristino::fileOfferti_data()
         const QByteArray altra = a == Archivio::Anno ? copiaProva(Archivio::Intestatari, 5)
                                                      : copiaProva(Archivio::Anno, 49);
         QTest::addRow("%s: copia di un altro archivio", nome) << a << altra << rifiuto;
-        if (a == Archivio::Anno)
+
+        // One record among right ones holding what no box could have left
+        // in a field (refused), or what a box or a window does leave there.
+        struct Campo
+        {
+            const char *caso;
+            const char *campo;
+            QByteArray byte;
+            bool ripristinata;
+        };
+        const QList<Campo> comuni = {
+            {"codice fiscale in minuscolo", "CodFisc", "rssmra80a01l781x", false},
+            {"codice fiscale con un carattere mascherato", "CodFisc", "RSSMRA80A01*781X", true},
+            {"codice fiscale con uno spazio", "CodFisc", "RSSMRA80 01L781X", false},
+            {"NUL dopo il testo", "CodFisc", QByteArray("RSSMRA\0", 7), false},
+        };
+        QList<Campo> campi;
+        if (a == Archivio::Anno) {
+            campi = {
+                {"conto con spazi", "CC", "12 34 56", false},
+                {"conto preceduto da uno spazio", "CC", " 123456", false},
+                {"importo con lettere", "Cifre", "12O", false},
+                {"importo con spazi", "Terreni", "1 200", false},
+                {"importo negativo del calcolo", "Cifre", "-61", true},
+                {"segno senza cifre", "Cifre", "-", false},
+                {"centesimi negativi", "CentCifra", "-5", false},
+                {"centesimi di una cifra", "AltriCent", "5", true},
+                {"anno d'imposta con lettere", "AnnoImposta", "O9", false},
+                {"intestatario in minuscolo", "Intestatario01", "Comune di Verona", false},
+                {"esecutore con accenti minuscoli", "Esecutore", "ROSSI NICCOL\xF2 - VIA SANT'ANNA 3/B", true},
+                {"CAP in minuscolo", "UbiCap", "vr", false},
+                {"spunta in maiuscolo", "Acconto", "VERO ", false},
+                {"spunta senza lo spazio", "Saldo", QByteArray("vero\0", 5), false},
+            };
+        } else if (a == Archivio::Intestatari) {
+            campi = {
+                {"conto con spazi", "CC", "12 34 56", false},
+                {"intestatario in minuscolo", "Intestatario01", "Rossi Niccol\xF2", false},
+                {"seconda riga in minuscolo", "Intestatario02", "VIA roma 1", false},
+                {"partita IVA con lettere", "Iva", "0021515023A", false},
+                {"carta con spazi", "Carta", "4111 1111", false},
+                {"telefono con testo", "Cas", "045 8077111 (uff.)", true},
+                {"prima riga vuota", "Intestatario01", "", false},
+            };
+        } else {
+            campi = {
+                {"importo con spazi", "Abitazione", "1 200", false},
+                {"totale con lettere", "Cifre", "1A0", false},
+                {"totale negativo del calcolo", "Cifre", "-61", true},
+                {"centesimi negativi", "TerreniCent", "-5", false},
+                {"comune in minuscolo", "Comune", "Verona", false},
+                {"CAP in minuscolo", "UbiCap", "vr", false},
+                {"note con CR senza LF", "Not", "prima riga\rseconda", false},
+                {"prima riga vuota", "Esecutore", "", false},
+            };
+        }
+        for (const Campo &c : comuni + campi)
+            QTest::addRow("%s: %s", nome, c.caso) << a << conCampo(a, c.campo, c.byte)
+                                                  << (c.ripristinata ? QString() : rifiuto);
+        if (a == Archivio::Anno) {
+            SchedaCedolarino vuota;
+            for (const char *spunta : {"Acconto", "Saldo", "Ravvedimento"})
+                vuota.imposta(QLatin1String(spunta), SchedaCedolarino::falso());
+            QTest::addRow("anno: tre record NUL e un cedolarino")
+                << a << QByteArray(3 * lunghezza, '\0') + copiaProva(a, 1) << rifiuto;
+            QTest::addRow("anno: un cedolarino e un record NUL")
+                << a << copiaProva(a, 1) + QByteArray(lunghezza, '\0') << rifiuto;
+            QTest::addRow("anno: cedolarino vuoto") << a << copiaProva(a, 2) + vuota.codifica() << rifiuto;
             continue;
+        }
 
         // Real cards restore byte for byte; the other registry's copy is
         // refused, with one card (a payer card is longer than a holder
@@ -154,17 +340,12 @@ void TestRipristino::fileOfferti()
     QFETCH(QString, rifiuto);
     Ambiente a;
     QTemporaryDir altrove;
-    const QString titoli[3][2] = {{"frmBakFatt00", "frmRipFatt01"},
-                                  {"frmBakClientiIN", "frmRipClientiIN01"},
-                                  {"frmBakClientiES", "frmRipClientiES01"}};
-    if (archivio == Archivio::Anno) {
-        frmSelezione()->txtAnno->setText(QStringLiteral("2009"));
-        frmSelezione()->mostra();
-    } else if (archivio == Archivio::Intestatari) {
+    if (archivio == Archivio::Anno)
+        apriSceltaAnno();
+    else if (archivio == Archivio::Intestatari)
         Finestra::istanza<FrmIntestatariFinto>()->mostra();
-    } else {
+    else
         Finestra::istanza<FrmEsecutoriFinto>()->mostra();
-    }
     const QByteArray vivo = copiaProva(archivio, 10);
     a.scrivi(nomeVivo(archivio), vivo);
     const QString scelta = altrove.filePath(QStringLiteral("scelto"));
@@ -173,24 +354,9 @@ void TestRipristino::fileOfferti()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(offerto);
     }
-    a.scelte.percorsi = {scelta};
 
-    bool restaAperta = false;
-    Copione copione;
-    copione.poi(titoli[int(archivio)][0], [](QWidget *w) {
-               scegli(w, "optRipDDT");
-               clic(w, "cmdAvanti");
-           })
-        .poi(titoli[int(archivio)][1], [&](QWidget *w) {
-            clic(w, "cmdSelect");
-            clic(w, "cmdEffettua");
-            restaAperta = w->isVisible() && testoDi(w, "lblCartella") == scelta;
-            if (restaAperta)
-                clic(w, "cmdEsci");
-        });
-    copione.avvia();
-    paginaInizio(archivio)->mostraModale();
-    QVERIFY(copione.finito());
+    const Esito esito = ripristina(a, archivio, scelta);
+    QVERIFY(esito.finito);
 
     if (rifiuto.isEmpty()) {
         QCOMPARE(a.messaggi.mostrati.size(), 2); // the question, then the success
@@ -200,7 +366,7 @@ void TestRipristino::fileOfferti()
     }
     // Refused before the question: the live file is as it was, the page
     // stays open with its choice.
-    QVERIFY(restaAperta);
+    QVERIFY(esito.restaAperta);
     QCOMPARE(a.messaggi.mostrati.size(), 1);
     QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile effettuare il ripristino.") + msg::kParagrafo
                                             + rifiuto + msg::kParagrafo
@@ -209,6 +375,146 @@ void TestRipristino::fileOfferti()
     QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Esclamazione);
     QCOMPARE(a.leggi(nomeVivo(archivio)), vivo);
     QCOMPARE(QDir(a.cartella()).entryList(QDir::Files | QDir::Hidden), QStringList{nomeVivo(archivio)});
+}
+
+void TestRipristino::copieDalleFinestre()
+{
+    // The three archives as the windows write them, typed, pasted and
+    // carried over from window to window, backed up by their wizards and
+    // restored over files that have changed since.
+    Ambiente a;
+    QTemporaryDir copie;
+    FrmCedolarini *c = frmCedolarini();
+    c->lblFile->setText(QStringLiteral("2009"));
+    c->mostra();
+
+    // A slip typed in small letters, with a slip of the tax code.
+    digita({{c->txtCC, "1234567"},
+            {c->txtCifre, "1234"},
+            {c->txtIntestatario01, "comune di verona"},
+            {c->txtIntestatario02, "servizio tributi - i.c.i."},
+            {c->txtEsecutore, "rossi niccolò - 37100 verona - via sant'anna 3/b"},
+            {c->txtComune, "sant'ambrogio di v."},
+            {c->txtUbiCap, "37015"},
+            {c->txtCodFisc, "rssncc80a01-781x"},
+            {c->txtTerreni, "120"},
+            {c->txtTerreniCent, "5"},
+            {c->txtAbitazione, "350"},
+            {c->txtDetrazione, "103"},
+            {c->txtDetrazioneCent, "29"},
+            {c->txtNumFab, "2"}});
+    QTest::mouseClick(c->chkAcconto, Qt::LeftButton);
+    clic(c, "imgSalva");
+
+    // A second one whose amounts come from the single-payment calculator:
+    // a deduction larger than the tax gives a negative amount.
+    clic(c, "imgNuovo");
+    digita({{c->txtIntestatario01, "comune di bussolengo"}, {c->txtEsecutore, "bianchi luca"}});
+    Copione calcolo;
+    calcolo.poi(QStringLiteral("frmMenuICI"), [](QWidget *w) { clic(w, "cmdApri"); })
+        .poi(QStringLiteral("frmICI"), [](QWidget *w) {
+            const char *ingressi[][2] = {{"txtRendita", "100"}, {"txtFattore", "100"}, {"txtMesi", "12"},
+                                         {"txtPossesso", "100"}, {"txtAliquota", "4"},
+                                         {"txtDetrazione", "103,29"}, {"txtProprietari", "1"}};
+            for (const auto &[casella, testo] : ingressi) {
+                auto *e = figlio<QLineEdit>(w, casella);
+                e->selectAll();
+                QTest::keyClicks(e, QLatin1String(testo));
+            }
+            clic(w, "cmdCalcola");
+            premiERilascia(figlio(w, "lblImporta"));
+        });
+    calcolo.avvia();
+    clic(c, "imgCalcolaICI");
+    QVERIFY(calcolo.finito());
+    QCOMPARE(c->txtCifre->text(), QStringLiteral("-61"));
+    QTest::mouseClick(c->chkRavvedimento, Qt::LeftButton);
+    clic(c, "imgSalva");
+
+    // That slip's holder and payer exported into the registries.
+    for (auto [icona, editor] : {std::pair{c->imgEsporta01, "frmIntestatari"}, std::pair{c->imgEsporta02, "frmEsecutori"}}) {
+        Copione esporta;
+        esporta.poi(QLatin1String(editor), [](QWidget *w) {
+            clic(w, "cmdSalva");
+            clic(w, "cmdTools");
+        });
+        esporta.avvia();
+        premiERilascia(icona);
+        QVERIFY(esporta.finito());
+    }
+
+    // Cards typed in their editors: a pasted line, notes of several lines
+    // with accents and a pasted tab.
+    FrmIntestatari *h = frmIntestatari();
+    h->mostra();
+    digita({{h->txtIntestatario01, "comune di verona"}, {h->txtCC, "1234567"}, {h->txtCas, "045 8077111"},
+            {h->txtEma, "tributi@comune.verona.it"}, {h->txtIva, "00215150236"}, {h->txtCodFisc, "00215150236"},
+            {h->txtCarta, "4111111111111111"}});
+    a.appunti.appunti = QStringLiteral("ufficio tributi\r\npiano terra");
+    QTest::keyClick(h->txtIntestatario02, Qt::Key_V, Qt::ControlModifier);
+    scriviNote(a, h->txtNot, QStringLiteral("sportello aperto il lunedì\nchiedere del sig. rossi (€ 2,50)"));
+    clic(h, "cmdSalva");
+    clic(h, "cmdTools");
+
+    FrmEsecutori *e = frmEsecutori();
+    e->mostra();
+    digita({{e->txtEsecutore, "verdi anna - 37121 verona - corso porta nuova 12"},
+            {e->txtComune, "verona"},
+            {e->txtUbiCap, "37121"},
+            {e->txtCel, "+39 333 1234567"},
+            {e->txtCodFisc, "vrdnna70b42l781y"},
+            {e->txtTerreni, "70"},
+            {e->txtTerreniCent, "5"},
+            {e->txtAree, "1200"},
+            {e->txtAreeCent, "40"},
+            {e->txtCifre, "1270"},
+            {e->txtCentCifra, "45"}});
+    scriviNote(a, e->txtNot, QStringLiteral("villetta con giardino\n\nscadenza: 16 giugno — più avanti"));
+    clic(e, "cmdSalva");
+    clic(e, "cmdTools");
+
+    const QList<Archivio> archivi = {Archivio::Anno, Archivio::Intestatari, Archivio::Esecutori};
+    // What the windows wrote, as the rules above must take it.
+    const QByteArray anno = a.leggi(nomeVivo(Archivio::Anno));
+    const QByteArray intestatari = a.leggi(nomeVivo(Archivio::Intestatari));
+    const QByteArray esecutori = a.leggi(nomeVivo(Archivio::Esecutori));
+    QCOMPARE(anno.size(), 2 * 320);
+    QCOMPARE(intestatari.size(), 2 * 849);
+    QCOMPARE(esecutori.size(), 2 * 980);
+    QVERIFY(anno.contains("ROSSI NICCOL\xF2 - 37100") && anno.contains("RSSNCC80A01*781X")
+            && anno.contains("-61     00"));
+    QVERIFY(intestatari.contains("UFFICIO TRIBUTI PIANO TERRA") && intestatari.contains("luned\xEC\r\n\t"));
+    QVERIFY(esecutori.contains("-61     00") && esecutori.contains("\r\n\r\n\tscadenza"));
+
+    apriSceltaAnno();
+    for (Archivio archivio : archivi) {
+        const QByteArray scritto = a.leggi(nomeVivo(archivio));
+        a.scelte.percorsi = {copie.path()};
+        Copione salva;
+        salva.poi(pagina(archivio, 0), [](QWidget *w) {
+                 scegli(w, "optBakDDT");
+                 clic(w, "cmdAvanti");
+             })
+            .poi(pagina(archivio, 1), [](QWidget *w) {
+                clic(w, "cmdSelect");
+                clic(w, "cmdEffettua");
+            });
+        salva.avvia();
+        paginaInizio(archivio)->mostraModale();
+        QVERIFY(salva.finito());
+        const QString copia =
+            backup::percorsoCopia(copie.path(), backup::nomeCopia(archivio, QStringLiteral("2009"), QDate::currentDate()));
+        QFile f(copia);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), scritto);
+
+        a.scrivi(nomeVivo(archivio), copiaProva(archivio, 4));
+        a.messaggi.azzera();
+        QVERIFY(ripristina(a, archivio, copia).finito);
+        QCOMPARE(a.messaggi.mostrati.size(), 2);
+        QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Ripristino terminato"));
+        QCOMPARE(a.leggi(nomeVivo(archivio)), scritto);
+    }
 }
 
 QTEST_MAIN(TestRipristino)
