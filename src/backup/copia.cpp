@@ -9,6 +9,7 @@
 #include "registry/archivi.h"
 #include "slips/frmselezione.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -43,9 +44,15 @@ int statoCartella(const QString &percorso)
     return codice::Riuscito;
 }
 
+bool erroreLettura(const QIODevice &d)
+{
+    const auto *f = qobject_cast<const QFileDevice *>(&d);
+    return f && f->error() != QFileDevice::NoError;
+}
+
 // Visits the whole records of an open file, from the first, while esame
 // returns true. False when the file cannot be read to its end.
-bool scorriRecord(QFile &f, int lunghezza, const std::function<bool(const char *)> &esame)
+bool scorriRecord(QIODevice &f, int lunghezza, const std::function<bool(const char *)> &esame)
 {
     const qint64 perBlocco = qMax<qint64>(1, (1 << 20) / lunghezza) * lunghezza;
     if (!f.seek(0))
@@ -54,7 +61,7 @@ bool scorriRecord(QFile &f, int lunghezza, const std::function<bool(const char *
     while (!f.atEnd()) {
         const QByteArray letti = f.read(perBlocco);
         if (letti.isEmpty())
-            return f.error() == QFileDevice::NoError;
+            return !erroreLettura(f);
         resto += letti;
         const qint64 interi = resto.size() / lunghezza;
         for (qint64 i = 0; i < interi; ++i)
@@ -62,7 +69,7 @@ bool scorriRecord(QFile &f, int lunghezza, const std::function<bool(const char *
                 return true;
         resto.remove(0, interi * lunghezza);
     }
-    return f.error() == QFileDevice::NoError;
+    return !erroreLettura(f);
 }
 
 // The printable bytes of Windows-1252: every character but the controls
@@ -269,13 +276,8 @@ bool spunteCedolarino(const char *record)
                        [r](int p) { return campoAmmesso(Contenuto::Spunta, r + p, 5); });
 }
 
-} // namespace
-
-Riconoscimento riconosci(Archivio archivio, const QString &percorso)
+Riconoscimento riconosciIn(Archivio archivio, QIODevice &f)
 {
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly))
-        return Riconoscimento::Illeggibile;
     if (archivio != Archivio::Anno) {
         // A year archive is plainly not a registry, whatever its slips
         // would look like cut into cards.
@@ -306,6 +308,24 @@ Riconoscimento riconosci(Archivio archivio, const QString &percorso)
     if (!letto)
         return Riconoscimento::Illeggibile;
     return schede > 0 && tutte ? Riconoscimento::Copia : Riconoscimento::NonCopia;
+}
+
+} // namespace
+
+Riconoscimento riconosci(Archivio archivio, const QString &percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        return Riconoscimento::Illeggibile;
+    return riconosciIn(archivio, f);
+}
+
+Riconoscimento riconosci(Archivio archivio, const QByteArray &dati)
+{
+    QBuffer b;
+    b.setData(dati);
+    b.open(QIODevice::ReadOnly);
+    return riconosciIn(archivio, b);
 }
 
 int codiceErrore(int numeroErrore)
@@ -363,7 +383,8 @@ int sonda(const QString &percorso)
     return cartellaAlPosto ? codice::ErroreAccesso : codice::Riuscito;
 }
 
-int copia(const QString &sorgente, const QString &destinazione)
+int copia(const QString &sorgente, const QString &destinazione,
+          const std::function<bool(const QByteArray &)> &accetta)
 {
     if (destinazione.isEmpty())
         return codice::PercorsoInesistente;
@@ -386,6 +407,10 @@ int copia(const QString &sorgente, const QString &destinazione)
         return sorgenteGuasta(e);
     }
     in.close();
+    // What is checked is what is written: a file changed after it was
+    // looked at is taken only as it is now.
+    if (accetta && !accetta(dati))
+        return codice::NonCopia;
 
     // The target: its folder must be there; a file already there is
     // replaced only when it may be written.

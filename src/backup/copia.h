@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 // What the backup and restore wizards do with files, apart from windows:
 // the three archives they serve, the names of the copies, the probe of a
@@ -23,6 +26,7 @@ constexpr int DiscoPieno = 61;           // no room left on the target
 constexpr int UnitaNonPronta = 71;       // no medium, device gone, network share unreachable
 constexpr int ErroreAccesso = 75;        // write-protected folder or file, a folder in the file's place
 constexpr int PercorsoInesistente = 76;  // the folder does not exist
+constexpr int NonCopia = 1001;           // the source's bytes were refused by the copy's check
 }
 
 // The code of an errno left by a failed operation.
@@ -41,8 +45,10 @@ int sonda(const QString &percorso);
 // well, so a failure leaves an existing target exactly as it was. A target
 // that exists and may not be written counts as an access error. A source
 // that cannot be read gives SorgenteIllegibile (or UnitaNonPronta when its
-// drive is not ready).
-int copia(const QString &sorgente, const QString &destinazione);
+// drive is not ready). When accetta is given, it sees the very bytes that
+// are to be written, and a refusal gives NonCopia with the target untouched.
+int copia(const QString &sorgente, const QString &destinazione,
+          const std::function<bool(const QByteArray &)> &accetta = {});
 
 // What a file offered for a restore is to the archive.
 enum class Riconoscimento {
@@ -68,6 +74,8 @@ enum class Riconoscimento {
 // taken; nor is, for a registry, a file whose whole slip-sized records all
 // carry a slip's check-box fields.
 Riconoscimento riconosci(Archivio archivio, const QString &percorso);
+// The same check on bytes already read.
+Riconoscimento riconosci(Archivio archivio, const QByteArray &dati);
 
 // Record length of the archive's records.
 int lunghezzaRecord(Archivio archivio);

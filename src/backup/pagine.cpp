@@ -569,7 +569,7 @@ void PaginaRipristino::effettuaRipristino()
 
     // A file that plainly is not a copy of this archive is refused before
     // anything is asked or overwritten.
-    if (backup::riconosci(m_archivio, sorgente) == backup::Riconoscimento::NonCopia) {
+    auto nonCopia = [&] {
         const QString contenuto = m_archivio == Archivio::Anno
                                       ? QStringLiteral("nessun cedolarino I.C.I.")
                                       : QStringLiteral("nessuna scheda dell'archivio ") + nomeRegistro(m_archivio);
@@ -583,6 +583,9 @@ void PaginaRipristino::effettuaRipristino()
                         + QStringLiteral(").") + msg::kParagrafo
                         + QStringLiteral("Il file di archivio attualmente in uso non è stato modificato."),
                     QStringLiteral("Ripristino non riuscito"), msg::Icona::Esclamazione);
+    };
+    if (backup::riconosci(m_archivio, sorgente) == backup::Riconoscimento::NonCopia) {
+        nonCopia();
         return;
     }
 
@@ -612,13 +615,25 @@ void PaginaRipristino::effettuaRipristino()
     int esito;
     {
         Clessidra clessidra;
-        esito = backup::copia(sorgente, destinazione);
+        // The bytes written are checked again as they are read for the
+        // copy: a file changed since it was looked at is taken only if it
+        // still is a copy.
+        const auto copiaVerificata = [&] {
+            return backup::copia(sorgente, destinazione, [&](const QByteArray &dati) {
+                return backup::riconosci(m_archivio, dati) == backup::Riconoscimento::Copia;
+            });
+        };
+        esito = copiaVerificata();
         // After a confirmation, a failure with no message of its own is
         // tried once more.
-        if (confermato && esito != c::Riuscito && !backup::haMessaggio(esito))
-            esito = backup::copia(sorgente, destinazione);
+        if (confermato && esito != c::Riuscito && esito != c::NonCopia && !backup::haMessaggio(esito))
+            esito = copiaVerificata();
         if (esito == c::Riuscito && m_archivio != Archivio::Anno)
             svuotaEditor();
+    }
+    if (esito == c::NonCopia) {
+        nonCopia();
+        return;
     }
     if (esito != c::Riuscito) {
         fallito(esito);

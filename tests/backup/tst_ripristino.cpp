@@ -204,6 +204,7 @@ private slots:
     void fileOfferti_data();
     void fileOfferti();
     void copieDalleFinestre();
+    void cambiatoSottoLaDomanda();
 };
 
 void TestRipristino::fileOfferti_data()
@@ -514,6 +515,48 @@ void TestRipristino::copieDalleFinestre()
         QCOMPARE(a.messaggi.mostrati.size(), 2);
         QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Ripristino terminato"));
         QCOMPARE(a.leggi(nomeVivo(archivio)), scritto);
+    }
+}
+
+// The file chosen is replaced by something else while the overwrite
+// question is on screen: what would be written is what is checked, so the
+// live file stays as it was.
+void TestRipristino::cambiatoSottoLaDomanda()
+{
+    const QList<Archivio> archivi = {Archivio::Anno, Archivio::Intestatari, Archivio::Esecutori};
+    for (Archivio archivio : archivi) {
+        Ambiente a;
+        QTemporaryDir altrove;
+        if (archivio == Archivio::Anno)
+            apriSceltaAnno();
+        else if (archivio == Archivio::Intestatari)
+            Finestra::istanza<FrmIntestatariFinto>()->mostra();
+        else
+            Finestra::istanza<FrmEsecutoriFinto>()->mostra();
+        const QByteArray vivo = copiaProva(archivio, 10);
+        a.scrivi(nomeVivo(archivio), vivo);
+        const QString scelta = altrove.filePath(QStringLiteral("scelto"));
+        auto scrivi = [&](const QByteArray &dati) {
+            QFile f(scelta);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(dati);
+        };
+        scrivi(copiaProva(archivio, 4));
+        const QByteArray altra = archivio == Archivio::Anno ? copiaProva(Archivio::Intestatari, 5)
+                                                            : copiaProva(Archivio::Anno, 49);
+        a.messaggi.mentreAperto = [&](const msg::Richiesta &r) {
+            if (r.titolo == QStringLiteral("Conferma ripristino"))
+                scrivi(altra);
+        };
+        a.messaggi.accoda(msg::Risposta::Si);
+
+        const Esito esito = ripristina(a, archivio, scelta);
+        QVERIFY(esito.finito);
+        QCOMPARE(a.messaggi.mostrati.size(), 2); // the question, then the refusal
+        QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Ripristino non riuscito"));
+        QVERIFY(a.messaggi.ultimo().testo.contains(QStringLiteral("Il file selezionato non contiene")));
+        QCOMPARE(a.leggi(nomeVivo(archivio)), vivo);
+        QCOMPARE(QDir(a.cartella()).entryList(QDir::Files | QDir::Hidden), QStringList{nomeVivo(archivio)});
     }
 }
 
