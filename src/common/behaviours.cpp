@@ -49,9 +49,7 @@ void coloraEtichetta(QLabel *l, bool sfondo, const QColor &c)
         l->setPalette(p);
         l->setAutoFillBackground(true);
     } else {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, c);
-        l->setPalette(p);
+        impostaColoreTesto(l, c);
     }
 }
 

@@ -16,18 +16,72 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 QColor coloreVB(quint32 v)
 {
     return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
+namespace {
+
+// The text colour a layout gives a control, kept for the backgrounds that
+// the control takes later (the focus colour and back).
+const char *const kTestoProprio = "quorvale_coloreTesto";
+
+double luminanza(const QColor &c)
+{
+    auto lineare = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lineare(c.redF()) + 0.7152 * lineare(c.greenF()) + 0.0722 * lineare(c.blueF());
+}
+
+double contrasto(const QColor &a, const QColor &b)
+{
+    const double la = luminanza(a), lb = luminanza(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+constexpr QPalette::ColorRole kRuoliTesto[] = {QPalette::WindowText, QPalette::Text, QPalette::ButtonText};
+
+// Text in a colour of ours: as given while the control is enabled, the
+// fixed grey while it is disabled.
+void testoFisso(QPalette &p, const QColor &c)
+{
+    for (const QPalette::ColorRole r : kRuoliTesto) {
+        p.setColor(QPalette::Active, r, c);
+        p.setColor(QPalette::Inactive, r, c);
+        p.setColor(QPalette::Disabled, r, colore::grigioSpento);
+    }
+}
+
+} // namespace
+
 void impostaSfondo(QWidget *w, const QColor &c)
 {
     QPalette p = w->palette();
-    const QColor effettivo = c.isValid() ? c : QApplication::palette(w).color(QPalette::Base);
-    p.setColor(QPalette::Base, effettivo);
-    p.setColor(QPalette::Window, effettivo);
-    p.setColor(QPalette::Button, effettivo);
+    const QColor proprio = w->property(kTestoProprio).value<QColor>();
+    if (c.isValid()) {
+        for (const QPalette::ColorRole r : {QPalette::Base, QPalette::Window, QPalette::Button})
+            p.setColor(r, c);
+        // A background of ours takes text of ours: the control's own colour,
+        // or black.
+        testoFisso(p, proprio.isValid() ? proprio : colore::nero);
+    } else {
+        // The desktop's window colour goes with the desktop's text, in every
+        // state; the control's own colour stays where it reads as well.
+        const QPalette sistema = QApplication::palette(w);
+        for (int g = 0; g < QPalette::NColorGroups; ++g) {
+            const auto gruppo = QPalette::ColorGroup(g);
+            const QColor fondo = sistema.color(gruppo, QPalette::Base);
+            for (const QPalette::ColorRole r : {QPalette::Base, QPalette::Window, QPalette::Button})
+                p.setColor(gruppo, r, fondo);
+            const QColor testo = gruppo != QPalette::Disabled && proprio.isValid() && contrasto(proprio, fondo) >= 4.5
+                                     ? proprio
+                                     : sistema.color(gruppo, QPalette::Text);
+            for (const QPalette::ColorRole r : kRuoliTesto)
+                p.setColor(gruppo, r, testo);
+        }
+    }
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
@@ -41,10 +95,9 @@ QColor sfondo(const QWidget *w)
 
 void impostaColoreTesto(QWidget *w, const QColor &c)
 {
+    w->setProperty(kTestoProprio, c);
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    p.setColor(QPalette::ButtonText, c);
+    testoFisso(p, c);
     w->setPalette(p);
 }
 

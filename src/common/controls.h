@@ -30,13 +30,22 @@ inline const QColor bluMedio = QColor(0, 0, 192);
 inline const QColor verde = QColor(0, 192, 0);
 inline const QColor arancio = QColor(255, 128, 0);
 inline const QColor grigio = QColor(192, 192, 192);
+// The text of a disabled control on a background of ours.
+inline const QColor grigioSpento = QColor(128, 128, 128);
 // An invalid colour stands for the system window colour.
 inline const QColor finestraSistema = QColor();
 }
 
-// Background and text colours of a widget through its palette.
+// Background and text colours of a widget through its palette, passed on to
+// the controls it holds. Whatever the desktop's colour scheme, a background
+// of ours carries text of ours: the widget's own colour (impostaColoreTesto)
+// or black, and grey while disabled; the system window colour (an invalid
+// colour) carries the system's text, or the widget's own colour where that
+// reads at least 4.5:1 on it.
 void impostaSfondo(QWidget *w, const QColor &c);
 QColor sfondo(const QWidget *w);
+// The text colour of a widget, kept through later changes of its background;
+// while disabled its text is grey.
 void impostaColoreTesto(QWidget *w, const QColor &c);
 QColor coloreTesto(const QWidget *w);
 

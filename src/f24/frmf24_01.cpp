@@ -74,6 +74,12 @@ QCheckBox *spunta(QWidget *genitore, const QString &nome, int x, int y, int w)
     auto *c = new QCheckBox(genitore);
     c->setObjectName(nome);
     c->setStyleSheet(QStringLiteral("QCheckBox { padding-left: %1px; }").arg(qMax(0, Finestra::px(w) / 2 - 8)));
+    // The style sheet cuts the box off from the panel's colours: it takes
+    // them itself, with a white square to tick.
+    impostaSfondo(c, sfondo(genitore));
+    QPalette p = c->palette();
+    p.setColor(QPalette::Base, colore::bianco);
+    c->setPalette(p);
     posizionaTwip(c, x, y, w, 360);
     return c;
 }

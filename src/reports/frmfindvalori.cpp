@@ -82,7 +82,6 @@ FrmFindValori::FrmFindValori()
     Text1->setFont(carattere(kVerdana, 8.25));
     // A box of the system's own colours, not the black of the window.
     impostaSfondo(Text1, colore::finestraSistema);
-    impostaColoreTesto(Text1, QApplication::palette(Text1).color(QPalette::Text));
     posizionaTwip(Text1, 4320, 1800, 3120, 315);
 
     List1 = new elenchi::ListaRighe(this);

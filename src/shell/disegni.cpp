@@ -3,6 +3,7 @@
 #include "common/controls.h"
 #include "common/fonts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,9 +56,15 @@ void testoRicco(QPainter &p, const QRectF &r, const QString &html, const QFont &
     doc.setDocumentMargin(0);
     doc.setTextWidth(r.width());
     doc.setHtml(html);
+    // Black unless the text says otherwise, whatever the desktop's colours:
+    // drawContents would take the application palette's text colour.
+    QAbstractTextDocumentLayout::PaintContext contesto;
+    contesto.palette.setColor(QPalette::Text, Qt::black);
+    contesto.clip = QRectF(0, 0, r.width(), r.height());
     p.save();
     p.translate(r.topLeft());
-    doc.drawContents(&p, QRectF(0, 0, r.width(), r.height()));
+    p.setClipRect(contesto.clip);
+    doc.documentLayout()->draw(&p, contesto);
     p.restore();
 }
 

@@ -6,6 +6,7 @@
 // box is wide enough for its whole title.
 
 #include "ambiente.h"
+#include "finestreprova.h"
 
 #include "backup/pagine.h"
 #include "f24/frmcomuni.h"
@@ -55,14 +56,6 @@ namespace {
 
 using Azione = std::function<void()>;
 
-// A named control of a window, clicked as the user clicks it.
-void clic(QWidget *finestra, const char *nome)
-{
-    auto *b = finestra->findChild<QAbstractButton *>(QString::fromLatin1(nome));
-    QVERIFY2(b, nome);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 // A close request as the window manager sends it.
 void chiediChiusura(QWidget *w)
 {
@@ -80,64 +73,9 @@ QStringList visibili()
     return out;
 }
 
-Finestra *visibile(const QString &nome)
-{
-    for (Finestra *f : Finestra::caricate())
-        if (f->objectName() == nome && f->isVisible())
-            return f;
-    return nullptr;
-}
-
 QImage immagine(const QIcon &icona)
 {
     return icona.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-// Where the user stands before opening the window under test.
-void menu()
-{
-    frmMenu()->mostra();
-}
-void sceltaAnno()
-{
-    menu();
-    clic(frmMenu(), "cmdCedolarini");
-    lasciaScorrere();
-}
-void cedolarini()
-{
-    sceltaAnno();
-    clic(frmSelezione(), "cmdAnno");
-    lasciaScorrere();
-}
-void sceltaRiepilogo()
-{
-    menu();
-    clic(frmMenu(), "cmdRiepilogo");
-    lasciaScorrere();
-}
-void intestatari() { frmIntestatari()->mostra(); }
-void esecutori() { frmEsecutori()->mostra(); }
-void f24() { frmF24_01()->mostra(); }
-void calcolatore() { frmICI()->mostra(); }
-
-// Opens a modal window and, once it is on screen, clicks an option (if
-// given) and then a control of it: the next window opens from there. A
-// window that opened nothing is closed, so that a failure cannot hang.
-void modaleEPoi(Finestra *f, const char *opzione, const char *controllo)
-{
-    QPointer<Finestra> p(f);
-    QTimer::singleShot(0, [p, opzione, controllo] {
-        if (p && opzione)
-            clic(p, opzione);
-        if (p)
-            clic(p, controllo);
-        if (p && p->isVisible() && p->modale()) {
-            QTest::qFail("nothing opened", __FILE__, __LINE__);
-            p->scarica();
-        }
-    });
-    f->mostraModale();
 }
 
 struct Riga

@@ -21,6 +21,7 @@
 // (alignment applied) share a pixel or touch: one pixel of air is required.
 
 #include "ambiente.h"
+#include "finestreprova.h"
 
 #include "backup/pagine.h"
 #include "common/controls.h"
@@ -86,37 +87,11 @@ struct Testo
     QRect rettangolo;  // where its glyphs go, in the parent's coordinates
 };
 
-QString nome(const QWidget *w)
-{
-    QString n = w->objectName();
-    if (n.isEmpty()) {
-        if (auto *l = qobject_cast<const QLabel *>(w))
-            n = QLatin1Char('"') + l->text() + QLatin1Char('"');
-        else if (auto *b = qobject_cast<const QAbstractButton *>(w))
-            n = QLatin1Char('"') + b->text() + QLatin1Char('"');
-        else
-            n = QString::fromLatin1(w->metaObject()->className());
-    }
-    if (w->parentWidget() && !w->isWindow())
-        return nome(w->parentWidget()) + QLatin1Char('.') + n;
-    return n;
-}
-
 // A control hidden on purpose (a holder of state) is not looked at; one on a
 // page not shown yet is.
 bool nascostoApposta(const QWidget *w)
 {
     return w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden);
-}
-
-// Part of a composite control that is measured whole.
-bool interno(const QWidget *w)
-{
-    for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-        if (qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p)
-            || qobject_cast<QAbstractItemView *>(p) || qobject_cast<QTextEdit *>(p) || qobject_cast<QScrollBar *>(p))
-            return true;
-    return false;
 }
 
 // The rectangle a single-line or wrapped text fills inside rect.
@@ -175,7 +150,7 @@ public:
 
     void controlla(QWidget *w)
     {
-        if (nascostoApposta(w) || interno(w) || w->isWindow() || w->width() <= 0)
+        if (nascostoApposta(w) || parteInterna(w) || w->isWindow() || w->width() <= 0)
             return;
         if (auto *c = qobject_cast<QComboBox *>(w))
             return elenco(c);
@@ -198,7 +173,7 @@ public:
 private:
     void troppo(QWidget *w, const QString &t, double serve, int c_e)
     {
-        problemi << QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(nome(w), t).arg(serve, 0, 'f', 1).arg(c_e);
+        problemi << QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(nomeControllo(w), t).arg(serve, 0, 'f', 1).arg(c_e);
     }
 
     void etichetta(QLabel *l)
@@ -213,14 +188,14 @@ private:
             const int serve = l->heightForWidth(l->width());
             if (serve > l->height())
                 problemi << QStringLiteral("%1: \"%2\" needs %3 px of height, has %4")
-                                .arg(nome(l), t).arg(serve).arg(l->height());
+                                .arg(nomeControllo(l), t).arg(serve).arg(l->height());
         } else {
             const QSize serve = l->sizeHint();
             if (serve.width() > l->width())
                 troppo(l, t, serve.width(), l->width());
             else if (serve.height() > l->height() + 2)  // a line may use the label's 1-pixel borders
                 problemi << QStringLiteral("%1: \"%2\" needs %3 px of height, has %4")
-                                .arg(nome(l), t).arg(serve.height()).arg(l->height());
+                                .arg(nomeControllo(l), t).arg(serve.height()).arg(l->height());
         }
         testi << Testo{l, rettangoloTesto(fm, area, l->alignment(), t, l->wordWrap()).translated(l->pos())};
     }
@@ -331,7 +306,7 @@ QStringList sovrapposti(const QList<Testo> &testi)
             if (a.controllo->parentWidget() != b.controllo->parentWidget())
                 continue;
             if (a.rettangolo.adjusted(-1, 0, 1, 0).intersects(b.rettangolo))
-                out << QStringLiteral("%1 and %2 run into each other").arg(nome(a.controllo), nome(b.controllo));
+                out << QStringLiteral("%1 and %2 run into each other").arg(nomeControllo(a.controllo), nomeControllo(b.controllo));
         }
     }
     return out;

@@ -1,0 +1,40 @@
+#pragma once
+
+// Windows as the tests reach them: opened where the program opens them,
+// their controls named and clicked as the user clicks them.
+
+class Finestra;
+class QString;
+class QWidget;
+
+// A named button of a window, clicked as the user clicks it.
+void clic(QWidget *finestra, const char *nome);
+
+// The loaded window of that name that is on screen, or none.
+Finestra *visibile(const QString &nome);
+
+// Where the user stands before opening a window: the main menu; the year
+// chooser from it; the slip window from there; the summary year chooser;
+// the registry editors, the F24 window, the single-payment calculator.
+void menu();
+void sceltaAnno();
+void cedolarini();
+void sceltaRiepilogo();
+void intestatari();
+void esecutori();
+void f24();
+void calcolatore();
+
+// Opens a modal window and, once it is on screen, clicks an option (if
+// given) and then a control of it: the next window opens from there. A
+// window that opened nothing fails the test and is closed, so that a
+// failure cannot hang.
+void modaleEPoi(Finestra *f, const char *opzione, const char *controllo);
+
+// A control's name in a report: its objectName, or its text, or its class,
+// after its parents' names.
+QString nomeControllo(const QWidget *w);
+
+// Part of a composite control that is measured whole (a combo box, a spin
+// box, a list, a text area, a scroll bar).
+bool parteInterna(const QWidget *w);
