@@ -3,21 +3,17 @@
 //       a fresh password store holding the default password, stored exactly
 //       as the password change stores a password;
 //   cartellaprogramma guida <guida.html> <Guida.pdf>
-//       the user guide, printed from its HTML text to PDF;
+//       the user guide, laid out from its HTML text on A4 pages;
 //   cartellaprogramma f24 <F24_ICI_predeterminato.pdf>
 //       the blank pre-determined F24 form, drawn by the program.
 
 #include "common/fonts.h"
 #include "f24/modellof24.h"
 #include "shell/archiviopassword.h"
+#include "shell/guidapdf.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QTextDocument>
 
 #include <cstdio>
 
@@ -43,29 +39,10 @@ int guida(const QString &sorgente, const QString &destinazione)
     QFile f(sorgente);
     if (!f.open(QIODevice::ReadOnly))
         return errore(QStringLiteral("impossibile leggere %1").arg(sorgente));
-    const QString html = QString::fromUtf8(f.readAll());
-
     caratteri::impostaSostituti();
-    const QString temporaneo = destinazione + QStringLiteral(".tmp");
-    {
-        QPdfWriter pdf(temporaneo);
-        pdf.setTitle(QStringLiteral("Quorvale - Guida all'uso"));
-        pdf.setCreator(QStringLiteral("Quorvale"));
-        pdf.setResolution(300);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(20, 18, 20, 18), QPageLayout::Millimeter));
-        QTextDocument doc;
-        QFont base(QStringLiteral("Verdana"));
-        base.setPointSizeF(10);
-        doc.setDefaultFont(base);
-        doc.setHtml(html);
-        doc.print(&pdf);
-    }
-    if (QFileInfo(temporaneo).size() == 0)
-        return errore(QStringLiteral("guida vuota"));
-    QFile::remove(destinazione);
-    if (!QFile::rename(temporaneo, destinazione))
-        return errore(QStringLiteral("impossibile scrivere %1").arg(destinazione));
+    QString motivo;
+    if (!guidapdf::scrivi(QString::fromUtf8(f.readAll()), destinazione, &motivo))
+        return errore(motivo);
     return 0;
 }
 

@@ -1,10 +1,19 @@
 #include "ambiente.h"
 #include "aiuti.h"
+#include "finestre.h"
 #include "parolepdf.h"
 
+#include "backup/pagine.h"
 #include "common/lineprinter.h"
+#include "reports/frmriepiloghi.h"
+#include "reports/frmselezione01.h"
+#include "shell/archiviopassword.h"
 #include "shell/frmhelpform.h"
+#include "shell/guidapdf.h"
+#include "slips/frmselezione.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -28,6 +37,9 @@ private slots:
     void stampaSuPdf();
     void apriPdf_data();
     void apriPdf();
+    void guidaNominaOgniFinestra();
+    void titoliMaiInFondoAllaPagina_data();
+    void titoliMaiInFondoAllaPagina();
 };
 
 namespace {
@@ -76,6 +88,83 @@ QList<Operazione> corpo(const Ambiente &a)
         if (o.carattere == kTesto && o.testo != QLatin1String(" "))
             out.append(o);
     return out;
+}
+
+// The built user guide and its source.
+const QString kGuidaPdf = QStringLiteral(QUORVALE_PROGRAM_DIR "/Guida.pdf");
+const QString kGuidaHtml = QStringLiteral(QUORVALE_GUIDA_HTML);
+
+// The words of a PDF as one text, one blank between words; a word broken
+// at a hyphen at the end of a line is joined again.
+QString testoContinuo(const TestoPdf &t)
+{
+    QString out;
+    for (const ParolaPdf &w : t.parole) {
+        if (!out.isEmpty() && !(out.endsWith(QLatin1Char('-')) && !out.endsWith(QLatin1String(" -"))))
+            out += QLatin1Char(' ');
+        out += w.testo;
+    }
+    // Ligatures ("fi", "ff") read back as the letters they join.
+    return out.normalized(QString::NormalizationForm_KC);
+}
+
+// A line of a PDF page: its words in order.
+struct RigaPdf
+{
+    int pagina;
+    QString testo;
+};
+
+QList<RigaPdf> righe(const TestoPdf &t)
+{
+    QList<RigaPdf> out;
+    double y = -1;
+    for (const ParolaPdf &w : t.parole) {
+        if (out.isEmpty() || out.constLast().pagina != w.pagina || qAbs(w.yMin - y) > 2) {
+            out.append({w.pagina, w.testo});
+            y = w.yMin;
+        } else {
+            out.last().testo += QLatin1Char(' ') + w.testo;
+        }
+    }
+    for (RigaPdf &r : out)
+        r.testo = r.testo.normalized(QString::NormalizationForm_KC);
+    return out;
+}
+
+// The headings of an HTML text, as they read.
+QStringList titoliHtml(const QString &html)
+{
+    QStringList out;
+    static const QRegularExpression titolo(QStringLiteral("<h[1-6][^>]*>(.*?)</h[1-6]>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    for (const auto &m : titolo.globalMatch(html)) {
+        QString t = m.captured(1);
+        t.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        t.replace(QLatin1String("&#39;"), QLatin1String("'")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+        out << t.simplified();
+    }
+    return out;
+}
+
+// The headings that end a page of the PDF (the page number at its foot
+// aside), or that the PDF lacks.
+QStringList titoliInFondo(const TestoPdf &t, const QStringList &titoli)
+{
+    static const QRegularExpression numero(QStringLiteral("^\\d+$"));
+    QList<RigaPdf> r = righe(t);
+    r.removeIf([](const RigaPdf &riga) { return numero.match(riga.testo).hasMatch(); });
+    QStringList problemi;
+    for (const QString &titolo : titoli) {
+        int i = 0;
+        while (i < r.size() && r.at(i).testo != titolo)
+            ++i;
+        if (i == r.size())
+            problemi << QStringLiteral("%1: not found on a line of its own").arg(titolo);
+        else if (i + 1 == r.size() || r.at(i + 1).pagina != r.at(i).pagina)
+            problemi << QStringLiteral("%1: ends page %2").arg(titolo).arg(r.at(i).pagina + 1);
+    }
+    return problemi;
 }
 
 } // namespace
@@ -441,6 +530,131 @@ void TestGuida::apriPdf()
         QVERIFY(!a.messaggi.ultimo().beep);
     }
     QVERIFY(Finestra::esiste<FrmHelpForm>());
+}
+
+// Every window names itself in its title bar; the guide names each by that
+// title. The titles are read from the windows, as the program makes them
+// and, where it adds the year when it shows one, as it shows it: the guide
+// gives those as their words followed by the year.
+void TestGuida::guidaNominaOgniFinestra()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    const TestoPdf pdf = leggiPdf(kGuidaPdf);
+    QVERIFY2(pdf.errore.isEmpty(), qPrintable(pdf.errore));
+    const QString guida = testoContinuo(pdf);
+
+    Ambiente a;
+    QVERIFY(archiviopassword::scrivi(a.percorso(archiviopassword::kFile), archiviopassword::kPredefinita));
+    QStringList titoli;
+    for (const FinestraProgramma &f : finestreProgramma()) {
+        QPointer<Finestra> w = f.apri();
+        QVERIFY2(w, f.nome);
+        titoli << w->windowTitle();
+        w->scarica();
+        lasciaScorrere();
+    }
+    QCOMPARE(titoli.size(), 42);
+
+    // The summary window, opened from its year chooser.
+    const QString anno = QStringLiteral("2031");
+    frmSelezione01()->mostra();
+    frmSelezione01()->txtAnno->setText(anno);
+    QTest::mouseClick(frmSelezione01()->cmdAnno, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Finestra::esiste<FrmRiepiloghi>() && frmRiepiloghi()->isVisible(), 10000);
+    titoli << frmRiepiloghi()->windowTitle();
+    frmRiepiloghi()->scarica();
+
+    // The year archive's backup and restore pages, from the start page.
+    frmSelezione()->txtAnno->setText(anno);
+    for (bool copia : {true, false}) {
+        FrmBakFatt00 *inizio = frmBakFatt00();
+        inizio->mostra();
+        QTest::mouseClick(copia ? static_cast<QWidget *>(inizio->optBakDDT) : inizio->optRipDDT, Qt::LeftButton, {},
+                          QPoint(12, 8));
+        bool letta = false;
+        quandoAperta([&] {
+            Finestra *pagina = copia ? static_cast<Finestra *>(frmBakFatt01()) : frmRipFatt01();
+            titoli << pagina->windowTitle();
+            letta = true;
+            pagina->scarica();
+        });
+        QTest::mouseClick(inizio->cmdAvanti, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(letta, 10000);
+    }
+    QCOMPARE(titoli.size(), 45);
+
+    QStringList mancanti;
+    for (QString t : std::as_const(titoli)) {
+        t = t.simplified();
+        if (t.endsWith(QLatin1Char(' ') + anno))
+            t.chop(anno.size() + 1);
+        if (!t.isEmpty() && !guida.contains(t))
+            mancanti << t;
+    }
+    QVERIFY2(mancanti.isEmpty(), qPrintable(mancanti.join(QStringLiteral("; "))));
+}
+
+// No page of the guide ends with a heading: the built guide, and a guide
+// whose sections of every length throw a heading at the foot of the pages
+// again and again, one lone and one above a subheading.
+void TestGuida::titoliMaiInFondoAllaPagina_data()
+{
+    QTest::addColumn<bool>("guida");
+    QTest::newRow("Guida.pdf") << true;
+    QTest::newRow("sezioni di ogni lunghezza") << false;
+}
+
+void TestGuida::titoliMaiInFondoAllaPagina()
+{
+    QFETCH(bool, guida);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    QString html, pdf = kGuidaPdf;
+    int parole = 0;
+    QTemporaryDir dir;
+    if (guida) {
+        QFile f(kGuidaHtml);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        html = QString::fromUtf8(f.readAll());
+    } else {
+        html = QStringLiteral("<html><body>");
+        for (int i = 1; i <= 90; ++i) {
+            html += QStringLiteral("<h2>Capitolo %1</h2>").arg(i);
+            if (i % 2 == 0)
+                html += QStringLiteral("<h3>Paragrafo %1</h3>").arg(i);
+            QString frase;
+            for (int j = 1; j <= i * 7 % 97 + 1; ++j)
+                frase += QStringLiteral("parola%1 ").arg(j);
+            html += QStringLiteral("<p>%1</p>").arg(frase);
+            parole += i * 7 % 97 + 1;
+        }
+        html += QStringLiteral("</body></html>");
+        pdf = dir.filePath(QStringLiteral("prova.pdf"));
+        QString errore;
+        QVERIFY2(guidapdf::scrivi(html, pdf, &errore), qPrintable(errore));
+    }
+    const TestoPdf t = leggiPdf(pdf);
+    QVERIFY2(t.errore.isEmpty(), qPrintable(t.errore));
+    QVERIFY(t.pagine.size() >= 4);
+    for (const QSizeF &p : t.pagine)
+        QVERIFY(qAbs(p.width() - 595.3) < 1 && qAbs(p.height() - 841.9) < 1);
+    const QStringList titoli = titoliHtml(html);
+    QVERIFY(titoli.size() >= 10);
+    const QStringList problemi = titoliInFondo(t, titoli);
+    QVERIFY2(problemi.isEmpty(), qPrintable(problemi.join(QStringLiteral("; "))));
+    const QStringList fuori = fuoriMargine(t, 14 * 72 / 25.4);
+    QVERIFY2(fuori.isEmpty(), qPrintable(fuori.join(QStringLiteral("; "))));
+    if (!guida) {
+        // Moving a heading loses nothing: every section's words, in order.
+        const QString testo = testoContinuo(t);
+        qsizetype da = 0;
+        for (const QString &titolo : titoli) {
+            da = testo.indexOf(titolo, da);
+            QVERIFY2(da >= 0, qPrintable(titolo));
+        }
+        QCOMPARE(testo.count(QStringLiteral("parola")), parole);
+    }
 }
 
 QTEST_MAIN(TestGuida)
