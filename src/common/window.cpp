@@ -1,6 +1,7 @@
 #include "common/window.h"
 
 #include "common/fonts.h"
+#include "common/tastiera.h"
 #include "platform/messages.h"
 
 #include <QAbstractButton>
@@ -35,6 +36,7 @@ Finestra::Finestra(const QString &nome, QWidget *parent)
     : QWidget(parent)
 {
     caratteri::impostaSostituti();
+    tastiera::installa();
     setObjectName(nome);
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
@@ -192,6 +194,15 @@ void Finestra::hideEvent(QHideEvent *e)
     QWidget::hideEvent(e);
     if (m_cicloModale && !e->spontaneous())
         m_cicloModale->quit();
+}
+
+bool Finestra::focusNextPrevChild(bool avanti)
+{
+    QWidget *dopo = tastiera::prossimaFermata(this, avanti);
+    if (!dopo)
+        return false;
+    dopo->setFocus(avanti ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void impostaDialogoFisso(QWidget *w, bool inBarraApplicazioni)

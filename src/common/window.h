@@ -92,6 +92,8 @@ protected:
     // window away from under its message box or a window it opened modal.
     void closeEvent(QCloseEvent *e) override;
     void hideEvent(QHideEvent *e) override;
+    // Tab and Shift+Tab stop only on controls the user can see.
+    bool focusNextPrevChild(bool avanti) override;
 
 private:
     static QHash<std::type_index, Finestra *> &registro();
