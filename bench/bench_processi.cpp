@@ -2,10 +2,12 @@
 // is a fresh process (this program started again with --figlio) that sets
 // up as the program does, opens the year's slip window or the summary
 // window, shows the window under test with its first paint, and ends. The
-// parent reports the process's wall time and peak memory (ru_maxrss of the
-// child) beside the same process without the operation: the slip window
-// alone for the search list, an empty archive for the summary. Least of the
-// runs, 10,000 and 100,000 slips. bench_riepiloghi times the same paths warm.
+// parent reports the process's wall time and peak memory (the child's own
+// high-water mark) beside the same process without the operation: the slip
+// window alone for the search list, an empty archive for the summary. Least of the
+// runs, 10,000 and 100,000 slips, with a few hundred names and with nearly
+// every payer different (a practice's archive: the second argument 1).
+// bench_riepiloghi times the same paths warm.
 #include "common/fonts.h"
 #include "common/window.h"
 #include "platform/messages.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocale>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -32,7 +35,6 @@
 #include <cstring>
 #include <string>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,8 +56,24 @@ const char *nomePasso(Passo p)
     return "";
 }
 
-// Runs in the child: prints the milliseconds of the window part.
-int figlio(int argc, char **argv, const QString &cartellaProgramma, const QString &passo, qint64 schede)
+// The process's peak resident memory in KiB (VmHWM): that of this program
+// alone, where the ru_maxrss of a forked child also counts what the parent
+// had resident when it forked.
+long piccoKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &riga : f.readAll().split('\n'))
+        if (riga.startsWith("VmHWM:"))
+            return riga.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Runs in the child: prints the milliseconds of the window part and, at the
+// end, the peak memory.
+int figlio(int argc, char **argv, const QString &cartellaProgramma, const QString &passo, qint64 schede,
+           bool pratica)
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -65,7 +83,7 @@ int figlio(int argc, char **argv, const QString &cartellaProgramma, const QStrin
     MessaggiMuti messaggi;
     msg::installa(&messaggi);
 
-    const QString anno = annoProva(schede);
+    const QString anno = annoProva(schede, pratica);
     QElapsedTimer t;
     if (passo == QLatin1String("riepilogo")) {
         FrmSelezione01 *scelta = frmSelezione01();
@@ -92,9 +110,10 @@ int figlio(int argc, char **argv, const QString &cartellaProgramma, const QStrin
         }
     }
     std::printf("%.3f\n", t.nsecsElapsed() / 1e6);
-    std::fflush(stdout);
     Finestra::scaricaTutte();
     msg::installa(nullptr);
+    std::printf("%ld\n", piccoKiB());
+    std::fflush(stdout);
     return 0;
 }
 
@@ -109,7 +128,7 @@ struct Misura
     double MiB = 0;        // peak resident memory
 };
 
-Misura avviaFiglio(Passo passo, qint64 schede)
+Misura avviaFiglio(Passo passo, qint64 schede, bool pratica)
 {
     int tubo[2];
     if (::pipe(tubo) != 0)
@@ -124,7 +143,7 @@ Misura avviaFiglio(Passo passo, qint64 schede)
         ::close(tubo[0]);
         ::close(tubo[1]);
         ::execl("/proc/self/exe", "bench_processi", "--figlio", nomePasso(passo), schedeArg.c_str(),
-                cartellaArg.c_str(), static_cast<char *>(nullptr));
+                cartellaArg.c_str(), pratica ? "pratica" : static_cast<char *>(nullptr), static_cast<char *>(nullptr));
         ::_exit(127);
     }
     ::close(tubo[1]);
@@ -134,27 +153,30 @@ Misura avviaFiglio(Passo passo, qint64 schede)
         uscita.append(buffer, size_t(letti));
     ::close(tubo[0]);
     int stato = 0;
-    struct rusage uso = {};
-    ::wait4(pid, &stato, 0, &uso);
+    ::waitpid(pid, &stato, 0);
     Misura m;
     m.ms = t.nsecsElapsed() / 1e6;
     if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0)
         qFatal("the measured process failed");
-    m.finestraMs = std::atof(uscita.c_str());
-    m.MiB = uso.ru_maxrss / 1024.0;
+    long kib = 0;
+    if (std::sscanf(uscita.c_str(), "%lf %ld", &m.finestraMs, &kib) != 2)
+        qFatal("the measured process gave no figures");
+    m.MiB = kib / 1024.0;
     return m;
 }
 
 // Runs the operation and its baseline once per iteration; reports the
-// least of each and their differences.
+// least of each and their differences. The baseline reads the same archive,
+// or the empty one when schedeBase is 0.
 void misura(benchmark::State &state, Passo passo, Passo base, qint64 schedeBase)
 {
     const qint64 n = state.range(0);
+    const bool pratica = state.range(1) != 0;
     Misura con{1e300, 1e300, 1e300};
     Misura senza{1e300, 1e300, 1e300};
     for (auto _ : state) {
-        const Misura a = avviaFiglio(passo, n);
-        const Misura b = avviaFiglio(base, schedeBase < 0 ? n : schedeBase);
+        const Misura a = avviaFiglio(passo, n, pratica);
+        const Misura b = schedeBase < 0 ? avviaFiglio(base, n, pratica) : avviaFiglio(base, schedeBase, false);
         state.SetIterationTime(a.ms / 1000);
         con = {std::min(con.ms, a.ms), std::min(con.finestraMs, a.finestraMs), std::min(con.MiB, a.MiB)};
         senza = {std::min(senza.ms, b.ms), std::min(senza.finestraMs, b.finestraMs), std::min(senza.MiB, b.MiB)};
@@ -168,46 +190,52 @@ void misura(benchmark::State &state, Passo passo, Passo base, qint64 schedeBase)
     state.counters["piu_MiB"] = con.MiB - senza.MiB;
 }
 
+// 10,000 and 100,000 slips with a few hundred names, 100,000 of a practice;
+// least of 7 runs.
+void archivi(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"schede", "pratica"})->Args({10000, 0})->Args({100000, 0})->Args({100000, 1});
+    b->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 // The search list's first open, beside the slip window alone.
 void BM_PrimaRicerca(benchmark::State &state)
 {
     misura(state, Passo::Ricerca, Passo::Cedolarini, -1);
 }
-BENCHMARK(BM_PrimaRicerca)->Arg(10000)->Arg(100000)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrimaRicerca)->Apply(archivi);
 
 // The summary window opened and "Tutti", beside the same on an empty archive.
 void BM_PrimoRiepilogoTutti(benchmark::State &state)
 {
     misura(state, Passo::Riepilogo, Passo::Riepilogo, 0);
 }
-BENCHMARK(BM_PrimoRiepilogoTutti)->Arg(10000)->Arg(100000)->Iterations(7)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_PrimoRiepilogoTutti)->Apply(archivi);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     // --prepara DIR writes the archives into DIR (to profile a child by hand:
-    // bench_processi --figlio ricerca 100000 DIR).
+    // bench_processi --figlio ricerca 100000 DIR, and "pratica" after DIR for
+    // the practice's archive).
     if (argc == 3 && std::strcmp(argv[1], "--prepara") == 0) {
         int uno = 1;
         QCoreApplication app(uno, argv);
         cartella::impostaProgramma(QString::fromLocal8Bit(argv[2]));
-        for (int n : {0, 10000, 100000})
-            scriviArchivioProva(n);
+        scriviArchiviProva();
         return 0;
     }
-    if (argc == 5 && std::strcmp(argv[1], "--figlio") == 0) {
+    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "--figlio") == 0) {
         int uno = 1;
         return figlio(uno, argv, QString::fromLocal8Bit(argv[4]), QString::fromLatin1(argv[2]),
-                      QByteArray(argv[3]).toLongLong());
+                      QByteArray(argv[3]).toLongLong(), argc == 6 && std::strcmp(argv[5], "pratica") == 0);
     }
     QTemporaryDir cartella;
     g_cartella = &cartella;
     const int esito = eseguiBenchmark(argc, argv, [&] {
         cartella::impostaProgramma(cartella.path());
-        for (int n : {0, 10000, 100000})
-            scriviArchivioProva(n);
+        scriviArchiviProva();
         cartella::impostaProgramma(QString());
     });
     return esito;

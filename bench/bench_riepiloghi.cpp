@@ -1,5 +1,6 @@
 // The search, summary and export paths on year archives of 10,000 and
-// 100,000 slips, warm: each repeated in one process whose memory is already
+// 100,000 slips with a few hundred names, and of 100,000 slips of a practice
+// where nearly every payer is different (the second argument 1), warm: each repeated in one process whose memory is already
 // mapped after the first round (bench_processi measures the first open in a
 // fresh process, as the user meets it). Timed as the user waits for them: the slip search window
 // from its opening to its first paint (lines, sort, order of amounts), the
@@ -46,14 +47,20 @@ namespace {
 
 QTemporaryDir *g_cartella = nullptr;
 
-QString anno(qint64 n)
+// The archive of a benchmark's arguments: the slips, and 1 for a practice's.
+QString anno(const benchmark::State &state)
 {
-    return annoProva(n);
+    return annoProva(state.range(0), state.range(1) != 0);
 }
 
-QString archivio(qint64 n)
+QString archivio(const benchmark::State &state)
 {
-    return archivioProva(n);
+    return archivioProva(state.range(0), state.range(1) != 0);
+}
+
+void archivi(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"schede", "pratica"})->Args({10000, 0})->Args({100000, 0})->Args({100000, 1});
 }
 
 // A turn of an event loop: windows closed are deleted there, as the
@@ -82,11 +89,10 @@ void chiudiTutte()
 // included.
 void BM_RicercaApertura(benchmark::State &state)
 {
-    const qint64 n = state.range(0);
     Cronometro c;
     for (auto _ : state) {
         state.PauseTiming();
-        frmCedolarini()->lblFile->setText(anno(n));
+        frmCedolarini()->lblFile->setText(anno(state));
         state.ResumeTiming();
         c.avvia();
         FrmFindValori *w = frmFindValori();
@@ -98,15 +104,14 @@ void BM_RicercaApertura(benchmark::State &state)
         chiudiTutte();
         state.ResumeTiming();
     }
-    riportaPavimento(state, archivio(n), c);
+    riportaPavimento(state, archivio(state), c);
 }
-BENCHMARK(BM_RicercaApertura)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RicercaApertura)->Apply(archivi)->Unit(benchmark::kMillisecond);
 
 // A key button: the list by account.
 void BM_RicercaChiave(benchmark::State &state)
 {
-    const qint64 n = state.range(0);
-    frmCedolarini()->lblFile->setText(anno(n));
+    frmCedolarini()->lblFile->setText(anno(state));
     FrmFindValori *w = frmFindValori();
     w->mostra();
     lasciaScorrere();
@@ -119,14 +124,14 @@ void BM_RicercaChiave(benchmark::State &state)
         c.ferma();
     }
     chiudiTutte();
-    riportaPavimento(state, archivio(n), c);
+    riportaPavimento(state, archivio(state), c);
 }
-BENCHMARK(BM_RicercaChiave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RicercaChiave)->Apply(archivi)->Unit(benchmark::kMillisecond);
 
 // Parts of the opening list: the sort of the lines, the order of amounts.
 void BM_RicercaOrdinaRighe(benchmark::State &state)
 {
-    const QStringList righe = elenchi::RigheFile(archivio(state.range(0)), valori::formato(valori::Chiave::Apertura));
+    const QStringList righe = elenchi::RigheFile(archivio(state), valori::formato(valori::Chiave::Apertura));
     for (auto _ : state) {
         state.PauseTiming();
         QStringList copia = righe;
@@ -135,11 +140,11 @@ void BM_RicercaOrdinaRighe(benchmark::State &state)
         benchmark::DoNotOptimize(copia.size());
     }
 }
-BENCHMARK(BM_RicercaOrdinaRighe)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RicercaOrdinaRighe)->Apply(archivi)->Unit(benchmark::kMillisecond);
 
 void BM_RiordinaImporti(benchmark::State &state)
 {
-    QStringList righe = elenchi::RigheFile(archivio(state.range(0)), valori::formato(valori::Chiave::Apertura));
+    QStringList righe = elenchi::RigheFile(archivio(state), valori::formato(valori::Chiave::Apertura));
     elenchi::OrdinaRighe(righe);
     for (auto _ : state) {
         state.PauseTiming();
@@ -149,16 +154,16 @@ void BM_RiordinaImporti(benchmark::State &state)
         benchmark::DoNotOptimize(copia.size());
     }
 }
-BENCHMARK(BM_RiordinaImporti)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RiordinaImporti)->Apply(archivi)->Unit(benchmark::kMillisecond);
 
 // ---- The summaries -------------------------------------------------------------
 
 // The window as the year chooser opens it; showing it fills the name lists.
-FrmRiepiloghi *apriRiepiloghi(qint64 n)
+FrmRiepiloghi *apriRiepiloghi(const benchmark::State &state)
 {
     FrmRiepiloghi *w = frmRiepiloghi();
-    w->lblFile->setText(anno(n));
-    w->setWindowTitle(QStringLiteral(" Riepilogo versamenti I.C.I. anno solare ") + anno(n));
+    w->lblFile->setText(anno(state));
+    w->setWindowTitle(QStringLiteral(" Riepilogo versamenti I.C.I. anno solare ") + anno(state));
     w->mostra();
     QCoreApplication::processEvents();
     return w;
@@ -174,25 +179,23 @@ void avanti(FrmRiepiloghi *w)
 
 void BM_RiepilogoApertura(benchmark::State &state)
 {
-    const qint64 n = state.range(0);
     Cronometro c;
     for (auto _ : state) {
         c.avvia();
-        FrmRiepiloghi *w = apriRiepiloghi(n);
+        FrmRiepiloghi *w = apriRiepiloghi(state);
         benchmark::DoNotOptimize(w->txtPagatore->count());
         c.ferma();
         state.PauseTiming();
         chiudiTutte();
         state.ResumeTiming();
     }
-    riportaPavimento(state, archivio(n), c);
+    riportaPavimento(state, archivio(state), c);
 }
-BENCHMARK(BM_RiepilogoApertura)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RiepilogoApertura)->Apply(archivi)->Unit(benchmark::kMillisecond);
 
 void BM_RiepilogoTutti(benchmark::State &state)
 {
-    const qint64 n = state.range(0);
-    FrmRiepiloghi *w = apriRiepiloghi(n);
+    FrmRiepiloghi *w = apriRiepiloghi(state);
     w->optTutti->click();
     Cronometro c;
     for (auto _ : state) {
@@ -205,18 +208,17 @@ void BM_RiepilogoTutti(benchmark::State &state)
         state.ResumeTiming();
     }
     chiudiTutte();
-    riportaPavimento(state, archivio(n), c);
+    riportaPavimento(state, archivio(state), c);
 }
-BENCHMARK(BM_RiepilogoTutti)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RiepilogoTutti)->Apply(archivi)->Unit(benchmark::kMillisecond);
 
 // The whole wait: the window opened, "Tutti i versamenti", "Avanti".
 void BM_RiepilogoAperturaETutti(benchmark::State &state)
 {
-    const qint64 n = state.range(0);
     Cronometro c;
     for (auto _ : state) {
         c.avvia();
-        FrmRiepiloghi *w = apriRiepiloghi(n);
+        FrmRiepiloghi *w = apriRiepiloghi(state);
         w->optTutti->click();
         avanti(w);
         c.ferma();
@@ -224,14 +226,13 @@ void BM_RiepilogoAperturaETutti(benchmark::State &state)
         chiudiTutte();
         state.ResumeTiming();
     }
-    riportaPavimento(state, archivio(n), c);
+    riportaPavimento(state, archivio(state), c);
 }
-BENCHMARK(BM_RiepilogoAperturaETutti)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RiepilogoAperturaETutti)->Apply(archivi)->Unit(benchmark::kMillisecond);
 
 void BM_RiepilogoPagatore(benchmark::State &state)
 {
-    const qint64 n = state.range(0);
-    FrmRiepiloghi *w = apriRiepiloghi(n);
+    FrmRiepiloghi *w = apriRiepiloghi(state);
     w->txtPagatore->setCurrentIndex(w->txtPagatore->count() / 2);
     emit w->txtPagatore->activated(w->txtPagatore->currentIndex());
     Cronometro c;
@@ -245,9 +246,9 @@ void BM_RiepilogoPagatore(benchmark::State &state)
         state.ResumeTiming();
     }
     chiudiTutte();
-    riportaPavimento(state, archivio(n), c);
+    riportaPavimento(state, archivio(state), c);
 }
-BENCHMARK(BM_RiepilogoPagatore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RiepilogoPagatore)->Apply(archivi)->Unit(benchmark::kMillisecond);
 
 // ---- The export ------------------------------------------------------------------
 
@@ -262,18 +263,18 @@ public:
 #ifdef QUORVALE_HAVE_XLSXWRITER
 // libxlsxwriter alone, constant memory, writing the export's cells (already
 // in UTF-8) to a file: ms, median of 3.
-double soloLibreria(qint64 n)
+double soloLibreria(const QString &percorso)
 {
-    static QHash<qint64, double> misurati;
-    if (misurati.contains(n))
-        return misurati.value(n);
+    static QHash<QString, double> misurati;
+    if (misurati.contains(percorso))
+        return misurati.value(percorso);
     std::vector<QByteArray> celle;
     const auto aggiungi = [&celle](const QStringList &riga) {
         for (const QString &t : riga)
             celle.push_back(t.toUtf8());
     };
     aggiungi(foglio::intestazione());
-    elenchi::ScorriSchede(archivio(n), SchedaCedolarino::tracciato(), [&](const elenchi::SchedaLetta &s) {
+    elenchi::ScorriSchede(percorso, SchedaCedolarino::tracciato(), [&](const elenchi::SchedaLetta &s) {
         aggiungi(foglio::riga(s));
         return true;
     });
@@ -294,7 +295,7 @@ double soloLibreria(qint64 n)
         QFile::remove(QString::fromLocal8Bit(file));
     }
     std::sort(tempi.begin(), tempi.end());
-    misurati.insert(n, tempi[1]);
+    misurati.insert(percorso, tempi[1]);
     return tempi[1];
 }
 #endif
@@ -302,7 +303,6 @@ double soloLibreria(qint64 n)
 // From the click on "Esporta" to the workbook written in full.
 void BM_Esportazione(benchmark::State &state)
 {
-    const qint64 n = state.range(0);
     FoglioSuDisco fogli;
     shell::ServizioRegistrato desktop;
     office::installa(&fogli);
@@ -313,7 +313,7 @@ void BM_Esportazione(benchmark::State &state)
     double byte = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        frmSelezione()->txtAnno->setText(anno(n));
+        frmSelezione()->txtAnno->setText(anno(state));
         FrmToExcel *w = frmToExcel();
         w->mostra();
         lasciaScorrere();
@@ -337,17 +337,17 @@ void BM_Esportazione(benchmark::State &state)
     }
     office::installa(nullptr);
     shell::installa(nullptr);
-    riportaPavimento(state, archivio(n), c);
+    riportaPavimento(state, archivio(state), c);
     state.counters["picco_MiB"] = picco;
     state.counters["xlsx_MiB"] = byte / (1024 * 1024);
 #ifdef QUORVALE_HAVE_XLSXWRITER
-    const double libreria = soloLibreria(n);
+    const double libreria = soloLibreria(archivio(state));
     state.counters["libreria_ms"] = libreria;
     if (libreria > 0)
         state.counters["x_libreria"] = c.msPerVolta() / libreria;
 #endif
 }
-BENCHMARK(BM_Esportazione)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Esportazione)->Args({0, 0})->Apply(archivi)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -359,8 +359,7 @@ int main(int argc, char **argv)
         g_cartella = &cartella;
         cartella::impostaProgramma(cartella.path());
         msg::installa(&messaggi);
-        for (int n : {0, 10000, 100000})
-            scriviArchivioProva(n);
+        scriviArchiviProva();
     });
     Finestra::scaricaTutte();
     msg::installa(nullptr);

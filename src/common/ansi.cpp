@@ -1,5 +1,7 @@
 #include "common/ansi.h"
 
+#include <array>
+
 namespace ansi {
 
 namespace {
@@ -25,6 +27,23 @@ int codice(QChar c)
     if (u >= 0x80 && u <= 0x9F && kAlti[u - 0x80] == 0)
         return u;
     return -1;
+}
+
+const unsigned char *minuscole()
+{
+    static const auto tavola = [] {
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            QString testo;
+            aggiungiDecodificato(testo, &c, 1);
+            const QString piccola = testo.toLower();
+            const int k = piccola.size() == 1 ? codice(piccola.at(0)) : -1;
+            t[size_t(b)] = static_cast<unsigned char>(k < 0 ? b : k);
+        }
+        return t;
+    }();
+    return tavola.data();
 }
 
 bool controllo(char32_t carattere)

@@ -13,6 +13,10 @@ QString decodifica(const QByteArray &byte);
 void aggiungiDecodificato(QString &testo, const char *byte, qsizetype n);
 // Code of a character in Windows-1252 (0-255), or -1 when it has none.
 int codice(QChar c);
+// For each byte, the byte of the character's small letter, as
+// QString::toLower gives it (every letter of the code page has its small
+// letter in it); any other byte as it is. 256 entries.
+const unsigned char *minuscole();
 // Whether a box may hold the character (a Unicode code point): one that
 // Windows-1252 assigns and that is not a control character, so that what a
 // box shows is what is saved. The five bytes the code page leaves unassigned

@@ -44,10 +44,17 @@ namespace {
 void spanSenzaBlank(const char *p, int larghezza, int *inizio, int *fine)
 {
     int a = 0, b = larghezza;
-    while (a < b && p[a] == ' ')
-        ++a;
+    // The end of a long field is mostly blanks: eight at a time first.
+    constexpr quint64 kOttoBlank = 0x2020202020202020u;
+    for (quint64 otto; b - a >= 8; b -= 8) {
+        std::memcpy(&otto, p + b - 8, 8);
+        if (otto != kOttoBlank)
+            break;
+    }
     while (b > a && p[b - 1] == ' ')
         --b;
+    while (a < b && p[a] == ' ')
+        ++a;
     *inizio = a;
     *fine = b;
 }
@@ -549,10 +556,16 @@ int ListaRighe::larghezzaRigaPiuLarga() const
             ansi::aggiungiDecodificato(c, &byte, 1);
             avanzamento[b] = misuraF.horizontalAdvance(c.at(0));
         }
+        // A line can be wider than the widest so far only if its bytes at
+        // the widest advance are (the advances are whole 64ths of a pixel,
+        // so these sums are exact): in a fixed-pitch font, only if longer.
+        const double avanzamentoMassimo = *std::max_element(std::begin(avanzamento), std::end(avanzamento));
         double massimo = 0;
         int indice = 0;
         for (int r = 0; r < n; ++r) {
             const QByteArrayView b = m_modello->byte(r);
+            if (double(b.size()) * avanzamentoMassimo <= massimo)
+                continue;
             double l = 0;
             for (char c : b)
                 l += avanzamento[uchar(c)];

@@ -119,6 +119,7 @@ public:
     void aggiungi(const char *byte, qsizetype n) { m_byte.insert(m_byte.end(), byte, byte + n); }
     void aggiungi(QByteArrayView byte) { aggiungi(byte.data(), byte.size()); }
     void aggiungi(char c) { m_byte.push_back(c); }
+    void aggiungiRipetuto(char c, qsizetype n) { m_byte.insert(m_byte.end(), size_t(n), c); }
     // The text's characters outside Windows-1252 become "?".
     void aggiungiTesto(QStringView testo);
     void chiudiRiga() { m_fine.push_back(quint32(m_byte.size())); }

@@ -54,10 +54,13 @@ Etichetta *etichettaBlu(QWidget *genitore, const QString &nome, const QString &t
     return e;
 }
 
+// A name list over compact lines: a year's names are many, and the list
+// keeps no object per name.
 QComboBox *elencoNomi(QWidget *genitore, const QString &nome, int x, int y)
 {
     auto *c = new QComboBox(genitore);
     c->setObjectName(nome);
+    c->setModel(new elenchi::ModelloRighe(c));
     c->setEditable(false);
     c->setFont(carattere(kVerdana, 8.25));
     c->setMaxVisibleItems(20);
@@ -65,6 +68,13 @@ QComboBox *elencoNomi(QWidget *genitore, const QString &nome, int x, int y)
         vista->setUniformItemSizes(true);
     posizionaTwip(c, x, y, 5400, 315);
     return c;
+}
+
+// Replaces the names of a list (nothing chosen afterwards).
+void impostaNomi(QComboBox *c, riepilogo::Nomi::Ordinati nomi)
+{
+    static_cast<elenchi::ModelloRighe *>(c->model())->imposta(std::move(nomi.nomi), std::move(nomi.ordine));
+    c->setCurrentIndex(-1);
 }
 
 } // namespace
@@ -219,15 +229,15 @@ void FrmRiepiloghi::showEvent(QShowEvent *e)
 
 void FrmRiepiloghi::riempiNomi()
 {
-    txtPagatore->clear();
-    txtBeneficiario->clear();
+    impostaNomi(txtPagatore, {});
+    impostaNomi(txtBeneficiario, {});
     if (!archivioLeggibile())
         return;
     const schede::Tracciato &t = SchedaCedolarino::tracciato();
     const int esecutore = t.indice(QStringLiteral("Esecutore"));
     const int intestatario = t.indice(QStringLiteral("Intestatario01"));
     const QString percorso = ArchivioAnnuale::percorsoArchivio(lblFile->text());
-    // Each name kept once, as the archive's bytes, while it is read.
+    // Each name kept once whatever its case, as the archive's bytes, while it is read.
     const qint64 schede = QFileInfo(percorso).size() / t.lunghezza();
     riepilogo::Nomi pagatori(schede, schede * t.campo(esecutore).larghezza);
     riepilogo::Nomi beneficiari(schede, schede * t.campo(intestatario).larghezza);
@@ -236,10 +246,8 @@ void FrmRiepiloghi::riempiNomi()
         beneficiari.aggiungi(s.campoSenzaBlank(intestatario));
         return true;
     });
-    txtPagatore->addItems(pagatori.unici());
-    txtBeneficiario->addItems(beneficiari.unici());
-    txtPagatore->setCurrentIndex(-1);
-    txtBeneficiario->setCurrentIndex(-1);
+    impostaNomi(txtPagatore, pagatori.ordina());
+    impostaNomi(txtBeneficiario, beneficiari.ordina());
 }
 
 void FrmRiepiloghi::scegli(Opzione *opzione)

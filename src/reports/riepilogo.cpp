@@ -7,8 +7,7 @@
 #include "common/recordfile.h"
 #include "slips/archivio.h"
 
-#include <QSet>
-
+#include <algorithm>
 #include <cmath>
 
 namespace riepilogo {
@@ -68,8 +67,7 @@ void aggiungiRiga(Tipo tipo, const elenchi::SchedaLetta &s, elenchi::RigheCompat
             r.aggiungi(b.data(), n);
         } else {
             r.aggiungi(b);
-            for (qsizetype k = b.size(); k < n; ++k)
-                r.aggiungi(' ');
+            r.aggiungiRipetuto(' ', n - b.size());
         }
     };
     switch (tipo) {
@@ -125,8 +123,34 @@ Filtro::Filtro(Tipo tipo, const QString &nome)
     m_valido = ansi::decodifica(m_nome) == n;
 }
 
+namespace {
+
+bool soloCifre(QByteArrayView b)
+{
+    return std::all_of(b.begin(), b.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
 bool importo(const elenchi::SchedaLetta &s, double *valore)
 {
+    const QByteArrayView euro = s.campoSenzaBlank(campi().cifre);
+    const QByteArrayView cent = s.campoSenzaBlank(campi().cent);
+    // Euros and cents of plain digits, as nearly every slip has them: their
+    // digits as one whole number over 1, 10 or 100. The number and the power
+    // are exact, and the one division rounds as reading the text does.
+    if (cent.size() <= 2 && euro.size() + cent.size() > 0 && euro.size() + cent.size() <= 15 && soloCifre(euro)
+        && soloCifre(cent)) {
+        qint64 n = 0;
+        for (char c : euro)
+            n = n * 10 + (c - '0');
+        for (char c : cent)
+            n = n * 10 + (c - '0');
+        static constexpr double kPotenze[] = {1, 10, 100};
+        if (valore)
+            *valore = double(n) / kPotenze[cent.size()];
+        return true;
+    }
     return LeggiDecimale(s.valore(campi().cifre) + QLatin1Char(',') + s.valore(campi().cent), valore);
 }
 
@@ -177,23 +201,28 @@ QString testoTotale(double totale)
 
 namespace {
 
-// The names kept once each, sorted, of the names that differ only in case
-// the first in the sorted order.
-QStringList unici(const elenchi::RigheCompatte &diversi)
+// The hash of a name without regard to case (FNV-1a over its small
+// letters, as the table gives them).
+quint64 hashSenzaCaso(QByteArrayView nome, const unsigned char *minuscole)
 {
-    const std::vector<quint32> ordine = elenchi::OrdineRighe(diversi);
-    QStringList unici;
-    QSet<QString> visti;
-    visti.reserve(diversi.size());
-    for (quint32 i : ordine) {
-        QString n = diversi.testo(i);
-        const QString minuscolo = n.toLower();
-        if (visti.contains(minuscolo))
-            continue;
-        visti.insert(minuscolo);
-        unici.append(std::move(n));
+    quint64 h = 14695981039346656037u;
+    for (char c : nome) {
+        h ^= minuscole[static_cast<unsigned char>(c)];
+        h *= 1099511628211u;
     }
-    return unici;
+    return h ^ (h >> 29);
+}
+
+bool ugualiSenzaCaso(QByteArrayView a, QByteArrayView b, const unsigned char *minuscole)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]
+            && minuscole[static_cast<unsigned char>(a[i])] != minuscole[static_cast<unsigned char>(b[i])])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -209,33 +238,62 @@ QStringList nomiUnici(const QStringList &nomi)
     return n.unici();
 }
 
+Nomi::Nomi(qsizetype nomi, qsizetype byte)
+    : m_minuscole(ansi::minuscole())
+{
+    m_nomi.riserva(nomi, byte);
+    // At most half the slots taken.
+    size_t posti = 16;
+    while (posti < size_t(std::max<qsizetype>(nomi, 0)) * 2)
+        posti *= 2;
+    m_tavola.assign(posti, 0);
+}
+
 void Nomi::aggiungi(QByteArrayView nome)
 {
-    if (m_visti.contains(nome))
-        return;
-    if (m_nomi.capienza() - m_nomi.byteTotali() < nome.size()) {
-        // More names than the room made for them: the block moves, the set
-        // is made again over it.
-        m_nomi.riserva(m_nomi.size() * 2 + 16, (m_nomi.capienza() + nome.size()) * 2);
-        m_visti.clear();
-        for (qsizetype i = 0; i < m_nomi.size(); ++i)
-            m_visti.insert(m_nomi.byte(i));
+    const size_t maschera = m_tavola.size() - 1;
+    size_t i = size_t(hashSenzaCaso(nome, m_minuscole)) & maschera;
+    for (; m_tavola[i] != 0; i = (i + 1) & maschera) {
+        if (ugualiSenzaCaso(m_nomi.byte(m_tavola[i] - 1), nome, m_minuscole))
+            return;
     }
     m_nomi.aggiungi(nome);
     m_nomi.chiudiRiga();
-    // The set points into the block: its room is reserved up front.
-    m_visti.insert(m_nomi.byte(m_nomi.size() - 1));
+    m_tavola[i] = quint32(m_nomi.size());
+    if (size_t(m_nomi.size()) * 2 > m_tavola.size())
+        ingrandisciTavola();
 }
 
-Nomi::Nomi(qsizetype nomi, qsizetype byte)
+void Nomi::ingrandisciTavola()
 {
-    m_nomi.riserva(nomi, byte);
-    m_visti.reserve(nomi);
+    std::vector<quint32> tavola(m_tavola.size() * 2, 0);
+    const size_t maschera = tavola.size() - 1;
+    for (qsizetype n = 0; n < m_nomi.size(); ++n) {
+        size_t i = size_t(hashSenzaCaso(m_nomi.byte(n), m_minuscole)) & maschera;
+        while (tavola[i] != 0)
+            i = (i + 1) & maschera;
+        tavola[i] = quint32(n + 1);
+    }
+    m_tavola = std::move(tavola);
 }
 
 QStringList Nomi::unici() const
 {
-    return riepilogo::unici(m_nomi);
+    QStringList unici;
+    unici.reserve(m_nomi.size());
+    for (quint32 i : elenchi::OrdineRighe(m_nomi))
+        unici.append(m_nomi.testo(i));
+    return unici;
+}
+
+Nomi::Ordinati Nomi::ordina()
+{
+    Ordinati o;
+    o.ordine = elenchi::OrdineRighe(m_nomi);
+    o.nomi = std::move(m_nomi);
+    m_nomi = elenchi::RigheCompatte();
+    std::vector<quint32>(16, 0).swap(m_tavola);
+    return o;
 }
 
 } // namespace riepilogo

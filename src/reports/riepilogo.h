@@ -4,9 +4,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 // The payment summaries of a year: the lines, the count and the total.
 namespace riepilogo {
@@ -55,8 +56,10 @@ QString testoTotale(double totale);
 // Names of a list, sorted without regard to case, each kept once: of the
 // names that differ only in case the first in the sorted order stays.
 QStringList nomiUnici(const QStringList &nomi);
-// The same over the fields of an archive: each name is kept once, as its
-// bytes (Windows-1252), while the archive is read.
+// The same over the fields of an archive: each name is kept once whatever
+// its case, as its bytes (Windows-1252), while the archive is read. The one
+// kept is the first met: names alike but for case sort alike, and equals
+// keep the order they were met in, so it is also the first in sorted order.
 class Nomi
 {
 public:
@@ -65,9 +68,24 @@ public:
     void aggiungi(QByteArrayView nome);
     QStringList unici() const;
 
+    // The names kept and their sorted order: row r of the list is name
+    // ordine[r].
+    struct Ordinati
+    {
+        elenchi::RigheCompatte nomi;
+        std::vector<quint32> ordine;
+    };
+    // Hands the names over (nothing is left here).
+    Ordinati ordina();
+
 private:
+    void ingrandisciTavola();
+
     elenchi::RigheCompatte m_nomi;
-    QSet<QByteArrayView> m_visti;
+    // Where each name lies in the table of its hash (open addressing):
+    // its index plus one, 0 for an empty slot.
+    std::vector<quint32> m_tavola;
+    const unsigned char *m_minuscole;
 };
 
 } // namespace riepilogo

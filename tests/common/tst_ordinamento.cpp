@@ -68,9 +68,17 @@ private slots:
 
     // Each name once whatever its case: of the names alike but for case,
     // the first in the sorted order stays (so, among equals, the first met).
+    // Every character of the code page alone and in capitals among them:
+    // the archive's bytes are told apart as toLower tells their texts.
     void nomiUniciComeAPasso()
     {
-        const QStringList nomi = nomiMescolati(20000);
+        QStringList nomi = nomiMescolati(20000);
+        for (int b = 1; b < 256; ++b) {
+            const QString c = ansi::decodifica(QByteArray(1, char(b)));
+            for (const QString &n : {c.toUpper(), c})
+                if (ansi::decodifica(ansi::codifica(n)) == n)
+                    nomi << n;
+        }
         QStringList attesi;
         QSet<QString> visti;
         for (const QString &n : ordinateAPasso(nomi)) {

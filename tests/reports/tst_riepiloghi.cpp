@@ -12,6 +12,7 @@
 #include "common/elenchi.h"
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -98,6 +99,7 @@ private slots:
     void archivioIlleggibile();
     void totali_data();
     void totali();
+    void importiComeTesto();
     void stampa();
     void stampaRifiutata();
 };
@@ -323,6 +325,31 @@ void TestRiepiloghi::totali()
         somma += v;
     }
     QCOMPARE(riepilogo::testoTotale(somma), totale);
+}
+
+// A slip's amount is the number its euros, a comma and its cents read as,
+// to the last bit, whatever the fields hold.
+void TestRiepiloghi::importiComeTesto()
+{
+    QList<QPair<QString, QString>> campi{
+        {"120", "5"},  {"0", "10"},  {"", ""},     {"1000", "00"}, {"", "50"},     {"12", ""},
+        {"+5", "00"},  {"-3", "5"},  {"1 2", "00"}, {"12a", "00"}, {"1,5", ""},     {"99999999", "99"},
+        {"00000001", "01"}, {"7", "0 "}, {"\t7", "1"}, {",", ""}, {"", ","},     {"5", "-1"}};
+    QRandomGenerator caso(7);
+    for (int i = 0; i < 3000; ++i)
+        campi.append({QString::number(caso.bounded(i < 1000 ? 100 : 100000000)),
+                      QString::number(caso.bounded(100)).rightJustified(caso.bounded(1, 3), QLatin1Char('0'))});
+    for (const auto &[cifre, cent] : std::as_const(campi)) {
+        SchedaCedolarino s;
+        s.imposta(QStringLiteral("Cifre"), cifre);
+        s.imposta(QStringLiteral("CentCifra"), cent);
+        const QByteArray byte = s.codifica();
+        double letto = -1, atteso = -1;
+        const bool ok = riepilogo::importo(elenchi::SchedaLetta(SchedaCedolarino::tracciato(), byte.constData(), 1),
+                                           &letto);
+        const bool okAtteso = LeggiDecimale(schede::senzaBlank(cifre) + QLatin1Char(',') + schede::senzaBlank(cent), &atteso);
+        QVERIFY2(ok == okAtteso && letto == atteso, qPrintable(cifre + QLatin1Char(',') + cent));
+    }
 }
 
 void TestRiepiloghi::stampa()
