@@ -24,6 +24,23 @@ double twipPerPixel()
     return valore;
 }
 
+// Holds back the focus events of the control it watches.
+class FuocoTrattenuto : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::FocusAboutToChange:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 QHash<std::type_index, Finestra *> &Finestra::registro()
@@ -43,7 +60,25 @@ Finestra::Finestra(const QString &nome, QWidget *parent)
 
 Finestra::~Finestra()
 {
+    // A window destroyed without being unloaded: by now its own part is gone,
+    // and the focus leaving a box as the widgets go would run that box's
+    // rules on it.
+    rilasciaFuoco();
     dimentica();
+}
+
+void Finestra::rilasciaFuoco()
+{
+    // A window that goes takes the focus with it unseen: no leaving rule of a
+    // box writes into it or shows its message once the window is closed. The
+    // last filter installed sees the events first.
+    QWidget *f = QApplication::focusWidget();
+    if (!f || (f != this && !isAncestorOf(f)))
+        return;
+    FuocoTrattenuto filtro;
+    f->installEventFilter(&filtro);
+    f->clearFocus();
+    f->removeEventFilter(&filtro);
 }
 
 void Finestra::dimentica()
@@ -72,6 +107,7 @@ void Finestra::scaricaTutte()
         // The program is ending: windows go without their own closing steps.
         f->m_scaricando = true;
         f->m_scaricata = true;
+        f->rilasciaFuoco();
         f->dimentica();
         if (f->m_cicloModale)
             f->m_cicloModale->quit();
@@ -151,6 +187,7 @@ void Finestra::scarica()
     m_scaricando = true;
     scaricamento();
     m_scaricata = true;
+    rilasciaFuoco();
     dimentica();
     if (m_cicloModale)
         m_cicloModale->quit();

@@ -98,6 +98,9 @@ protected:
 private:
     static QHash<std::type_index, Finestra *> &registro();
     void dimentica();
+    // Takes the focus away from the window's controls without any of their
+    // handlers seeing it leave.
+    void rilasciaFuoco();
 
     std::type_index m_chiave = std::type_index(typeid(void));
     bool m_registrata = false;

@@ -18,7 +18,6 @@ namespace {
 
 const QColor kInchiostro(0, 96, 96);       // the form's teal print
 const QColor kFascia(0, 128, 128);
-const QColor kFondoCaselle(224, 244, 244);
 
 // Drawing in centimetres on a device of k units per centimetre.
 class Pennello

@@ -148,7 +148,7 @@ void ArchivioAnagrafico::costruisciContatti(int x, int y, int larghezza, int alt
 void ArchivioAnagrafico::costruisciStrumenti()
 {
     const int lato = 420;
-    auto d = [this](disegni::Figura f) { return disegni::disegno(f, px(420) - 10, px(420) - 10); };
+    auto d = [](disegni::Figura f) { return disegni::disegno(f, px(420) - 10, px(420) - 10); };
     cmdPrimo = pulsante(this, QStringLiteral("cmdPrimo"), d(disegni::Figura::Primo), 0, 0, lato,
                         QStringLiteral(" Prima scheda "));
     cmdIndietro = pulsante(this, QStringLiteral("cmdIndietro"), d(disegni::Figura::Indietro), 0, 0, lato,

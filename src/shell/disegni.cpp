@@ -22,7 +22,6 @@ const QColor kNavy(0, 0, 128);
 const QColor kBluScuro(0, 0, 96);
 const QColor kGiallo(255, 230, 60);
 const QColor kRossoScuro(192, 0, 0);
-const QColor kGrigio(192, 192, 192);
 
 QPixmap tela(QSize d, const QColor &fondo = Qt::transparent)
 {

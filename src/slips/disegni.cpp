@@ -10,7 +10,6 @@ namespace {
 const QColor kBlu(0, 0, 128);
 const QColor kRosso(192, 0, 0);
 const QColor kGiallo(255, 204, 0);
-const QColor kGrigio(96, 96, 96);
 
 void foglio(QPainter &p, const QRectF &r)
 {

@@ -294,6 +294,8 @@ void TestRiscritture::riscritture()
             prima = f.readAll();
         }
         break;
+    case Riscrittura::Backup:
+        QFAIL("the backup copy is checked by collegamentiPiantati, not here");
     }
     if (riscrittura != Riscrittura::Password) {
         QFile f(reale);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QtTest>
 
 // The two calculators driven through their boxes: keys, limits, leaving a
@@ -33,6 +34,8 @@ private slots:
     void categoria_data();
     void categoria();
     void coloreFuoco();
+    void chiusuraColFuoco_data();
+    void chiusuraColFuoco();
 };
 
 namespace {
@@ -568,6 +571,57 @@ void TestCalcolatori::coloreFuoco()
     w->txtFattore->setFocus(Qt::MouseFocusReason);
     QCOMPARE(sfondo(w->txtFattore), colore::gialloChiaro);
     QCOMPARE(w->txtCategoria->palette().color(QPalette::Button), colore::bianco);
+}
+
+// A window that goes with the focus in a box takes the focus with it: the
+// box's leaving rule neither writes into it nor shows its message, however
+// the window goes.
+void TestCalcolatori::chiusuraColFuoco_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("lasciato");  // a text the leaving rule would change or refuse
+    QTest::newRow("rendita") << "txtRendita" << "1,2,3";
+    QTest::newRow("detrazione") << "txtDetrazione" << "1,2,3";
+    QTest::newRow("aliquota") << "txtAliquota" << "7,5,1";
+    QTest::newRow("fattore") << "txtFattore" << "7,5,1";
+    QTest::newRow("possesso") << "txtPossesso" << "7,5,1";
+    QTest::newRow("mesi") << "txtMesi" << "";
+    QTest::newRow("proprietari") << "txtProprietari" << "";
+}
+
+void TestCalcolatori::chiusuraColFuoco()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, lasciato);
+    enum class Via { Chiudi, FineProgramma, Distrutta };
+    for (const QString f : {"frmICI", "frmICI02"}) {
+        for (Via via : {Via::Chiudi, Via::FineProgramma, Via::Distrutta}) {
+            Ambiente a;
+            CalcolatoreICI *w = apri(f);
+            QLineEdit *c = casella(w, nome);
+            c->setFocus(Qt::MouseFocusReason);
+            c->setText(lasciato);
+            QCOMPARE(QApplication::focusWidget(), c);
+            QSignalSpy scritture(c, &QLineEdit::textChanged);
+            QPointer<CalcolatoreICI> finestra(w);
+            switch (via) {
+            case Via::Chiudi:
+                w->cmdChiudi->click();
+                break;
+            case Via::FineProgramma:
+                Finestra::scaricaTutte();
+                break;
+            case Via::Distrutta:
+                delete w;
+                break;
+            }
+            lasciaScorrere();
+            QVERIFY(!finestra);
+            QCOMPARE(scritture.size(), 0);
+            QVERIFY(a.messaggi.mostrati.isEmpty());
+            QCOMPARE(QApplication::focusWidget(), nullptr);
+        }
+    }
 }
 
 QTEST_MAIN(TestCalcolatori)

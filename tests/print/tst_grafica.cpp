@@ -354,7 +354,8 @@ void TstGrafica::posizioniDelModulo()
     Ambiente env;
     slipFinto()->riempiCompleto();
     stampaLato(true);
-    const Operazione *o = testoIn(disegni(env.stampa), x, y);
+    const QList<Operazione> ops = disegni(env.stampa);
+    const Operazione *o = testoIn(ops, x, y);
     QVERIFY(o);
     QCOMPARE(o->testo, testo);
 }
@@ -520,7 +521,8 @@ void TstGrafica::testiUniti()
     slipFinto()->scrivi(campoA, a);
     slipFinto()->scrivi(campoB, b);
     stampaLato(true);
-    const Operazione *o = testoIn(disegni(env.stampa), dove.x(), dove.y());
+    const QList<Operazione> ops = disegni(env.stampa);
+    const Operazione *o = testoIn(ops, dove.x(), dove.y());
     QCOMPARE(o ? o->testo : QString(), atteso);
 }
 

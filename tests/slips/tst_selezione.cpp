@@ -171,7 +171,7 @@ void TestSelezione::senzaControllo()
     for (const auto &[strumento, finestra] : strumenti) {
         // Each tool opens its window modal over the chooser, whatever the year.
         QString aperta;
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&aperta, finestra = finestra] {
             for (Finestra *f : Finestra::caricate())
                 if (f->modale())
                     aperta = f->objectName();
