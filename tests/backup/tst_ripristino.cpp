@@ -194,6 +194,30 @@ QByteArray guidaPdf()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void scriviFile(const QString &percorso, const QByteArray &dati)
+{
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(dati);
+}
+
+// The archive's editor (or the year chooser) on screen, as the wizard is
+// opened from there; ten records in the live file and the file offered at
+// scelta. Returns the live file's bytes.
+QByteArray prepara(Ambiente &a, Archivio archivio, const QString &scelta, const QByteArray &offerto)
+{
+    if (archivio == Archivio::Anno)
+        apriSceltaAnno();
+    else if (archivio == Archivio::Intestatari)
+        Finestra::istanza<FrmIntestatariFinto>()->mostra();
+    else
+        Finestra::istanza<FrmEsecutoriFinto>()->mostra();
+    const QByteArray vivo = copiaProva(archivio, 10);
+    a.scrivi(nomeVivo(archivio), vivo);
+    scriviFile(scelta, offerto);
+    return vivo;
+}
+
 } // namespace
 
 class TestRipristino : public QObject
@@ -341,20 +365,8 @@ void TestRipristino::fileOfferti()
     QFETCH(QString, rifiuto);
     Ambiente a;
     QTemporaryDir altrove;
-    if (archivio == Archivio::Anno)
-        apriSceltaAnno();
-    else if (archivio == Archivio::Intestatari)
-        Finestra::istanza<FrmIntestatariFinto>()->mostra();
-    else
-        Finestra::istanza<FrmEsecutoriFinto>()->mostra();
-    const QByteArray vivo = copiaProva(archivio, 10);
-    a.scrivi(nomeVivo(archivio), vivo);
     const QString scelta = altrove.filePath(QStringLiteral("scelto"));
-    {
-        QFile f(scelta);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(offerto);
-    }
+    const QByteArray vivo = prepara(a, archivio, scelta, offerto);
 
     const Esito esito = ripristina(a, archivio, scelta);
     QVERIFY(esito.finito);
@@ -527,26 +539,13 @@ void TestRipristino::cambiatoSottoLaDomanda()
     for (Archivio archivio : archivi) {
         Ambiente a;
         QTemporaryDir altrove;
-        if (archivio == Archivio::Anno)
-            apriSceltaAnno();
-        else if (archivio == Archivio::Intestatari)
-            Finestra::istanza<FrmIntestatariFinto>()->mostra();
-        else
-            Finestra::istanza<FrmEsecutoriFinto>()->mostra();
-        const QByteArray vivo = copiaProva(archivio, 10);
-        a.scrivi(nomeVivo(archivio), vivo);
         const QString scelta = altrove.filePath(QStringLiteral("scelto"));
-        auto scrivi = [&](const QByteArray &dati) {
-            QFile f(scelta);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(dati);
-        };
-        scrivi(copiaProva(archivio, 4));
+        const QByteArray vivo = prepara(a, archivio, scelta, copiaProva(archivio, 4));
         const QByteArray altra = archivio == Archivio::Anno ? copiaProva(Archivio::Intestatari, 5)
                                                             : copiaProva(Archivio::Anno, 49);
         a.messaggi.mentreAperto = [&](const msg::Richiesta &r) {
             if (r.titolo == QStringLiteral("Conferma ripristino"))
-                scrivi(altra);
+                scriviFile(scelta, altra);
         };
         a.messaggi.accoda(msg::Risposta::Si);
 
