@@ -180,26 +180,15 @@ void TstChiusura::richiestaDiChiusura()
     a.messaggi.azzera();
 
     const QImage icona = immagine(disegni::iconaProgramma());
-    bool fatto = false, conIcona = false, sparita = false;
-    QTimer attesa;
-    attesa.setInterval(5);
-    QObject::connect(&attesa, &QTimer::timeout, &attesa, [&] {
-        Finestra *f = visibile(nome);
-        if (!f)
-            return;
-        attesa.stop();
+    bool conIcona = false, sparita = false;
+    quandoVisibile(nome, riga.apri, [&](Finestra *f) {
         conIcona = immagine(f->windowIcon()) == icona;
         chiediChiusura(f);
         lasciaScorrere();
         sparita = !visibile(nome);
-        // Whatever happened, a modal window must not keep the test waiting.
-        if (!sparita && visibile(nome))
-            visibile(nome)->scarica();
-        fatto = true;
     });
-    attesa.start();
-    riga.apri();
-    QTRY_VERIFY(fatto);
+    if (QTest::currentTestFailed())
+        return;
     lasciaScorrere(20);
 
     QVERIFY2(conIcona, "the window shows another icon than the program's");

@@ -413,25 +413,12 @@ void conFinestra(const Riga &riga, const std::function<void(Finestra *)> &misura
     const QString nome = QString::fromLatin1(riga.finestra);
     riga.contesto();
     QVERIFY(!QTest::currentTestFailed());
-    bool fatto = false;
-    QTimer attesa;
-    attesa.setInterval(5);
-    QObject::connect(&attesa, &QTimer::timeout, &attesa, [&] {
-        Finestra *f = visibile(nome);
-        if (!f)
-            return;
-        attesa.stop();
+    quandoVisibile(nome, riga.apri, [&](Finestra *f) {
         if (riga.avanti)
             clic(f, riga.avanti);
         lasciaScorrere();
         misura(f);
-        if (visibile(nome))
-            visibile(nome)->scarica();
-        fatto = true;
     });
-    attesa.start();
-    riga.apri();
-    QTRY_VERIFY(fatto);
     lasciaScorrere();
 }
 

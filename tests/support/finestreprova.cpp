@@ -98,6 +98,27 @@ void modaleEPoi(Finestra *f, const char *opzione, const char *controllo)
     f->mostraModale();
 }
 
+void quandoVisibile(const QString &nome, const std::function<void()> &apri,
+                    const std::function<void(Finestra *)> &azione)
+{
+    bool fatto = false;
+    QTimer attesa;
+    attesa.setInterval(5);
+    QObject::connect(&attesa, &QTimer::timeout, &attesa, [&] {
+        Finestra *f = visibile(nome);
+        if (!f)
+            return;
+        attesa.stop();
+        azione(f);
+        if (Finestra *ancora = visibile(nome))
+            ancora->scarica();
+        fatto = true;
+    });
+    attesa.start();
+    apri();
+    QTRY_VERIFY(fatto);
+}
+
 QString nomeControllo(const QWidget *w)
 {
     QString n = w->objectName();

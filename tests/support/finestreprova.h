@@ -3,6 +3,8 @@
 // Windows as the tests reach them: opened where the program opens them,
 // their controls named and clicked as the user clicks them.
 
+#include <functional>
+
 class Finestra;
 class QString;
 class QWidget;
@@ -30,6 +32,13 @@ void calcolatore();
 // window that opened nothing fails the test and is closed, so that a
 // failure cannot hang.
 void modaleEPoi(Finestra *f, const char *opzione, const char *controllo);
+
+// Runs apri and, once the window of that name is on screen (a modal one
+// included), azione on it; the window, if still there, is then unloaded so
+// that a modal one cannot keep the test waiting. Fails the test if the
+// window never shows.
+void quandoVisibile(const QString &nome, const std::function<void()> &apri,
+                    const std::function<void(Finestra *)> &azione);
 
 // A control's name in a report: its objectName, or its text, or its class,
 // after its parents' names.
