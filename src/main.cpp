@@ -1,5 +1,6 @@
 #include "common/fonts.h"
 #include "platform/office.h"
+#include "platform/sessionegrafica.h"
 #include "shell/avvio.h"
 
 #include <QApplication>
@@ -9,7 +10,10 @@
 
 int main(int argc, char *argv[])
 {
+    // Without a graphical session the program ends here, in one line.
+    sessionegrafica::inizioAvvio();
     QApplication app(argc, argv);
+    sessionegrafica::fineAvvio();
     QApplication::setApplicationName(QStringLiteral("Quorvale"));
     QApplication::setQuitOnLastWindowClosed(false);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));

@@ -78,9 +78,36 @@ QScrollBar *barraNumero(const QString &nome, QWidget *parent, int massimo)
     b->setPageStep(1);
     b->setValue(0);
     b->setTracking(false); // a drag counts when the thumb is let go
+    // A Tab stop: Up and Page Up raise the number as the upper arrow does,
+    // Down and Page Down lower it, Home and End take it to its top and to 0.
+    b->setFocusPolicy(Qt::StrongFocus);
     posizionaTwip(b, 1110, 270, 345, 735);
     return b;
 }
+
+// While its bar has the focus, the number box it drives shows the focus
+// colour: the bar itself shows no focus of its own.
+class FuocoDellaBarra : public QObject
+{
+public:
+    FuocoDellaBarra(QScrollBar *barra, QLineEdit *casella) : QObject(barra), m_casella(casella)
+    {
+        barra->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            impostaSfondo(m_casella, colore::gialloChiaro);
+        else if (e->type() == QEvent::FocusOut)
+            impostaSfondo(m_casella, colore::bianco);
+        return false;
+    }
+
+private:
+    QLineEdit *m_casella;
+};
 
 QFrame *linea(QWidget *parent, int x, int y, int w)
 {
@@ -176,6 +203,8 @@ void ImpostaMargini::costruisciBlocco(bool superiore, int dy)
     auto *vsMm = barraNumero(nome("vsMm"), fraMm, 9);
     collegaNumero(cm, vsCm, 99);
     collegaNumero(mm, vsMm, 9);
+    new FuocoDellaBarra(vsCm, cm);
+    new FuocoDellaBarra(vsMm, mm);
     collegaRiporto(vsMm, vsCm);
 
     auto *corrente = intestazione(superiore ? QStringLiteral("lblSupCor") : QStringLiteral("lblSinCor"), QStringLiteral("Valore corrente"), picContenitore,

@@ -167,6 +167,8 @@ void ElencoAnagrafica::caricamento()
 {
     costruisciApertura();
     centraSulloSchermo();
+    // The list opens ready for the first letters typed.
+    txtCerca->setFocus(Qt::OtherFocusReason);
 }
 
 void ElencoAnagrafica::riempi(const QString &chiave)

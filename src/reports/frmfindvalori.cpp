@@ -161,6 +161,8 @@ void FrmFindValori::caricamento()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     riempi(valori::Chiave::Apertura);
     QApplication::restoreOverrideCursor();
+    // The search opens ready for the first characters typed.
+    Text1->setFocus(Qt::OtherFocusReason);
 }
 
 Pulsante *FrmFindValori::pulsanteChiave(valori::Chiave chiave) const

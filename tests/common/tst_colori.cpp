@@ -584,7 +584,8 @@ void TstColori::casellaEvidenziata_data()
 // The information picture of the sign-in keeps its black and dark red on
 // white; a box with the focus turns light yellow and its text stays dark:
 // the sign-in's box, the year box, and a box that rests on the desktop's
-// own window colour after its first visit.
+// own window colour after its first visit; a margin dialog's number box
+// while its scroll bar has the focus.
 void TstColori::casellaEvidenziata()
 {
     QFETCH(int, schema);
@@ -626,6 +627,28 @@ void TstColori::casellaEvidenziata()
         img = fotografia(s);
         const Lettura riposo = leggi(img, r);
         QVERIFY2(riposo.rapporto >= 4.5, qPrintable(QStringLiteral("resting %1:1").arg(riposo.rapporto)));
+    }
+    s->scarica();
+
+    // A margin scroll bar with the focus shows it on the number box it
+    // drives, which turns light yellow with its number dark on it.
+    for (ImpostaMargini *m : {static_cast<ImpostaMargini *>(frmImposta()), static_cast<ImpostaMargini *>(frmImpostaF24())}) {
+        m->mostra();
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        for (const auto &[barra, casella] : {std::pair{m->vsCmSup, m->txtCmSup}, std::pair{m->vsMmSin, m->txtMmSin}}) {
+            barra->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(barra->hasFocus());
+            img = fotografia(m);
+            const QRect r(casella->mapTo(m, QPoint(3, 3)), casella->size() - QSize(6, 6));
+            const Lettura l = leggi(img, r);
+            QCOMPARE(esadecimale(l.sfondo), QStringLiteral("#ffffc0"));
+            QVERIFY2(l.rapporto >= 4.5, qPrintable(QStringLiteral("%1:1").arg(l.rapporto)));
+            m->cmdAnnulla->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(!barra->hasFocus());
+            QCOMPARE(esadecimale(leggi(fotografia(m), r).sfondo), QStringLiteral("#ffffff"));
+        }
+        m->scarica();
     }
 }
 

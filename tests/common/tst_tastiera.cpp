@@ -1,21 +1,31 @@
 #include "ambiente.h"
+#include "finestreprova.h"
 
 #include "backup/pagine.h"
 #include "common/controls.h"
+#include "common/elenchi.h"
 #include "common/window.h"
 #include "f24/frmf24_01.h"
+#include "f24/frmimpostaf24.h"
 #include "ici/frmmenuici.h"
 #include "print/frmgrafica.h"
+#include "print/frmimposta.h"
+#include "registry/archivi.h"
+#include "registry/frmesecutori.h"
+#include "registry/frmintestatari.h"
 #include "registry/frmmenuanagrafica.h"
 #include "reports/frmriepiloghi.h"
 #include "reports/frmselezione01.h"
 #include "shell/frmhelpform.h"
 #include "shell/frmmenu.h"
 #include "slips/archivio.h"
+#include "slips/frmcedolarini.h"
 #include "slips/frmselezione.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QGroupBox>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <functional>
@@ -35,6 +45,10 @@ private slots:
     void tabSullePagine_data();
     void tabSullePagine();
     void tastiSuiControlliCoperti();
+    void digitazioneAllApertura_data();
+    void digitazioneAllApertura();
+    void marginiDallaTastiera_data();
+    void marginiDallaTastiera();
 };
 
 namespace {
@@ -410,6 +424,183 @@ void TestTastiera::tastiSuiControlliCoperti()
         QVERIFY(QApplication::focusWidget() != coperto);
         QVERIFY(!r->picContainer->isAncestorOf(QApplication::focusWidget()));
     }
+}
+
+void TestTastiera::digitazioneAllApertura_data()
+{
+    QTest::addColumn<QString>("finestra");
+    QTest::addColumn<QString>("casella");
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<QString>("digitato");
+    QTest::addColumn<QString>("trovata");
+    QTest::newRow("elenco intestatari") << "frmFindIntestatario" << "txtCerca" << "lstCausali" << "bett"
+                                        << "BETTI MARIO";
+    QTest::newRow("importa intestatario") << "frmFindIntestatario01" << "txtCerca" << "lstCausali" << "bett"
+                                          << "BETTI MARIO";
+    QTest::newRow("elenco esecutori") << "frmFindEsecutore" << "txtCerca" << "lstCausali" << "bett"
+                                      << "BETTI MARIO";
+    QTest::newRow("importa esecutore") << "frmFindEsecutore01" << "txtCerca" << "lstCausali" << "bett"
+                                       << "BETTI MARIO";
+    QTest::newRow("ricerca cedolarini") << "frmFindValori" << "Text1" << "List1" << "120,"
+                                        << "120,50 euro su C/C n. 100";
+}
+
+// The registry lists and the slip search open, where the program opens
+// them, with the focus in their type-ahead box: the first characters typed
+// select the first line that begins with them.
+void TestTastiera::digitazioneAllApertura()
+{
+    QFETCH(QString, finestra);
+    QFETCH(QString, casella);
+    QFETCH(QString, lista);
+    QFETCH(QString, digitato);
+    QFETCH(QString, trovata);
+    Ambiente a;
+    for (const auto &[file, tracciato] : {std::pair{"Intestatari.idb", &SchedaIntestatario::tracciato()},
+                                          std::pair{"Esecutori.edb", &SchedaEsecutore::tracciato()}}) {
+        const QString campo = tracciato == &SchedaIntestatario::tracciato() ? QStringLiteral("Intestatario01")
+                                                                             : QStringLiteral("Esecutore");
+        QByteArray registro;
+        for (const char *nome : {"BETA SPA", "ALFA SRL", "BETTI MARIO", "ZETA SNC"}) {
+            schede::Scheda s(*tracciato);
+            s.imposta(campo, QLatin1String(nome));
+            registro += s.codifica();
+        }
+        a.scrivi(QLatin1String(file), registro);
+    }
+    auto cedolarino = [](const char *cc, const char *cifre, const char *cent) {
+        SchedaCedolarino s;
+        s.imposta(QStringLiteral("CC"), QLatin1String(cc));
+        s.imposta(QStringLiteral("Cifre"), QLatin1String(cifre));
+        s.imposta(QStringLiteral("CentCifra"), QLatin1String(cent));
+        s.imposta(QStringLiteral("Intestatario01"), QStringLiteral("COMUNE DI ROMA"));
+        return s.codifica();
+    };
+    a.scrivi(QDate::currentDate().toString(QStringLiteral("yyyy")) + QStringLiteral(".ccp"),
+             cedolarino("300", "35", "00") + cedolarino("100", "120", "50") + cedolarino("20", "1200", "00"));
+
+    std::function<void()> apri;
+    if (finestra == QLatin1String("frmFindIntestatario")) {
+        intestatari();
+        apri = [] { clic(frmIntestatari(), "cmdTrova"); };
+    } else if (finestra == QLatin1String("frmFindEsecutore")) {
+        esecutori();
+        apri = [] { clic(frmEsecutori(), "cmdTrova"); };
+    } else {
+        cedolarini();
+        QVERIFY(Finestra::esiste<FrmCedolarini>() && frmCedolarini()->isVisible());
+        QWidget *comando = finestra == QLatin1String("frmFindValori")   ? static_cast<QWidget *>(frmCedolarini()->lblCerca)
+                         : finestra == QLatin1String("frmFindIntestatario01") ? frmCedolarini()->imgImporta01
+                                                                           : frmCedolarini()->imgImporta02;
+        apri = [comando] { QTest::mouseClick(comando, Qt::LeftButton); };
+    }
+
+    bool digitata = false;
+    quandoVisibile(finestra, apri, [&](Finestra *f) {
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QTRY_VERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), casella);
+        auto *l = f->findChild<elenchi::ListaRighe *>(lista);
+        QVERIFY(l);
+        QVERIFY(l->count() >= 3);
+        QVERIFY(l->rigaSelezionata() < 0 || !l->riga(l->rigaSelezionata()).startsWith(trovata));
+        QTest::keyClicks(QApplication::focusWidget(), digitato);
+        QVERIFY(l->rigaSelezionata() >= 0);
+        QVERIFY2(l->riga(l->rigaSelezionata()).startsWith(trovata), qPrintable(l->riga(l->rigaSelezionata())));
+        // The first line that begins so.
+        for (int i = 0; i < l->rigaSelezionata(); ++i)
+            QVERIFY(!l->riga(i).startsWith(digitato, Qt::CaseInsensitive));
+        digitata = true;
+    });
+    QVERIFY(digitata);
+    QVERIFY(a.messaggi.mostrati.isEmpty());
+}
+
+void TestTastiera::marginiDallaTastiera_data()
+{
+    QTest::addColumn<QString>("finestra");
+    QTest::addColumn<QString>("sezione");
+    QTest::newRow("cedolarino") << "frmImposta" << "Margini";
+    QTest::newRow("F24") << "frmImpostaF24" << "Margini F24";
+}
+
+// The margin dialogs from the keyboard: their four scroll bars are Tab
+// stops; Up and Page Up raise the number as the upper arrow does, Down and
+// Page Down lower it, Home and End take it to its top and to 0, the
+// millimetres carrying into the centimetres as with the arrows; the box a
+// bar drives shows the focus colour while the bar has the focus.
+void TestTastiera::marginiDallaTastiera()
+{
+    QFETCH(QString, finestra);
+    QFETCH(QString, sezione);
+    Ambiente a;
+    ImpostaMargini *f = finestra == QLatin1String("frmImposta") ? static_cast<ImpostaMargini *>(frmImposta())
+                                                                : frmImpostaF24();
+    finestraAttiva(f);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QVERIFY(metteFuoco(f->cmdApplica));
+    const QStringList giro{"cboSegnoSup", "txtCmSup", "vsCmSup", "txtMmSup", "vsMmSup", "cboSegnoSin",
+                           "txtCmSin", "vsCmSin", "txtMmSin", "vsMmSin", "cmdAnnulla", "cmdApplica"};
+    QCOMPARE(giroTab(), giro);
+    QCOMPARE(giroTab(true), rovescio(giro));
+
+    struct Passo
+    {
+        Qt::Key tasto;
+        const char *cm;
+        const char *mm;
+    };
+    const auto premi = [](QScrollBar *barra, QLineEdit *cm, QLineEdit *mm, const QList<Passo> &passi) {
+        for (const Passo &p : passi) {
+            QTest::keyClick(QApplication::focusWidget(), p.tasto);
+            QCOMPARE(QApplication::focusWidget(), barra);
+            QCOMPARE(cm->text(), QLatin1String(p.cm));
+            QCOMPARE(mm->text(), QLatin1String(p.mm));
+        }
+    };
+    const auto sfondo = [](QWidget *w) { return w->palette().color(w->backgroundRole()); };
+
+    // To the upper centimetres by Tab.
+    QVERIFY(metteFuoco(f->cboSegnoSup));
+    QTest::keyClick(f->cboSegnoSup, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->vsCmSup);
+    QCOMPARE(sfondo(f->txtCmSup), colore::gialloChiaro);
+    premi(f->vsCmSup, f->txtCmSup, f->txtMmSup,
+          {{Qt::Key_Up, "1", "0"}, {Qt::Key_PageUp, "2", "0"}, {Qt::Key_Home, "99", "0"}, {Qt::Key_Up, "99", "0"},
+           {Qt::Key_End, "0", "0"}, {Qt::Key_Down, "0", "0"}, {Qt::Key_Up, "1", "0"}, {Qt::Key_PageUp, "2", "0"},
+           {Qt::Key_PageUp, "3", "0"}, {Qt::Key_PageDown, "2", "0"}, {Qt::Key_Down, "1", "0"},
+           {Qt::Key_Up, "2", "0"}});
+    QTest::keyClick(f->vsCmSup, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(sfondo(f->txtCmSup), colore::bianco);
+    QCOMPARE(sfondo(f->txtMmSup), colore::gialloChiaro);
+    premi(f->vsMmSup, f->txtCmSup, f->txtMmSup,
+          {{Qt::Key_Up, "2", "1"}, {Qt::Key_Home, "2", "9"}, {Qt::Key_Up, "3", "0"}, {Qt::Key_Down, "2", "9"},
+           {Qt::Key_PageUp, "3", "0"}, {Qt::Key_PageDown, "2", "9"}, {Qt::Key_End, "2", "0"},
+           {Qt::Key_PageUp, "2", "1"}, {Qt::Key_Up, "2", "2"}, {Qt::Key_Up, "2", "3"}, {Qt::Key_Up, "2", "4"},
+           {Qt::Key_Up, "2", "5"}});
+    // The left margin: its sign chosen by Down, its centimetres by Tab.
+    QTest::keyClick(f->vsMmSup, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->cboSegnoSin);
+    QTest::keyClick(f->cboSegnoSin, Qt::Key_Down);
+    QCOMPARE(f->cboSegnoSin->currentText(), QStringLiteral("-"));
+    QTest::keyClick(f->cboSegnoSin, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    premi(f->vsCmSin, f->txtCmSin, f->txtMmSin, {{Qt::Key_PageUp, "1", "0"}});
+
+    // "Applica e chiudi", by Tab and Return.
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->cmdApplica);
+    QTest::keyClick(f->cmdApplica, Qt::Key_Return);
+    QTRY_VERIFY(!Finestra::esiste<FrmImposta>() && !Finestra::esiste<FrmImpostaF24>());
+    QCOMPARE(a.leggi(QStringLiteral("Cedolarini.ini")),
+             "[" + sezione.toLatin1()
+                 + "]\r\nSinistro=-1,0\r\nSegno sin.=-\r\nCm sin.=1\r\nMm sin.=0\r\n"
+                   "Superiore=+2,5\r\nSegno sup.=+\r\nCm sup.=2\r\nMm sup.=5\r\n");
+    QVERIFY(a.messaggi.mostrati.isEmpty());
 }
 
 QTEST_MAIN(TestTastiera)

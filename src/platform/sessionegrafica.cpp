@@ -1,0 +1,84 @@
+#include "platform/sessionegrafica.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace sessionegrafica {
+
+namespace {
+
+// A message held back, with the context it came with (its strings are the
+// toolkit's own constants).
+struct Trattenuto
+{
+    QtMsgType tipo;
+    const char *file;
+    int riga;
+    const char *funzione;
+    const char *categoria;
+    QString testo;
+};
+
+QMutex g_mutex;
+QtMessageHandler g_precedente = nullptr;
+QList<Trattenuto> g_trattenuti;
+
+bool variabile(const char *nome)
+{
+    return !qEnvironmentVariableIsEmpty(nome);
+}
+
+void trattieni(QtMsgType tipo, const QMessageLogContext &contesto, const QString &testo)
+{
+    if (tipo != QtFatalMsg) {
+        QMutexLocker l(&g_mutex);
+        g_trattenuti.append({tipo, contesto.file, contesto.line, contesto.function, contesto.category, testo});
+        return;
+    }
+    // The only fatal message of the making of the application object: no
+    // platform plugin could open a session.
+    QMutexLocker l(&g_mutex);
+    if (variabile("DISPLAY") || variabile("WAYLAND_DISPLAY")) {
+        // A display was named: what the toolkit said tells why it could not
+        // be used.
+        for (const Trattenuto &t : std::as_const(g_trattenuti))
+            if (t.tipo != QtDebugMsg && t.tipo != QtInfoMsg)
+                std::fprintf(stderr, "%s\n", t.testo.toLocal8Bit().constData());
+    }
+    std::fprintf(stderr, "%s\n", kMessaggio);
+    std::fflush(stderr);
+    // Nothing of the program has started yet: no file is open, nothing to
+    // save; the half-made application object is not unwound.
+    std::_Exit(1);
+}
+
+} // namespace
+
+void inizioAvvio()
+{
+    g_precedente = qInstallMessageHandler(trattieni);
+}
+
+void fineAvvio()
+{
+    qInstallMessageHandler(g_precedente);
+    QList<Trattenuto> trattenuti;
+    {
+        QMutexLocker l(&g_mutex);
+        trattenuti.swap(g_trattenuti);
+    }
+    if (!g_precedente)
+        return;
+    for (const Trattenuto &t : std::as_const(trattenuti)) {
+        const QMessageLogContext contesto(t.file, t.riga, t.funzione, t.categoria);
+        g_precedente(t.tipo, contesto, t.testo);
+    }
+}
+
+} // namespace sessionegrafica
