@@ -572,6 +572,8 @@ void TestTastiera::marginiDallaTastiera()
            {Qt::Key_End, "0", "0"}, {Qt::Key_Down, "0", "0"}, {Qt::Key_Up, "1", "0"}, {Qt::Key_PageUp, "2", "0"},
            {Qt::Key_PageUp, "3", "0"}, {Qt::Key_PageDown, "2", "0"}, {Qt::Key_Down, "1", "0"},
            {Qt::Key_Up, "2", "0"}});
+    if (QTest::currentTestFailed())
+        return;
     QTest::keyClick(f->vsCmSup, Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(sfondo(f->txtCmSup), colore::bianco);
@@ -581,6 +583,8 @@ void TestTastiera::marginiDallaTastiera()
            {Qt::Key_PageUp, "3", "0"}, {Qt::Key_PageDown, "2", "9"}, {Qt::Key_End, "2", "0"},
            {Qt::Key_PageUp, "2", "1"}, {Qt::Key_Up, "2", "2"}, {Qt::Key_Up, "2", "3"}, {Qt::Key_Up, "2", "4"},
            {Qt::Key_Up, "2", "5"}});
+    if (QTest::currentTestFailed())
+        return;
     // The left margin: its sign chosen by Down, its centimetres by Tab.
     QTest::keyClick(f->vsMmSup, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f->cboSegnoSin);
@@ -589,6 +593,8 @@ void TestTastiera::marginiDallaTastiera()
     QTest::keyClick(f->cboSegnoSin, Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     premi(f->vsCmSin, f->txtCmSin, f->txtMmSin, {{Qt::Key_PageUp, "1", "0"}});
+    if (QTest::currentTestFailed())
+        return;
 
     // "Applica e chiudi", by Tab and Return.
     for (int i = 0; i < 4; ++i)
