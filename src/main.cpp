@@ -11,7 +11,7 @@
 int main(int argc, char *argv[])
 {
     // Without a graphical session the program ends here, in one line.
-    sessionegrafica::inizioAvvio();
+    sessionegrafica::inizioAvvio(argc, argv);
     QApplication app(argc, argv);
     sessionegrafica::fineAvvio();
     QApplication::setApplicationName(QStringLiteral("Quorvale"));

@@ -28,11 +28,10 @@ struct Trattenuto
 QMutex g_mutex;
 QtMessageHandler g_precedente = nullptr;
 QList<Trattenuto> g_trattenuti;
-
-bool variabile(const char *nome)
-{
-    return !qEnvironmentVariableIsEmpty(nome);
-}
+// A display or a platform was named (DISPLAY, WAYLAND_DISPLAY,
+// QT_QPA_PLATFORM, -platform): when it cannot be used, the toolkit's lines
+// tell why.
+bool g_indicata = false;
 
 void trattieni(QtMsgType tipo, const QMessageLogContext &contesto, const QString &testo)
 {
@@ -44,12 +43,12 @@ void trattieni(QtMsgType tipo, const QMessageLogContext &contesto, const QString
     // The only fatal message of the making of the application object: no
     // platform plugin could open a session.
     QMutexLocker l(&g_mutex);
-    if (variabile("DISPLAY") || variabile("WAYLAND_DISPLAY")) {
-        // A display was named: what the toolkit said tells why it could not
-        // be used.
+    if (g_indicata) {
         for (const Trattenuto &t : std::as_const(g_trattenuti))
-            if (t.tipo != QtDebugMsg && t.tipo != QtInfoMsg)
-                std::fprintf(stderr, "%s\n", t.testo.toLocal8Bit().constData());
+            if (t.tipo != QtDebugMsg && t.tipo != QtInfoMsg) {
+                const QMessageLogContext c(t.file, t.riga, t.funzione, t.categoria);
+                std::fprintf(stderr, "%s\n", qFormatLogMessage(t.tipo, c, t.testo).toLocal8Bit().constData());
+            }
     }
     std::fprintf(stderr, "%s\n", kMessaggio);
     std::fflush(stderr);
@@ -60,8 +59,16 @@ void trattieni(QtMsgType tipo, const QMessageLogContext &contesto, const QString
 
 } // namespace
 
-void inizioAvvio()
+void inizioAvvio(int argc, char **argv)
 {
+    g_indicata = false;
+    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        g_indicata = g_indicata || !qEnvironmentVariableIsEmpty(v);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        g_indicata = g_indicata || a == "-platform" || a == "--platform" || a.startsWith("-platform=")
+            || a.startsWith("--platform=");
+    }
     g_precedente = qInstallMessageHandler(trattieni);
 }
 

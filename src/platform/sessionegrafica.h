@@ -14,10 +14,11 @@ inline constexpr const char *kMessaggio = "Quorvale ha bisogno di una sessione g
 
 // Around the making of the application object: what the toolkit says
 // meanwhile is held back; once the object stands, it is passed on as it
-// came. When the toolkit gives up for want of a session, its lines are
-// dropped (or, when a display was named and could not be used, printed
-// before the line: they say why) and the process ends with code 1.
-void inizioAvvio();
+// came. When the toolkit gives up for want of a session, the line is said
+// and the process ends with code 1; the toolkit's own lines go before it
+// only when a display or a platform was named (they say why that one could
+// not be used), and are dropped otherwise.
+void inizioAvvio(int argc, char **argv);
 void fineAvvio();
 
 } // namespace sessionegrafica

@@ -70,24 +70,29 @@ QProcessEnvironment TestSessioneGrafica::ambiente() const
 
 void TestSessioneGrafica::senzaSessione_data()
 {
-    QTest::addColumn<QString>("display");
-    QTest::newRow("no display named") << QString();
-    QTest::newRow("a display that does not answer") << kDisplayMuto;
+    QTest::addColumn<QString>("variabile");
+    QTest::addColumn<QString>("valore");
+    QTest::newRow("no display named") << QString() << QString();
+    QTest::newRow("a display that does not answer") << "DISPLAY" << kDisplayMuto;
+    QTest::newRow("a platform that does not exist") << "QT_QPA_PLATFORM" << "nessuna";
 }
 
 // One line on the standard error, the last, then code 1 with a normal exit
-// (not the toolkit's abort); nothing in the program folder is touched.
+// (not the toolkit's abort); nothing in the program folder is touched. When
+// a display or a platform was named, what the toolkit says of it comes
+// first: it tells why that one could not be used.
 void TestSessioneGrafica::senzaSessione()
 {
-    QFETCH(QString, display);
-    if (!display.isEmpty() && QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1)))
+    QFETCH(QString, variabile);
+    QFETCH(QString, valore);
+    if (variabile == QLatin1String("DISPLAY") && QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + valore.mid(1)))
         QSKIP("that display is served on this machine");
     const QStringList prima = QDir(m_cartella.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                                 | QDir::NoDotAndDotDot);
 
     QProcessEnvironment env = ambiente();
-    if (!display.isEmpty())
-        env.insert(QStringLiteral("DISPLAY"), display);
+    if (!variabile.isEmpty())
+        env.insert(variabile, valore);
     QProcess p;
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(m_casa.path());
@@ -100,12 +105,12 @@ void TestSessioneGrafica::senzaSessione()
     QCOMPARE(p.readAllStandardOutput(), QByteArray());
     const QString riga = QString::fromUtf8(sessionegrafica::kMessaggio) + QLatin1Char('\n');
     QCOMPARE(riga, QStringLiteral("Quorvale ha bisogno di una sessione grafica: avviarlo dal desktop.\n"));
-    if (display.isEmpty()) {
+    if (variabile.isEmpty()) {
         QCOMPARE(errore, riga);
     } else {
-        // What the toolkit says of the display comes first: it tells why.
         QVERIFY2(errore.endsWith(riga), qPrintable(errore));
-        QVERIFY2(errore.contains(display), qPrintable(errore));
+        QVERIFY2(errore.contains(valore), qPrintable(errore));
+        QVERIFY2(!errore.contains(QLatin1String("Reinstalling")), qPrintable(errore));
     }
     QCOMPARE(QDir(m_cartella.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                | QDir::NoDotAndDotDot),
