@@ -2,85 +2,118 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QList>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSet>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
-
-#include <memory>
 
 namespace guidapdf {
 
 namespace {
 
-// The top of a block's first line, in document coordinates. A line that
-// the layout moves onto the next page keeps its block's place and has its
-// own position moved: the block's rectangle starts where the block would
-// have started, on the earlier page.
-qreal cimaPrimaRiga(const QTextDocument &doc, const QTextBlock &b)
+// A line of text of the guide laid out as one long page, in document
+// coordinates.
+struct Riga
 {
-    const QRectF r = doc.documentLayout()->blockBoundingRect(b);
+    qreal cima;
+    qreal fondo;
+    int blocco;   // the number of its block (paragraph, list item, heading)
+    int numero;   // its place in the block, from 0
+    int righe;    // the lines of its block
+    bool titolo;  // a heading's
+};
+
+// Where the lines of a block are placed from, in document coordinates.
+QPointF origine(const QTextDocument &doc, const QTextBlock &b)
+{
+    return doc.documentLayout()->blockBoundingRect(b).topLeft() - b.layout()->boundingRect().topLeft();
+}
+
+QList<Riga> righe(const QTextDocument &doc)
+{
+    // The layout is made as it is asked for: all of it, first.
+    doc.size();
+    QList<Riga> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *l = b.layout();
+        if (!l || l->lineCount() == 0 || b.text().trimmed().isEmpty())
+            continue;
+        const qreal y = origine(doc, b).y();
+        const bool titolo = b.blockFormat().headingLevel() > 0;
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QTextLine riga = l->lineAt(i);
+            out.append({y + riga.y(), y + riga.y() + riga.height(), b.blockNumber(), i, l->lineCount(), titolo});
+        }
+    }
+    return out;
+}
+
+// Draws the lines of the paragraph that a page begins in the middle of,
+// from the page's first line to the paragraph's end or the page's, with
+// the paragraph's background. The layout would draw them too, but with the
+// line above the page: hidden by the page's clip, still there for whoever
+// reads the text of the file.
+qreal disegnaSeguito(QPainter &p, const QTextDocument &doc, const Riga &prima, qreal fondo)
+{
+    const QTextBlock b = doc.findBlockByNumber(prima.blocco);
     const QTextLayout *l = b.layout();
-    if (!l || l->lineCount() == 0)
-        return r.top();
-    return r.top() + l->lineAt(0).y();
+    const QPointF o = origine(doc, b);
+    const QRectF rettangolo = doc.documentLayout()->blockBoundingRect(b);
+    const QBrush sfondo = b.blockFormat().background();
+    if (sfondo.style() != Qt::NoBrush)
+        p.fillRect(QRectF(rettangolo.left(), prima.cima, rettangolo.width(), rettangolo.bottom() - prima.cima),
+                   sfondo);
+    p.setPen(Qt::black);
+    for (int i = prima.numero; i < l->lineCount() && o.y() + l->lineAt(i).y() < fondo; ++i)
+        l->lineAt(i).draw(&p, o);
+    return rettangolo.bottom();
 }
 
-// The first block after b that shows some text.
-QTextBlock successivoConTesto(QTextBlock b)
+// The first line of each page, from the page that begins with the first
+// line: each page takes the lines that fit in `altezza`, then gives back to
+// the next page what the two rules ask.
+QList<int> primeRighe(const QList<Riga> &r, qreal altezza)
 {
-    for (b = b.next(); b.isValid(); b = b.next()) {
-        if (!b.text().trimmed().isEmpty())
-            return b;
+    QList<int> out;
+    if (r.isEmpty())
+        return out;
+    int i = 0;
+    out.append(i);
+    for (;;) {
+        const qreal cima = r.at(i).cima;
+        int j = i + 1; // a line taller than a page still goes on one page
+        while (j < r.size() && r.at(j).fondo <= cima + altezza)
+            ++j;
+        if (j == r.size())
+            break;
+        int k = j;
+        for (bool mossa = true; mossa && k > i;) {
+            mossa = false;
+            // The last line of a paragraph never begins a page alone.
+            if (r.at(k).numero > 0 && r.at(k).numero == r.at(k).righe - 1) {
+                --k;
+                mossa = true;
+            }
+            // A heading never ends a page: it goes on with what follows.
+            while (k > i && r.at(k - 1).titolo) {
+                k -= r.at(k - 1).numero + 1;
+                mossa = true;
+            }
+        }
+        if (k <= i)
+            k = j;
+        out.append(k);
+        i = k;
     }
-    return b;
-}
-
-// The last block before b that shows some text.
-QTextBlock precedenteConTesto(QTextBlock b)
-{
-    for (b = b.previous(); b.isValid(); b = b.previous()) {
-        if (!b.text().trimmed().isEmpty())
-            return b;
-    }
-    return b;
-}
-
-bool titolo(const QTextBlock &b)
-{
-    return b.blockFormat().headingLevel() > 0 && !b.text().trimmed().isEmpty();
+    return out;
 }
 
 } // namespace
-
-int titoloInFondo(const QTextDocument &doc)
-{
-    const qreal altezza = doc.pageSize().height();
-    if (altezza <= 0)
-        return -1;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (!titolo(b) || (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
-            continue;
-        const QTextBlock dopo = successivoConTesto(b);
-        if (!dopo.isValid())
-            return -1;
-        if (int(cimaPrimaRiga(doc, dopo) / altezza) <= int(cimaPrimaRiga(doc, b) / altezza))
-            continue;
-        // The headings right above it (a section's title over its first
-        // subsection's) go to the next page with it.
-        QTextBlock primo = b;
-        for (QTextBlock p = precedenteConTesto(primo); p.isValid() && titolo(p); p = precedenteConTesto(p))
-            primo = p;
-        return primo.blockNumber();
-    }
-    return -1;
-}
 
 bool scrivi(const QString &html, const QString &file, QString *errore)
 {
@@ -103,52 +136,45 @@ bool scrivi(const QString &html, const QString &file, QString *errore)
         // The page number stands in a band of 1 cm under the text.
         const qreal banda = pdf.resolution() / 2.54;
         const QSizeF pagina(pdf.width(), pdf.height());
-        // The text is laid out afresh after each heading it moves, since
-        // each move shifts what follows.
-        QSet<int> salti;
-        std::unique_ptr<QTextDocument> impaginato;
-        for (;;) {
-            impaginato = std::make_unique<QTextDocument>();
-            QTextDocument &d = *impaginato;
-            d.documentLayout()->setPaintDevice(&pdf);
-            d.setDefaultFont(base);
-            d.setHtml(html);
-            QTextFrameFormat cornice = d.rootFrame()->frameFormat();
-            cornice.setMargin(0);
-            cornice.setBottomMargin(banda);
-            d.rootFrame()->setFrameFormat(cornice);
-            for (int n : std::as_const(salti)) {
-                const QTextBlock b = d.findBlockByNumber(n);
-                QTextBlockFormat f = b.blockFormat();
-                f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-                QTextCursor(b).setBlockFormat(f);
-            }
-            d.setPageSize(pagina);
-            const int n = titoloInFondo(d);
-            if (n < 0 || salti.contains(n))
-                break;
-            salti.insert(n);
-        }
-        const QTextDocument &doc = *impaginato;
+        const qreal altezza = pagina.height() - banda;
+
+        // The text is laid out as one long page of the page's width, then
+        // cut into pages between its lines.
+        QTextDocument doc;
+        doc.documentLayout()->setPaintDevice(&pdf);
+        doc.setDefaultFont(base);
+        doc.setHtml(html);
+        QTextFrameFormat cornice = doc.rootFrame()->frameFormat();
+        cornice.setMargin(0);
+        doc.rootFrame()->setFrameFormat(cornice);
+        doc.setTextWidth(pagina.width());
+        const QList<Riga> r = righe(doc);
+        const QList<int> prime = primeRighe(r, altezza);
+        if (prime.isEmpty())
+            return fallita(QStringLiteral("guida vuota"));
 
         QPainter p;
         if (!p.begin(&pdf))
             return fallita(QStringLiteral("impossibile scrivere %1").arg(temporaneo));
         QFont numero = base;
         numero.setPointSizeF(8);
-        const int pagine = doc.pageCount();
-        for (int i = 0; i < pagine; ++i) {
+        for (int i = 0; i < prime.size(); ++i) {
             if (i > 0)
                 pdf.newPage();
+            const Riga &prima = r.at(prime.at(i));
+            const qreal cima = prima.cima;
+            const qreal fondo = i + 1 < prime.size() ? r.at(prime.at(i + 1)).cima : doc.size().height();
             p.save();
-            p.translate(0, -i * pagina.height());
-            // A line is drawn on the page where it begins; one that begins on
-            // the very edge of the page would be drawn on both pages, hidden
-            // on one but still there for whoever reads the text of the file.
+            p.translate(0, -cima);
+            p.setClipRect(QRectF(0, cima, pagina.width(), qMin(fondo - cima, altezza)));
+            // The layout draws the paragraphs that begin on the page: its
+            // clip leaves out the page's first paragraph when the page begins
+            // in its middle, and, by a hair, a line that begins on the page's
+            // lower edge, so that a line is drawn only on its own page.
+            const qreal da = prima.numero > 0 ? disegnaSeguito(p, doc, prima, fondo) + 1 : cima + 1;
             QAbstractTextDocumentLayout::PaintContext ctx;
-            ctx.clip = QRectF(0, i * pagina.height() + 1, pagina.width(), pagina.height() - 2);
+            ctx.clip = QRectF(0, da, pagina.width(), qMax<qreal>(fondo - da - 1, 0));
             ctx.palette.setColor(QPalette::Text, Qt::black);
-            p.setClipRect(ctx.clip);
             doc.documentLayout()->draw(&p, ctx);
             p.restore();
             p.setFont(numero);

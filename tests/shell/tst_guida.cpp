@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 class TestGuida : public QObject
@@ -40,6 +42,10 @@ private slots:
     void guidaNominaOgniFinestra();
     void titoliMaiInFondoAllaPagina_data();
     void titoliMaiInFondoAllaPagina();
+    void ultimaRigaMaiSolaInCima_data();
+    void ultimaRigaMaiSolaInCima();
+    void capitoliPerChiComincia_data();
+    void capitoliPerChiComincia();
 };
 
 namespace {
@@ -95,12 +101,14 @@ const QString kGuidaPdf = QStringLiteral(QUORVALE_PROGRAM_DIR "/Guida.pdf");
 const QString kGuidaHtml = QStringLiteral(QUORVALE_GUIDA_HTML);
 
 // The words of a PDF as one text, one blank between words; a word broken
-// at a hyphen at the end of a line is joined again.
+// at a hyphen or a slash at the end of a line is joined again.
 QString testoContinuo(const TestoPdf &t)
 {
     QString out;
     for (const ParolaPdf &w : t.parole) {
-        if (!out.isEmpty() && !(out.endsWith(QLatin1Char('-')) && !out.endsWith(QLatin1String(" -"))))
+        const bool spezzata = (out.endsWith(QLatin1Char('-')) && !out.endsWith(QLatin1String(" -")))
+            || (out.endsWith(QLatin1Char('/')) && !out.endsWith(QLatin1String(" /")));
+        if (!out.isEmpty() && !spezzata)
             out += QLatin1Char(' ');
         out += w.testo;
     }
@@ -165,6 +173,74 @@ QStringList titoliInFondo(const TestoPdf &t, const QStringList &titoli)
             problemi << QStringLiteral("%1: ends page %2").arg(titolo).arg(r.at(i).pagina + 1);
     }
     return problemi;
+}
+
+// The lines of a PDF, the page numbers at their feet aside.
+QList<RigaPdf> righeDelTesto(const TestoPdf &t)
+{
+    static const QRegularExpression numero(QStringLiteral("^\\d+$"));
+    QList<RigaPdf> r = righe(t);
+    r.removeIf([](const RigaPdf &riga) { return numero.match(riga.testo).hasMatch(); });
+    return r;
+}
+
+// The pages that begin with the last line of a paragraph alone, the line
+// before it ending the page before. The paragraphs (list items and headings
+// too) are the blocks of the HTML text, as they read.
+QStringList ultimeRigheSole(const TestoPdf &t, const QString &html)
+{
+    QTextDocument d;
+    d.setHtml(html);
+    QStringList paragrafi;
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+        const QString p = b.text().simplified().normalized(QString::NormalizationForm_KC);
+        if (!p.isEmpty())
+            paragrafi << p;
+    }
+    const QList<RigaPdf> r = righeDelTesto(t);
+    QStringList problemi;
+    for (int i = 1; i < r.size(); ++i) {
+        if (r.at(i).pagina == r.at(i - 1).pagina)
+            continue;
+        const QString coppia = r.at(i - 1).testo + QLatin1Char(' ') + r.at(i).testo;
+        for (const QString &p : std::as_const(paragrafi)) {
+            if (p.endsWith(r.at(i).testo) && p.contains(coppia))
+                problemi << QStringLiteral("page %1 begins with \"%2\"").arg(r.at(i).pagina + 1).arg(r.at(i).testo);
+        }
+    }
+    return problemi;
+}
+
+// A text of many sections, each a heading (some with a subheading) over
+// paragraphs and list items of every length: page after page, one of them
+// would end a page with a heading or begin one with its last line alone.
+// Each word names its paragraph and its place ("p12w3"), so that no two
+// lines read alike. parole: how many words the paragraphs hold.
+QString testoDiProva(int *parole)
+{
+    QString html = QStringLiteral("<html><body>");
+    *parole = 0;
+    int n = 0;
+    const auto frase = [&](int lunghezza) {
+        ++n;
+        QString f;
+        for (int j = 1; j <= lunghezza; ++j)
+            f += QStringLiteral("p%1w%2 ").arg(n).arg(j);
+        *parole += lunghezza;
+        return f;
+    };
+    for (int i = 1; i <= 120; ++i) {
+        html += QStringLiteral("<h2>Capitolo %1</h2>").arg(i);
+        if (i % 3 == 0)
+            html += QStringLiteral("<h3>Paragrafo %1</h3>").arg(i);
+        for (int k = 0; k < i % 4 + 1; ++k)
+            html += QStringLiteral("<p>%1</p>").arg(frase(n * 29 % 67 + 9));
+        if (i % 5 == 0) {
+            html += QStringLiteral("<ul><li>%1</li>").arg(frase(i % 30 + 12));
+            html += QStringLiteral("<li>%1</li></ul>").arg(frase(i % 7 + 25));
+        }
+    }
+    return html + QStringLiteral("</body></html>");
 }
 
 } // namespace
@@ -535,7 +611,10 @@ void TestGuida::apriPdf()
 // Every window names itself in its title bar; the guide names each by that
 // title. The titles are read from the windows, as the program makes them
 // and, where it adds the year when it shows one, as it shows it: the guide
-// gives those as their words followed by the year.
+// gives those as their words followed by the year. The summary window and
+// the year archive's backup and restore pages always get their year's title
+// before they show, so the title they are made with never reaches a title
+// bar, nor the guide.
 void TestGuida::guidaNominaOgniFinestra()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -546,15 +625,18 @@ void TestGuida::guidaNominaOgniFinestra()
 
     Ambiente a;
     QVERIFY(archiviopassword::scrivi(a.percorso(archiviopassword::kFile), archiviopassword::kPredefinita));
-    QStringList titoli;
+    const QStringList conAnno = {QStringLiteral("frmRiepiloghi"), QStringLiteral("frmBakFatt01"),
+                                 QStringLiteral("frmRipFatt01")};
+    QStringList titoli, maiMostrati;
     for (const FinestraProgramma &f : finestreProgramma()) {
         QPointer<Finestra> w = f.apri();
         QVERIFY2(w, f.nome);
-        titoli << w->windowTitle();
+        (conAnno.contains(QLatin1String(f.nome)) ? maiMostrati : titoli) << w->windowTitle().simplified();
         w->scarica();
         lasciaScorrere();
     }
-    QCOMPARE(titoli.size(), 42);
+    QCOMPARE(titoli.size() + maiMostrati.size(), 42);
+    QCOMPARE(maiMostrati.size(), conAnno.size());
 
     // The summary window, opened from its year chooser.
     const QString anno = QStringLiteral("2031");
@@ -582,7 +664,7 @@ void TestGuida::guidaNominaOgniFinestra()
         QTest::mouseClick(inizio->cmdAvanti, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(letta, 10000);
     }
-    QCOMPARE(titoli.size(), 45);
+    QCOMPARE(titoli.size(), 42);
 
     QStringList mancanti;
     for (QString t : std::as_const(titoli)) {
@@ -593,6 +675,8 @@ void TestGuida::guidaNominaOgniFinestra()
             mancanti << t;
     }
     QVERIFY2(mancanti.isEmpty(), qPrintable(mancanti.join(QStringLiteral("; "))));
+    for (const QString &t : std::as_const(maiMostrati))
+        QVERIFY2(!guida.contains(t), qPrintable(t));
 }
 
 // No page of the guide ends with a heading: the built guide, and a guide
@@ -655,6 +739,122 @@ void TestGuida::titoliMaiInFondoAllaPagina()
         }
         QCOMPARE(testo.count(QStringLiteral("parola")), parole);
     }
+}
+
+// No page of the guide begins with the last line of a paragraph alone: the
+// built guide, and a text of paragraphs and list items of every length,
+// laid out under both rules at once (no heading ends a page either) and
+// losing no word.
+void TestGuida::ultimaRigaMaiSolaInCima_data()
+{
+    QTest::addColumn<bool>("guida");
+    QTest::newRow("Guida.pdf") << true;
+    QTest::newRow("paragrafi di ogni lunghezza") << false;
+}
+
+void TestGuida::ultimaRigaMaiSolaInCima()
+{
+    QFETCH(bool, guida);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    QString html, pdf = kGuidaPdf;
+    int parole = 0;
+    QTemporaryDir dir;
+    if (guida) {
+        QFile f(kGuidaHtml);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        html = QString::fromUtf8(f.readAll());
+    } else {
+        html = testoDiProva(&parole);
+        pdf = dir.filePath(QStringLiteral("prova.pdf"));
+        QString errore;
+        QVERIFY2(guidapdf::scrivi(html, pdf, &errore), qPrintable(errore));
+    }
+    const TestoPdf t = leggiPdf(pdf);
+    QVERIFY2(t.errore.isEmpty(), qPrintable(t.errore));
+    QVERIFY(t.pagine.size() >= 9);
+    const QStringList sole = ultimeRigheSole(t, html);
+    QVERIFY2(sole.isEmpty(), qPrintable(sole.join(QStringLiteral("; "))));
+    if (!guida) {
+        const QStringList titoli = titoliHtml(html);
+        const QStringList inFondo = titoliInFondo(t, titoli);
+        QVERIFY2(inFondo.isEmpty(), qPrintable(inFondo.join(QStringLiteral("; "))));
+        const QStringList fuori = fuoriMargine(t, 14 * 72 / 25.4);
+        QVERIFY2(fuori.isEmpty(), qPrintable(fuori.join(QStringLiteral("; "))));
+        // Every word once, in order.
+        static const QRegularExpression parola(QStringLiteral("^p(\\d+)w(\\d+)$"));
+        int lette = 0, paragrafo = 0, posto = 0;
+        for (const ParolaPdf &w : t.parole) {
+            const QRegularExpressionMatch m = parola.match(w.testo);
+            if (!m.hasMatch())
+                continue;
+            const int p = m.captured(1).toInt(), n = m.captured(2).toInt();
+            QVERIFY2(p == paragrafo ? n == posto + 1 : p == paragrafo + 1 && n == 1, qPrintable(w.testo));
+            paragrafo = p;
+            posto = n;
+            ++lette;
+        }
+        QCOMPARE(lette, parole);
+    }
+}
+
+// The chapters a newcomer reads first and when something goes wrong: each
+// under its heading, covering its subjects with the names and the messages
+// the program shows.
+void TestGuida::capitoliPerChiComincia_data()
+{
+    QTest::addColumn<QString>("capitolo");
+    QTest::addColumn<QString>("seguente"); // empty: the last chapter
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::newRow("primi passi")
+        << "2. Primi passi" << "3. La cartella del programma e i file dei dati"
+        << QStringList{"Avviare il programma", "quorvale", "scripts/run", "build/program", "README",
+                       "Il primo accesso", "«Bravissimoquel»", "bravissimoquel", "Entra", "Cambia password",
+                       "Il primo cedolarino", "«Quorvale - Selezione archivio annuale»", "Apri archivio",
+                       "«Quorvale - Compilazione e stampa cedolarini e Mod. F24»", "Salva",
+                       "sono stati inseriti in archivio.", "La stampa in un file PDF",
+                       "«Stampa cedolarino postale Ch 8 Bis ICI»", "«Stampa cedolarino I.C.I. completo di grafica»",
+                       "Stampante selezionata", "Stampa su file PDF", "Stampa fronte cedolarino I.C.I."};
+    QTest::newRow("quando qualcosa non va")
+        << "17. Quando qualcosa non va" << QString()
+        << QStringList{"La password dimenticata", "unins000.dll", "bravissimoquel", "scripts/run",
+                       "Programma non installato correttamente", "«Quorvale già in esecuzione»", ".quorvale.lock",
+                       "«Archivio modificato»", "Archivio modificato", "Trova",
+                       "Manca il visualizzatore di PDF o il foglio di calcolo",
+                       "Su questo computer non è installato un programma predefinito per la visualizzazione dei "
+                       "file PDF.",
+                       "L'applicativo Microsoft Excel non è installato su questo computer.", ".xlsx",
+                       "LibreOffice Calc", "Una cartella che si può soltanto leggere",
+                       "Il sistema non permette di salvare i dati.", "Impossibile eliminare il cedolarino corrente.",
+                       "Impossibile eliminare la scheda.", "Un ripristino rifiutato", "Ripristino non riuscito",
+                       ".bkb", ".bki", ".bke", "il file è danneggiato"};
+}
+
+void TestGuida::capitoliPerChiComincia()
+{
+    QFETCH(QString, capitolo);
+    QFETCH(QString, seguente);
+    QFETCH(QStringList, argomenti);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    const TestoPdf pdf = leggiPdf(kGuidaPdf);
+    QVERIFY2(pdf.errore.isEmpty(), qPrintable(pdf.errore));
+    QStringList titoli = {capitolo};
+    if (!seguente.isEmpty())
+        titoli << seguente;
+    // Each heading on a line of its own.
+    const QStringList inFondo = titoliInFondo(pdf, titoli);
+    QVERIFY2(inFondo.isEmpty(), qPrintable(inFondo.join(QStringLiteral("; "))));
+    const QString guida = testoContinuo(pdf);
+    const qsizetype da = guida.indexOf(capitolo);
+    const qsizetype a = seguente.isEmpty() ? guida.size() : guida.indexOf(seguente, da);
+    QVERIFY(da >= 0 && a > da);
+    const QString testo = guida.mid(da, a - da);
+    QStringList mancanti;
+    for (const QString &argomento : std::as_const(argomenti))
+        if (!testo.contains(argomento))
+            mancanti << argomento;
+    QVERIFY2(mancanti.isEmpty(), qPrintable(mancanti.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestGuida)
