@@ -7,11 +7,14 @@ target_link_libraries(quorvale_cartella PRIVATE quorvale_core)
 
 set(QUORVALE_GUIDA_HTML ${CMAKE_SOURCE_DIR}/resources/guida/guida.html)
 
+# The password store is made once, when it is missing: it holds the user's own
+# password from the first change on, so a rebuild of the tool (any change to
+# the program) must never put the default one back. Deleting it brings the
+# default back at the next build.
 add_custom_command(
   OUTPUT ${QUORVALE_PROGRAM_DIR}/unins000.dll
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
           $<TARGET_FILE:quorvale_cartella> password ${QUORVALE_PROGRAM_DIR}/unins000.dll
-  DEPENDS quorvale_cartella
   COMMENT "Password store of the program folder"
   VERBATIM)
 
@@ -34,4 +37,5 @@ add_custom_command(
 add_custom_target(cartella_programma ALL
   DEPENDS ${QUORVALE_PROGRAM_DIR}/unins000.dll ${QUORVALE_PROGRAM_DIR}/Guida.pdf
           ${QUORVALE_PROGRAM_DIR}/F24_ICI_predeterminato.pdf)
+add_dependencies(cartella_programma quorvale_cartella)
 add_dependencies(quorvale cartella_programma)
