@@ -127,7 +127,7 @@ enum class Contenuto {
     Cifre,      // digits: account, VAT and card numbers, cents, buildings, tax year, amounts
     Importo,    // euros that a calculator may write: digits, after a minus sign when negative
     Codice,     // the tax code: capitals, as its mask leaves it
-    Note,       // printable text, tabs, and line breaks as CR LF
+    Note,       // printable text but the no-break space, tabs, and line breaks as CR LF
     Spunta,     // a check box: "vero " or "falso"
 };
 
@@ -189,7 +189,8 @@ bool campoAmmesso(Contenuto contenuto, const unsigned char *p, int larghezza)
     }
     case Contenuto::Note:
         for (; p < fine; ++p) {
-            if (byteStampabile(*p) || *p == '\t')
+            // The notes box keeps a no-break space (0xA0) as a blank.
+            if ((byteStampabile(*p) && *p != 0xA0) || *p == '\t')
                 continue;
             // CR LF; a CR that the field's width cut from its LF.
             if (*p == '\r' && (p + 1 == fine || p[1] == '\n')) {
@@ -276,7 +277,7 @@ bool spunteCedolarino(const char *record)
                        [r](int p) { return campoAmmesso(Contenuto::Spunta, r + p, 5); });
 }
 
-Riconoscimento riconosciIn(Archivio archivio, QIODevice &f)
+Riconoscimento riconosciIn(Archivio archivio, QIODevice &f, Danno *danno)
 {
     if (archivio != Archivio::Anno) {
         // A year archive is plainly not a registry, whatever its slips
@@ -298,34 +299,46 @@ Riconoscimento riconosciIn(Archivio archivio, QIODevice &f)
     // records, read with this layout, put text where only digits go, a
     // blank at the start of a field, a line break outside the notes or
     // something else in a check box's field.
+    // Every record is looked at, so that a damaged copy is told from a
+    // file that holds no record of the archive at all.
     const Modello &m = modello(archivio);
     qint64 schede = 0;
-    bool tutte = true;
+    Danno d;
     const bool letto = scorriRecord(f, lunghezzaRecord(archivio), [&](const char *r) {
         ++schede;
-        return tutte = m.ammesso(r);
+        if (!m.ammesso(r)) {
+            if (d.quanti++ == 0)
+                d.primo = schede;
+        }
+        return true;
     });
     if (!letto)
         return Riconoscimento::Illeggibile;
-    return schede > 0 && tutte ? Riconoscimento::Copia : Riconoscimento::NonCopia;
+    if (d.quanti == 0)
+        return schede > 0 ? Riconoscimento::Copia : Riconoscimento::NonCopia;
+    if (d.quanti == schede)
+        return Riconoscimento::NonCopia;
+    if (danno)
+        *danno = d;
+    return Riconoscimento::Danneggiata;
 }
 
 } // namespace
 
-Riconoscimento riconosci(Archivio archivio, const QString &percorso)
+Riconoscimento riconosci(Archivio archivio, const QString &percorso, Danno *danno)
 {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly))
         return Riconoscimento::Illeggibile;
-    return riconosciIn(archivio, f);
+    return riconosciIn(archivio, f, danno);
 }
 
-Riconoscimento riconosci(Archivio archivio, const QByteArray &dati)
+Riconoscimento riconosci(Archivio archivio, const QByteArray &dati, Danno *danno)
 {
     QBuffer b;
     b.setData(dati);
     b.open(QIODevice::ReadOnly);
-    return riconosciIn(archivio, b);
+    return riconosciIn(archivio, b, danno);
 }
 
 int codiceErrore(int numeroErrore)

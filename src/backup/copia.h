@@ -54,7 +54,16 @@ int copia(const QString &sorgente, const QString &destinazione,
 enum class Riconoscimento {
     Copia,        // it can be a copy of that archive
     NonCopia,     // it plainly cannot: restoring it would lose the archive
+    Danneggiata,  // records of the archive, and among them some it cannot hold
     Illeggibile,  // it cannot be read (the copy reports that itself)
+};
+
+// The whole records of a damaged copy that the program cannot have
+// written: the first one's number (from 1) and how many there are.
+struct Danno
+{
+    qint64 primo = 0;
+    qint64 quanti = 0;
 };
 
 // Looks at a file offered for a restore, a partial record at its end
@@ -66,16 +75,19 @@ enum class Riconoscimento {
 // a calculator may write); no small letter "a"-"z" in the boxes that turn
 // them into capitals; printable Windows-1252 text in the others, the tax
 // code as its mask leaves it, and in the notes also tabs and line breaks
-// as CR LF; "vero " or "falso" in a check box's field; and one of the
+// as CR LF but no no-break space (the notes box keeps it as a blank);
+// "vero " or "falso" in a check box's field; and one of the
 // fields that saving wants filled in (a card's first line; a slip's
 // account, amount, holder, payer, municipality or tax code) not blank.
 // So another archive's copy is refused, one record or many. A file with no
 // whole record, an empty one included, holds nothing to restore and is not
 // taken; nor is, for a registry, a file whose whole slip-sized records all
-// carry a slip's check-box fields.
-Riconoscimento riconosci(Archivio archivio, const QString &percorso);
+// carry a slip's check-box fields. A file of which no whole record passes is
+// not a copy (NonCopia); one in which some pass and some do not is a
+// damaged copy (Danneggiata, with the records that fail in danno).
+Riconoscimento riconosci(Archivio archivio, const QString &percorso, Danno *danno = nullptr);
 // The same check on bytes already read.
-Riconoscimento riconosci(Archivio archivio, const QByteArray &dati);
+Riconoscimento riconosci(Archivio archivio, const QByteArray &dati, Danno *danno = nullptr);
 
 // Record length of the archive's records.
 int lunghezzaRecord(Archivio archivio);

@@ -584,8 +584,31 @@ void PaginaRipristino::effettuaRipristino()
                         + QStringLiteral("Il file di archivio attualmente in uso non è stato modificato."),
                     QStringLiteral("Ripristino non riuscito"), msg::Icona::Esclamazione);
     };
-    if (backup::riconosci(m_archivio, sorgente) == backup::Riconoscimento::NonCopia) {
+    // A copy of the archive with records the program cannot have written is
+    // refused too, and said to be damaged: where, when that helps.
+    auto danneggiata = [&](const backup::Danno &d) {
+        const QString scheda = m_archivio == Archivio::Anno
+                                   ? QStringLiteral("un cedolarino I.C.I. valido")
+                                   : QStringLiteral("una scheda valida dell'archivio ") + nomeRegistro(m_archivio);
+        const QString dove = d.quanti == 1
+                                 ? QStringLiteral("il record n. ") + QString::number(d.primo)
+                                       + QStringLiteral(" non contiene ")
+                                 : QString::number(d.quanti) + QStringLiteral(" record, a partire dal n. ")
+                                       + QString::number(d.primo) + QStringLiteral(", non contengono ");
+        msg::mostra(QStringLiteral("Impossibile effettuare il ripristino.") + msg::kParagrafo
+                        + QStringLiteral("Il file selezionato è danneggiato: ") + dove + scheda + QLatin1Char('.')
+                        + msg::kParagrafo
+                        + QStringLiteral("Il file di archivio attualmente in uso non è stato modificato."),
+                    QStringLiteral("Ripristino non riuscito"), msg::Icona::Esclamazione);
+    };
+    backup::Danno danno;
+    backup::Riconoscimento offerto = backup::riconosci(m_archivio, sorgente, &danno);
+    if (offerto == backup::Riconoscimento::NonCopia) {
         nonCopia();
+        return;
+    }
+    if (offerto == backup::Riconoscimento::Danneggiata) {
+        danneggiata(danno);
         return;
     }
 
@@ -620,7 +643,8 @@ void PaginaRipristino::effettuaRipristino()
         // still is a copy.
         const auto copiaVerificata = [&] {
             return backup::copia(sorgente, destinazione, [&](const QByteArray &dati) {
-                return backup::riconosci(m_archivio, dati) == backup::Riconoscimento::Copia;
+                danno = {};
+                return (offerto = backup::riconosci(m_archivio, dati, &danno)) == backup::Riconoscimento::Copia;
             });
         };
         esito = copiaVerificata();
@@ -632,7 +656,10 @@ void PaginaRipristino::effettuaRipristino()
             svuotaEditor();
     }
     if (esito == c::NonCopia) {
-        nonCopia();
+        if (offerto == backup::Riconoscimento::Danneggiata)
+            danneggiata(danno);
+        else
+            nonCopia();
         return;
     }
     if (esito != c::Riuscito) {

@@ -108,6 +108,11 @@ bool schedaAncoraMostrata(QWidget *finestra, schede::FileSchede &file, qint64 n)
     return false;
 }
 
+bool schedaAncoraPresente(QWidget *finestra, schede::FileSchede &file, qint64 n)
+{
+    return file.presente() || schedaAncoraMostrata(finestra, file, n);
+}
+
 bool apriOAvvisa(schede::FileSchede &file)
 {
     if (file.apri() || !file.presente())

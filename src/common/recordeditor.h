@@ -44,7 +44,14 @@ void RicordaSchedaMostrata(QWidget *finestra, qint64 numero, const QByteArray &b
 // keeps nothing for n) the file is closed, the beep sounds and a message
 // says that the archive changed since the record was shown; nothing is
 // written, and the window keeps what the user typed.
+// A record no longer in the file (another program shortened it) counts as
+// changed: the same refusal, and the user's text stays in the window.
 bool schedaAncoraMostrata(QWidget *finestra, schede::FileSchede &file, qint64 n);
+// Before the file of record n is opened for an overwrite or a deletion: a
+// file that is no longer there at all holds no record n either, and
+// opening it would make it anew, empty. False then, after the refusal of
+// schedaAncoraMostrata; true when the file is there.
+bool schedaAncoraPresente(QWidget *finestra, schede::FileSchede &file, qint64 n);
 
 // Opens a record file as browsing does (a missing one counts as empty). Gives
 // false only when the file is there but cannot be opened (no read permission,

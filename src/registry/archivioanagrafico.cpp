@@ -332,13 +332,17 @@ void ArchivioAnagrafico::SalvaScheda()
     }
 
     const auto file = archivio();
+    const bool caricata = !lblPosizione->text().isEmpty();
+    // The registry of a loaded card is not made anew when it has gone.
+    if (caricata && !schedaAncoraPresente(this, *file, numeroPosizione(lblPosizione)))
+        return;
     if (!file->apri())
         return salvataggioFallito();
     const qint64 conteggio = file->numeroSchede();
     const auto scheda = schedaVuota();
     raccogliScheda(*scheda);
 
-    if (lblPosizione->text().isEmpty()) {
+    if (!caricata) {
         // A new card is appended and takes its number once it is stored.
         const qint64 n = conteggio + 1;
         const QByteArray byte = scheda->codifica();
@@ -353,15 +357,9 @@ void ArchivioAnagrafico::SalvaScheda()
     }
 
     const qint64 n = numeroPosizione(lblPosizione);
-    if (n < 1 || n > conteggio) {
-        file->chiudi();
-        msg::mostra(QStringLiteral("Impossibile salvare le modifiche."), kErrore, msg::Icona::Esclamazione,
-                    msg::Pulsanti::Ok, true);
-        NuovaScheda();
-        return;
-    }
-    // Only over the card on screen: not over one that took its place or
-    // changed meanwhile.
+    // Only over the card on screen: not over one that took its place,
+    // changed meanwhile or is no longer in the registry. The window keeps
+    // what was typed, whatever the reason.
     if (!schedaAncoraMostrata(this, *file, n))
         return;
     const QByteArray byte = scheda->codifica();
@@ -389,12 +387,14 @@ void ArchivioAnagrafico::EliminaScheda()
         != msg::Risposta::Si)
         return;
 
-    // Only the confirmed card goes: a number no longer in the registry
-    // removes nothing, and neither does a card that another took the place of.
+    // Only the confirmed card goes: not a card that another took the place
+    // of, nor one no longer in the registry.
     const auto file = archivio();
     const qint64 n = numeroPosizione(lblPosizione);
+    if (!schedaAncoraPresente(this, *file, n))
+        return;
     const bool aperto = file->apri();
-    if (aperto && n >= 1 && n <= file->numeroSchede() && !schedaAncoraMostrata(this, *file, n))
+    if (aperto && n >= 1 && !schedaAncoraMostrata(this, *file, n))
         return;
     const bool eliminata = aperto && file->elimina(n);
     file->chiudi();

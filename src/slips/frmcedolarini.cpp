@@ -512,23 +512,21 @@ void FrmCedolarini::SalvaScheda()
     };
 
     ArchivioAnnuale archivio(lblFile->text());
+    const bool caricata = !lblPosizione->text().isEmpty();
+    // The archive of a loaded slip is not made anew when it has gone.
+    if (caricata && !schedaAncoraPresente(this, archivio, numeroPosizione(lblPosizione)))
+        return;
     if (!archivio.apri())
         return fallito();
     const qint64 conteggio = archivio.numeroSchede();
     SchedaCedolarino scheda;
 
-    if (!lblPosizione->text().isEmpty()) {
+    if (caricata) {
         // A loaded slip is written over its stored record.
         const qint64 n = numeroPosizione(lblPosizione);
-        if (n < 1 || n > conteggio) {
-            archivio.chiudi();
-            msg::mostra(QStringLiteral("Impossibile salvare le modifiche."), QStringLiteral("Messaggio di errore"),
-                        msg::Icona::Esclamazione, msg::Pulsanti::Ok, true);
-            NuovaScheda();
-            return;
-        }
-        // Only over the slip on screen: not over one that took its place
-        // or changed meanwhile.
+        // Only over the slip on screen: not over one that took its place,
+        // changed meanwhile or is no longer in the archive. The window
+        // keeps what was typed, whatever the reason.
         if (!schedaAncoraMostrata(this, archivio, n))
             return;
         RaccogliScheda(this, scheda);
@@ -570,12 +568,14 @@ void FrmCedolarini::EliminaScheda()
         != msg::Risposta::Si)
         return;
 
-    // Only the confirmed record goes: a number outside the archive removes
-    // nothing, and neither does a slip that another took the place of.
+    // Only the confirmed record goes: not a slip that another took the
+    // place of, nor one no longer in the archive.
     ArchivioAnnuale archivio(lblFile->text());
     const qint64 n = numeroPosizione(lblPosizione);
+    if (!schedaAncoraPresente(this, archivio, n))
+        return;
     const bool aperto = archivio.apri();
-    if (aperto && n >= 1 && n <= archivio.numeroSchede() && !schedaAncoraMostrata(this, archivio, n))
+    if (aperto && n >= 1 && !schedaAncoraMostrata(this, archivio, n))
         return;
     const bool eliminata = aperto && archivio.elimina(n);
     archivio.chiudi();

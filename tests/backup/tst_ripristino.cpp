@@ -1,6 +1,7 @@
 #include "ambiente.h"
 #include "guidata.h"
 
+#include "common/ansi.h"
 #include "registry/casellanote.h"
 #include "registry/frmesecutori.h"
 #include "registry/frmintestatari.h"
@@ -52,6 +53,21 @@ QByteArray conCampo(Archivio a, const char *campo, const QByteArray &byte)
     const int larghezza = t.campo(i).larghezza;
     copia.replace(backup::lunghezzaRecord(a) + t.posizione(i), larghezza, byte.leftJustified(larghezza, ' '));
     return copia;
+}
+
+// The reason given for a copy of the archive with damaged records.
+QString danneggiata(Archivio a, qint64 primo, qint64 quanti = 1)
+{
+    const QString scheda = a == Archivio::Anno ? QStringLiteral("un cedolarino I.C.I. valido")
+                           : a == Archivio::Intestatari
+                               ? QStringLiteral("una scheda valida dell'archivio intestatari")
+                               : QStringLiteral("una scheda valida dell'archivio esecutori");
+    if (quanti == 1)
+        return QStringLiteral("Il file selezionato è danneggiato: il record n. %1 non contiene %2.").arg(primo).arg(scheda);
+    return QStringLiteral("Il file selezionato è danneggiato: %1 record, a partire dal n. %2, non contengono %3.")
+        .arg(quanti)
+        .arg(primo)
+        .arg(scheda);
 }
 
 // Cards with every field filled as far as its box lets it: digits in the
@@ -228,7 +244,10 @@ private slots:
     void fileOfferti_data();
     void fileOfferti();
     void copieDalleFinestre();
+    void cambiatoSottoLaDomanda_data();
     void cambiatoSottoLaDomanda();
+    void regoleDelleCaselle_data();
+    void regoleDelleCaselle();
 };
 
 void TestRipristino::fileOfferti_data()
@@ -320,16 +339,24 @@ void TestRipristino::fileOfferti_data()
         }
         for (const Campo &c : comuni + campi)
             QTest::addRow("%s: %s", nome, c.caso) << a << conCampo(a, c.campo, c.byte)
-                                                  << (c.ripristinata ? QString() : rifiuto);
+                                                  << (c.ripristinata ? QString() : danneggiata(a, 2));
+        // Several damaged records: the first one named, and how many.
+        QByteArray guasti = copiaProva(a, 12);
+        for (int n : {9, 5, 11})
+            guasti[(n - 1) * lunghezza] = '\0';
+        QTest::addRow("%s: tre record danneggiati fra dodici", nome) << a << guasti << danneggiata(a, 5, 3);
+        QTest::addRow("%s: un solo record, danneggiato", nome)
+            << a << QByteArray(copiaProva(a, 1)).replace(0, 1, "\0") << rifiuto;
         if (a == Archivio::Anno) {
             SchedaCedolarino vuota;
             for (const char *spunta : {"Acconto", "Saldo", "Ravvedimento"})
                 vuota.imposta(QLatin1String(spunta), SchedaCedolarino::falso());
             QTest::addRow("anno: tre record NUL e un cedolarino")
-                << a << QByteArray(3 * lunghezza, '\0') + copiaProva(a, 1) << rifiuto;
+                << a << QByteArray(3 * lunghezza, '\0') + copiaProva(a, 1) << danneggiata(a, 1, 3);
             QTest::addRow("anno: un cedolarino e un record NUL")
-                << a << copiaProva(a, 1) + QByteArray(lunghezza, '\0') << rifiuto;
-            QTest::addRow("anno: cedolarino vuoto") << a << copiaProva(a, 2) + vuota.codifica() << rifiuto;
+                << a << copiaProva(a, 1) + QByteArray(lunghezza, '\0') << danneggiata(a, 2);
+            QTest::addRow("anno: cedolarino vuoto") << a << copiaProva(a, 2) + vuota.codifica() << danneggiata(a, 3);
+            QTest::addRow("anno: soltanto record NUL") << a << QByteArray(4 * lunghezza, '\0') << rifiuto;
             continue;
         }
 
@@ -532,31 +559,137 @@ void TestRipristino::copieDalleFinestre()
 
 // The file chosen is replaced by something else while the overwrite
 // question is on screen: what would be written is what is checked, so the
-// live file stays as it was.
+// live file stays as it was, and the reason given is the new file's.
+void TestRipristino::cambiatoSottoLaDomanda_data()
+{
+    QTest::addColumn<Archivio>("archivio");
+    QTest::addColumn<bool>("guasta"); // a damaged copy in its place, or another archive's
+    const QList<QPair<const char *, Archivio>> archivi = {
+        {"anno", Archivio::Anno}, {"intestatari", Archivio::Intestatari}, {"esecutori", Archivio::Esecutori}};
+    for (const auto &[nome, a] : archivi) {
+        QTest::addRow("%s: un altro archivio", nome) << a << false;
+        QTest::addRow("%s: una copia danneggiata", nome) << a << true;
+    }
+}
+
 void TestRipristino::cambiatoSottoLaDomanda()
 {
-    const QList<Archivio> archivi = {Archivio::Anno, Archivio::Intestatari, Archivio::Esecutori};
-    for (Archivio archivio : archivi) {
-        Ambiente a;
-        QTemporaryDir altrove;
-        const QString scelta = altrove.filePath(QStringLiteral("scelto"));
-        const QByteArray vivo = prepara(a, archivio, scelta, copiaProva(archivio, 4));
-        const QByteArray altra = archivio == Archivio::Anno ? copiaProva(Archivio::Intestatari, 5)
-                                                            : copiaProva(Archivio::Anno, 49);
-        a.messaggi.mentreAperto = [&](const msg::Richiesta &r) {
-            if (r.titolo == QStringLiteral("Conferma ripristino"))
-                scriviFile(scelta, altra);
-        };
-        a.messaggi.accoda(msg::Risposta::Si);
+    QFETCH(Archivio, archivio);
+    QFETCH(bool, guasta);
+    Ambiente a;
+    QTemporaryDir altrove;
+    const QString scelta = altrove.filePath(QStringLiteral("scelto"));
+    const QByteArray vivo = prepara(a, archivio, scelta, copiaProva(archivio, 4));
+    QByteArray altra = archivio == Archivio::Anno ? copiaProva(Archivio::Intestatari, 5)
+                                                  : copiaProva(Archivio::Anno, 49);
+    if (guasta)
+        altra = copiaProva(archivio, 4).replace(2 * backup::lunghezzaRecord(archivio), 1, "\0");
+    a.messaggi.mentreAperto = [&](const msg::Richiesta &r) {
+        if (r.titolo == QStringLiteral("Conferma ripristino"))
+            scriviFile(scelta, altra);
+    };
+    a.messaggi.accoda(msg::Risposta::Si);
 
-        const Esito esito = ripristina(a, archivio, scelta);
-        QVERIFY(esito.finito);
-        QCOMPARE(a.messaggi.mostrati.size(), 2); // the question, then the refusal
-        QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Ripristino non riuscito"));
-        QVERIFY(a.messaggi.ultimo().testo.contains(QStringLiteral("Il file selezionato non contiene")));
-        QCOMPARE(a.leggi(nomeVivo(archivio)), vivo);
-        QCOMPARE(QDir(a.cartella()).entryList(QDir::Files | QDir::Hidden), QStringList{nomeVivo(archivio)});
+    const Esito esito = ripristina(a, archivio, scelta);
+    QVERIFY(esito.finito);
+    QCOMPARE(a.messaggi.mostrati.size(), 2); // the question, then the refusal
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Ripristino non riuscito"));
+    QVERIFY(a.messaggi.ultimo().testo.contains(guasta ? danneggiata(archivio, 3)
+                                                      : QStringLiteral("Il file selezionato non contiene")));
+    QCOMPARE(a.leggi(nomeVivo(archivio)), vivo);
+    QCOMPARE(QDir(a.cartella()).entryList(QDir::Files | QDir::Hidden), QStringList{nomeVivo(archivio)});
+}
+
+// The restore takes, in each field, exactly the characters its box takes:
+// every Windows-1252 character, typed into the real box between two that
+// the box takes (before one, in a field of two) or pasted there, against
+// the same bytes in a record of a copy. What windows other than the box
+// write (a calculator's minus sign, the notes' CR LF) is tried above.
+void TestRipristino::regoleDelleCaselle_data()
+{
+    QTest::addColumn<Archivio>("archivio");
+    QTest::newRow("anno") << Archivio::Anno;
+    QTest::newRow("intestatari") << Archivio::Intestatari;
+    QTest::newRow("esecutori") << Archivio::Esecutori;
+}
+
+void TestRipristino::regoleDelleCaselle()
+{
+    QFETCH(Archivio, archivio);
+    Ambiente a;
+    Finestra *editore = nullptr;
+    if (archivio == Archivio::Anno)
+        editore = frmCedolarini();
+    else if (archivio == Archivio::Intestatari)
+        editore = frmIntestatari();
+    else
+        editore = frmEsecutori();
+    editore->mostra();
+
+    const schede::Tracciato &t = tracciato(archivio);
+    QStringList differenze;
+    for (int k = 0; k < t.numeroCampi(); ++k) {
+        const QString campo = t.campo(k).nome;
+        if (editore->findChild<QCheckBox *>(QStringLiteral("chk") + campo))
+            continue;
+        auto *casella = editore->findChild<CasellaTesto *>(QStringLiteral("txt") + campo);
+        auto *note = editore->findChild<CasellaNote *>(QStringLiteral("txt") + campo);
+        QVERIFY2(casella || note, qPrintable(campo));
+        // A box the user cannot type into (the slip's cents of the amount)
+        // holds what other windows write there: the payer card's box of
+        // the same field, tried with the payers.
+        if (casella && casella->isReadOnly())
+            continue;
+        QWidget *w = casella ? static_cast<QWidget *>(casella) : note;
+        const auto svuota = [&] {
+            if (casella)
+                casella->setText(QString());
+            else
+                note->impostaTestoScheda(QString());
+            w->setFocus(Qt::MouseFocusReason);
+        };
+        const auto testo = [&] { return casella ? casella->text() : note->testoScheda(); };
+        // As from a keyboard: Backspace, Tab and Return by their keys, any
+        // other character as the text of a key.
+        const auto digitaCarattere = [&](QChar ch) {
+            switch (ch.unicode()) {
+            case 8: QTest::keyClick(w, Qt::Key_Backspace); return;
+            case 9: QTest::keyClick(w, Qt::Key_Tab); return;
+            case 13: QTest::keyClick(w, Qt::Key_Return); return;
+            default: QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            }
+        };
+        // A character the box takes: a capital, or else a digit.
+        svuota();
+        digitaCarattere(QLatin1Char('A'));
+        const char p = testo() == QLatin1String("A") ? 'A' : '1';
+        const bool inMezzo = t.campo(k).larghezza >= 3;
+
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray byte = (inMezzo ? QByteArray(1, p) : QByteArray()) + char(b) + p;
+            const QString valore = ansi::decodifica(byte);
+            svuota();
+            for (QChar ch : valore)
+                digitaCarattere(ch);
+            bool presa = testo() == valore;
+            if (!presa) {
+                svuota();
+                a.appunti.appunti = valore;
+                QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+                presa = testo() == valore;
+            }
+            const bool ripristinata = backup::riconosci(archivio, conCampo(archivio, campo.toLatin1().constData(), byte))
+                                      == backup::Riconoscimento::Copia;
+            if (presa != ripristinata)
+                differenze << QStringLiteral("%1, byte 0x%2: %3")
+                                  .arg(campo)
+                                  .arg(b, 2, 16, QLatin1Char('0'))
+                                  .arg(presa ? QStringLiteral("la casella lo prende, il ripristino no")
+                                             : QStringLiteral("il ripristino lo prende, la casella no"));
+        }
+        a.messaggi.azzera();
     }
+    QCOMPARE(differenze.join(QLatin1Char('\n')), QString());
 }
 
 QTEST_MAIN(TestRipristino)

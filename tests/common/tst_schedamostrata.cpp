@@ -1,8 +1,11 @@
 #include "ambiente.h"
 #include "../registry/registri_prova.h"
 
+#include "common/elenchi.h"
+#include "common/recordeditor.h"
 #include "slips/frmcedolarini.h"
 
+#include <QFile>
 #include <QtTest>
 
 // A save or a deletion acts only on the record on screen: when the file was
@@ -17,6 +20,9 @@ enum class Cambio {
     Nessuno,             // the file as it was loaded: the operation goes ahead
     PrecedenteEliminata, // record 2 removed: record 3 is now the former 4
     SchedaRiscritta,     // record 3 holds other bytes (an older copy restored)
+    SpuntaCambiata,      // one check box of slip 3 ticked, nothing else changed
+    Accorciato,          // the file cut to two records: record 3 is no more
+    Rimosso,             // the file itself gone
 };
 
 const QString kCambiato = QStringLiteral("L'archivio è stato modificato dopo la visualizzazione della scheda corrente: "
@@ -31,6 +37,7 @@ struct Caso
     QWidget *(*apri)();
     const char *salva;
     const char *elimina;
+    const char *nuovo;
 };
 
 QByteArray cedolarino(int i) { return schedaProva(i); }
@@ -52,15 +59,16 @@ Caso caso(Archivio archivio)
 {
     switch (archivio) {
     case Archivio::Cedolarini:
-        return {QStringLiteral("2009.ccp"), cedolarino, "txtEsecutore", finestraCedolarini, "imgSalva", "imgGuida"};
+        return {QStringLiteral("2009.ccp"), cedolarino, "txtEsecutore", finestraCedolarini, "imgSalva", "imgGuida",
+                "imgNuovo"};
     case Archivio::Intestatari:
         return {nomeFile(Registro::Intestatari), intestatario, primoCampo(Registro::Intestatari), finestraIntestatari,
-                "cmdSalva", "cmdElimina"};
+                "cmdSalva", "cmdElimina", "cmdNuovo"};
     case Archivio::Esecutori:
         break;
     }
     return {nomeFile(Registro::Esecutori), esecutore, primoCampo(Registro::Esecutori), finestraEsecutori, "cmdSalva",
-            "cmdElimina"};
+            "cmdElimina", "cmdNuovo"};
 }
 
 QByteArray file(const Caso &c, std::initializer_list<int> numeri)
@@ -83,6 +91,10 @@ class TestSchedaMostrata : public QObject
 private slots:
     void operazioni_data();
     void operazioni();
+    void salvataDueVolte_data();
+    void salvataDueVolte();
+    void sceltaDallaLista_data();
+    void sceltaDallaLista();
 };
 
 void TestSchedaMostrata::operazioni_data()
@@ -104,8 +116,13 @@ void TestSchedaMostrata::operazioni_data()
             QTest::addRow("%s, %s, precedente eliminata", r.nome, op)
                 << r.archivio << salva << Cambio::PrecedenteEliminata;
             QTest::addRow("%s, %s, scheda riscritta", r.nome, op) << r.archivio << salva << Cambio::SchedaRiscritta;
+            QTest::addRow("%s, %s, archivio accorciato", r.nome, op) << r.archivio << salva << Cambio::Accorciato;
+            QTest::addRow("%s, %s, archivio rimosso", r.nome, op) << r.archivio << salva << Cambio::Rimosso;
         }
     }
+    for (bool salva : {true, false})
+        QTest::addRow("cedolarino, %s, spunta cambiata", salva ? "salva" : "elimina")
+            << Archivio::Cedolarini << salva << Cambio::SpuntaCambiata;
 }
 
 void TestSchedaMostrata::operazioni()
@@ -131,8 +148,20 @@ void TestSchedaMostrata::operazioni()
         cambiato = file(c, {1, 3, 4, 5});
     else if (cambio == Cambio::SchedaRiscritta)
         cambiato = file(c, {1, 2, 9, 4, 5});
+    else if (cambio == Cambio::Accorciato)
+        cambiato = file(c, {1, 2});
+    else if (cambio == Cambio::SpuntaCambiata) {
+        // Slip 3 has its "Saldo" unticked.
+        const schede::Tracciato &t = SchedaCedolarino::tracciato();
+        const int saldo = t.posizione(t.indice(QStringLiteral("Saldo")));
+        cambiato = file(c, {1, 2, 3, 4, 5});
+        QCOMPARE(cambiato.mid(2 * 320 + saldo, 5), QByteArray("falso"));
+        cambiato.replace(2 * 320 + saldo, 5, "vero ");
+    }
     if (!cambiato.isNull())
         a.scrivi(c.file, cambiato);
+    if (cambio == Cambio::Rimosso)
+        QVERIFY(QFile::remove(a.percorso(c.file)));
 
     a.messaggi.azzera();
     a.messaggi.accoda(msg::Risposta::Si);
@@ -157,8 +186,12 @@ void TestSchedaMostrata::operazioni()
 
     // Nothing written, one message (after the question of a deletion), and
     // the window as the user left it.
-    QCOMPARE(a.leggi(c.file), cambiato);
-    QCOMPARE(a.voci(), QStringList{c.file});
+    if (cambio == Cambio::Rimosso) {
+        QCOMPARE(a.voci(), QStringList());
+    } else {
+        QCOMPARE(a.leggi(c.file), cambiato);
+        QCOMPARE(a.voci(), QStringList{c.file});
+    }
     QCOMPARE(a.messaggi.mostrati.size(), salva ? 1 : 2);
     QCOMPARE(a.messaggi.ultimo().testo, kCambiato);
     QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Archivio modificato"));
@@ -168,7 +201,7 @@ void TestSchedaMostrata::operazioni()
     QCOMPARE(controllo<QLineEdit>(w, c.primoCampo)->text(), QStringLiteral("MODIFICATO"));
 
     // Browsing shows the record now stored there; saved again, it is written.
-    if (salva) {
+    if (salva && cambio != Cambio::Accorciato && cambio != Cambio::Rimosso) {
         clic(w, "cmdAvanti");
         clic(w, "cmdIndietro");
         controllo<QLineEdit>(w, c.primoCampo)->setText(QStringLiteral("DI NUOVO"));
@@ -178,6 +211,113 @@ void TestSchedaMostrata::operazioni()
         QVERIFY(a.leggi(c.file).mid(2 * l, l).contains("DI NUOVO"));
         QCOMPARE(a.leggi(c.file).size(), cambiato.size());
     }
+}
+
+// A record saved is the record on screen: saved again straight away, new
+// or loaded, it is written over itself, not refused as changed.
+void TestSchedaMostrata::salvataDueVolte_data()
+{
+    QTest::addColumn<Archivio>("archivio");
+    QTest::addColumn<bool>("nuova");
+    for (bool nuova : {true, false}) {
+        const char *come = nuova ? "nuova" : "caricata";
+        QTest::addRow("cedolarino %s", come) << Archivio::Cedolarini << nuova;
+        QTest::addRow("intestatario %s", come) << Archivio::Intestatari << nuova;
+        QTest::addRow("esecutore %s", come) << Archivio::Esecutori << nuova;
+    }
+}
+
+void TestSchedaMostrata::salvataDueVolte()
+{
+    QFETCH(Archivio, archivio);
+    QFETCH(bool, nuova);
+    const Caso c = caso(archivio);
+    Ambiente a;
+    a.scrivi(c.file, file(c, {1, 2, 3, 4, 5}));
+    QWidget *w = c.apri();
+    clic(w, "cmdUltimo");
+    clic(w, "cmdIndietro");
+    clic(w, "cmdIndietro");
+    if (nuova)
+        clic(w, c.nuovo);
+    const qint64 n = nuova ? 6 : 3;
+    const qsizetype l = c.record(1).size();
+    auto *primo = controllo<QLineEdit>(w, c.primoCampo);
+
+    for (const char *testo : {"PRIMA VOLTA", "SECONDA VOLTA"}) {
+        a.messaggi.azzera();
+        primo->setFocus(Qt::MouseFocusReason);
+        primo->selectAll();
+        QTest::keyClicks(primo, QLatin1String(testo));
+        clic(w, c.salva);
+        QCOMPARE(a.messaggi.mostrati.size(), 1);
+        QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Salvataggio terminato"));
+        QCOMPARE(posizione(w), testoPosizione(n));
+        const QByteArray dopo = a.leggi(c.file);
+        QCOMPARE(dopo.size(), 5 * l + (nuova ? l : 0));
+        QVERIFY(dopo.mid((n - 1) * l, l).contains(testo));
+    }
+    // The other records as they were.
+    const QByteArray dopo = a.leggi(c.file);
+    QCOMPARE(dopo.left(2 * l), file(c, {1, 2}));
+    QCOMPARE(dopo.mid(3 * l, 2 * l), file(c, {4, 5}));
+    if (nuova)
+        QCOMPARE(dopo.mid(2 * l, l), c.record(3));
+}
+
+// A card picked from the list while another is on screen takes its place:
+// edited and saved, it lands on its own record.
+void TestSchedaMostrata::sceltaDallaLista_data()
+{
+    QTest::addColumn<Archivio>("archivio");
+    QTest::newRow("intestatario") << Archivio::Intestatari;
+    QTest::newRow("esecutore") << Archivio::Esecutori;
+}
+
+void TestSchedaMostrata::sceltaDallaLista()
+{
+    QFETCH(Archivio, archivio);
+    const Caso c = caso(archivio);
+    Ambiente a;
+    a.scrivi(c.file, file(c, {1, 2, 3, 4, 5}));
+    QWidget *w = c.apri();
+    clic(w, "cmdPrimo");
+    clic(w, "cmdAvanti");
+    QCOMPARE(posizione(w), QStringLiteral(" 2"));
+    controllo<QLineEdit>(w, c.primoCampo)->setText(QStringLiteral("NON SALVATO"));
+
+    bool scelta = false;
+    quandoModale([&scelta](Finestra *lista) {
+        auto *righe = controllo<elenchi::ListaRighe>(lista, "lstCausali");
+        for (int r = 0; r < righe->count(); ++r) {
+            if (righe->riga(r).contains(QLatin1String("NOME 4"))) {
+                righe->scrollTo(righe->indice(r));
+                const QPoint p = righe->rettangoloRiga(r).center();
+                QTest::mouseClick(righe->viewport(), Qt::LeftButton, {}, p);
+                QTest::mouseDClick(righe->viewport(), Qt::LeftButton, {}, p);
+                scelta = true;
+            }
+        }
+    });
+    clic(w, "cmdTrova");
+    QTRY_VERIFY(scelta);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(posizione(w), QStringLiteral(" 4"));
+    QCOMPARE(testo(w, c.primoCampo), QStringLiteral("NOME 4"));
+
+    auto *primo = controllo<QLineEdit>(w, c.primoCampo);
+    primo->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(primo, Qt::Key_End);
+    QTest::keyClicks(primo, QStringLiteral(" MODIFICATO"));
+    a.messaggi.azzera();
+    clic(w, c.salva);
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Salvataggio terminato"));
+    const qsizetype l = c.record(1).size();
+    const QByteArray dopo = a.leggi(c.file);
+    QCOMPARE(dopo.size(), 5 * l);
+    QCOMPARE(dopo.left(3 * l), file(c, {1, 2, 3}));
+    QCOMPARE(dopo.mid(4 * l), file(c, {5}));
+    QVERIFY(dopo.mid(3 * l, l).startsWith("NOME 4 MODIFICATO "));
 }
 
 QTEST_MAIN(TestSchedaMostrata)

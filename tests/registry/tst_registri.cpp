@@ -151,7 +151,7 @@ void TestRegistri::salvaSchedaCaricata_data()
 }
 
 // A loaded card is written over itself; a number no longer in the registry
-// is refused and the card blanked.
+// is refused as a card that changed, and the card stays on screen.
 void TestRegistri::salvaSchedaCaricata()
 {
     QFETCH(Registro, registro);
@@ -177,13 +177,12 @@ void TestRegistri::salvaSchedaCaricata()
     clic(w, "cmdSalva");
     QCOMPARE(a.leggi(nomeFile(registro)), registroProva(registro, 1));
     QCOMPARE(a.messaggi.mostrati.size(), 1);
-    QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile salvare le modifiche."));
-    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Messaggio di errore"));
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Archivio modificato"));
     QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Esclamazione);
     QCOMPARE(a.messaggi.beeps, 1);
-    QCOMPARE(posizione(w), QString());
-    QCOMPARE(testo(w, primoCampo(registro)), QString());
-    QCOMPARE(testo(w, "txtIva"), QString());
+    QCOMPARE(posizione(w), QStringLiteral(" 2"));
+    QCOMPARE(testo(w, primoCampo(registro)), QStringLiteral("NOME 9"));
+    QCOMPARE(testo(w, "txtIva"), QStringLiteral("1009"));
 }
 
 void TestRegistri::salvaSenzaPrimoCampo_data()

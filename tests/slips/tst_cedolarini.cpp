@@ -170,11 +170,11 @@ void TestCedolarini::salvaNumeroFuoriArchivio()
     scrivi(w, "txtCC", QStringLiteral("777"));
     controllo<QLabel>(w, "lblPosizione")->setText(QStringLiteral(" 9"));
     clic(w, "imgSalva");
-    QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile salvare le modifiche."));
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Archivio modificato"));
     QCOMPARE(a.messaggi.beeps, 1);
     QCOMPARE(a.leggi(kArchivio), archivioProva(3));
-    QCOMPARE(testo(w, "txtCC"), QString());
-    QCOMPARE(posizione(w), QString());
+    QCOMPARE(testo(w, "txtCC"), QStringLiteral("777"));
+    QCOMPARE(posizione(w), QStringLiteral(" 9"));
 }
 
 void TestCedolarini::guastiSalvataggio_data()
@@ -282,11 +282,12 @@ void TestCedolarini::eliminaRifiutata()
     QCOMPARE(a.leggi(kArchivio), archivioProva(3));
     QCOMPARE(posizione(w), QStringLiteral(" 3"));
 
-    // A number outside the archive (the archive shrank meanwhile) removes nothing.
+    // A number outside the archive (the archive shrank meanwhile) removes
+    // nothing: the slip is no longer the one stored.
     controllo<QLabel>(w, "lblPosizione")->setText(QStringLiteral(" 7"));
     a.messaggi.azzera();
     clic(w, "imgGuida");
-    QCOMPARE(a.messaggi.ultimo().testo, kM10);
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Archivio modificato"));
     QCOMPARE(a.messaggi.beeps, 1);
     QCOMPARE(a.leggi(kArchivio), archivioProva(3));
 }
