@@ -273,7 +273,7 @@ void TestTemporanei::avvioDelProgramma()
 
     Programma p(d.path());
     QVERIFY(p.avvia());
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(d.filePath(rimasti.first())), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(d.filePath(rimasti.first())), 60000);
     QVERIFY(attendiQuiete(p.pid()));
     QStringList dopo = voci(d.path());
     dopo.removeAll(QStringLiteral(".quorvale.lock"));
