@@ -106,7 +106,7 @@ bool comeIlVecchio(int fd, const QString &percorso)
         nuovo.st_gid = vecchio.st_gid;
     }
     if (nuovo.st_uid != vecchio.st_uid)
-        modo &= ~mode_t(S_ISUID); // it would run as someone else
+        modo &= ~mode_t(S_ISUID); // the old owner's, not this user's
     if (nuovo.st_gid != vecchio.st_gid && ::fchown(fd, uid_t(-1), vecchio.st_gid) != 0) {
         // A group this user is not in. The file may then belong to the
         // user's own group only where that group's members, and the old
