@@ -1,7 +1,10 @@
 #include "common/fonts.h"
+#include "platform/copiaunica.h"
 #include "platform/office.h"
+#include "platform/programfolder.h"
 #include "platform/sessionegrafica.h"
 #include "shell/avvio.h"
+#include "shell/temporanei.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -28,6 +31,10 @@ int main(int argc, char *argv[])
     // A second copy on the same program folder ends here, touching nothing.
     if (!riservaCartellaProgramma())
         return 1;
+    // What rewrites killed half-way left in the program folder goes, by the
+    // copy that holds the folder only.
+    if (copiaunica::riserva(cartella::programma()) == copiaunica::Esito::Riservata)
+        temporanei::rimuoviRimasti(cartella::programma());
     // Temporary documents: what earlier runs left goes now, this run's own
     // when it ends.
     office::rimuoviDocumentiPrecedenti();

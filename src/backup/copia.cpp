@@ -7,6 +7,7 @@
 #include "common/safefile.h"
 #include "slips/archivio.h"
 #include "registry/archivi.h"
+#include "shell/temporanei.h"
 #include "slips/frmselezione.h"
 
 #include <QBuffer>
@@ -438,6 +439,11 @@ int copia(const QString &sorgente, const QString &destinazione,
             return codiceErrore(errno);
     }
 
+    // What an earlier backup or restore, killed half-way, left beside the
+    // target goes first.
+    const QString reale = filesicuro::percorsoReale(destinazione);
+    if (!reale.isEmpty())
+        temporanei::rimuoviRimasti(QFileInfo(reale).absolutePath());
     errno = 0;
     if (!filesicuro::scriviTutto(destinazione, dati))
         return codiceErrore(errno);

@@ -47,6 +47,8 @@ int sonda(const QString &percorso);
 // that cannot be read gives SorgenteIllegibile (or UnitaNonPronta when its
 // drive is not ready). When accetta is given, it sees the very bytes that
 // are to be written, and a refusal gives NonCopia with the target untouched.
+// Before the target is written, the temporary files that an earlier copy
+// killed half-way left in its folder are removed (temporanei::rimuoviRimasti).
 int copia(const QString &sorgente, const QString &destinazione,
           const std::function<bool(const QByteArray &)> &accetta = {});
 

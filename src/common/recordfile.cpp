@@ -240,7 +240,7 @@ bool FileSchede::elimina(qint64 n)
         if (copia.isOpen())
             copia.close();
         if (!temporaneo.isEmpty())
-            QFile::remove(temporaneo);
+            filesicuro::scarta(temporaneo);
         return false;
     };
     if (!filesicuro::creaTemporaneo(reale, copia, &temporaneo))

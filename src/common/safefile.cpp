@@ -1,11 +1,14 @@
 #include "common/safefile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +48,136 @@ mode_t mascheraCreazione()
     }
     return 077; // unknown: private
 }
+
+// A lock on the whole file.
+struct flock tuttoIlFile(short tipo)
+{
+    struct flock l = {};
+    l.l_type = tipo;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 0;
+    return l;
+}
+
+// The descriptors that hold the locks of this process's temporary files,
+// by the files' paths.
+QHash<QString, int> g_blocchi;
+
+// Locks a new temporary file for as long as it is being written. The lock
+// belongs to the open file, which a second descriptor keeps open after the
+// file itself is closed, until the rename. Where the file system gives no
+// locks there is none: the clean-up then goes by the file's age alone.
+void blocca(int fd, const QString &nome)
+{
+    struct flock l = tuttoIlFile(F_WRLCK);
+    if (::fcntl(fd, F_OFD_SETLK, &l) != 0)
+        return;
+    const int tiene = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (tiene >= 0)
+        g_blocchi.insert(nome, tiene);
+}
+
+void sblocca(const QString &nome)
+{
+    const auto it = g_blocchi.find(nome);
+    if (it == g_blocchi.end())
+        return;
+    const int numeroErrore = errno;
+    ::close(*it);
+    g_blocchi.erase(it);
+    errno = numeroErrore;
+}
+
+// Gives the new file fd what the file at percorso has, for everyone who
+// shares its folder: owner (where allowed), group, then the permission
+// bits, since a change of owner or group may clear the special ones.
+bool comeIlVecchio(int fd, const QString &percorso)
+{
+    struct stat vecchio;
+    if (::stat(QFile::encodeName(percorso).constData(), &vecchio) != 0)
+        return ::fchmod(fd, 0666 & ~mascheraCreazione()) == 0;
+    struct stat nuovo;
+    if (::fstat(fd, &nuovo) != 0)
+        return false;
+    mode_t modo = vecchio.st_mode & 07777;
+    if (nuovo.st_uid != vecchio.st_uid && ::fchown(fd, vecchio.st_uid, vecchio.st_gid) == 0) {
+        nuovo.st_uid = vecchio.st_uid;
+        nuovo.st_gid = vecchio.st_gid;
+    }
+    if (nuovo.st_uid != vecchio.st_uid)
+        modo &= ~mode_t(S_ISUID); // the old owner's, not this user's
+    if (nuovo.st_gid != vecchio.st_gid && ::fchown(fd, uid_t(-1), vecchio.st_gid) != 0) {
+        // A group this user is not in. The file may then belong to the
+        // user's own group only where that group's members, and the old
+        // group's, get what everyone else gets anyway.
+        const mode_t gruppo = (vecchio.st_mode >> 3) & 07;
+        const mode_t altri = vecchio.st_mode & 07;
+        if ((gruppo & ~altri) != 0) {
+            errno = EPERM;
+            return false;
+        }
+        modo &= ~mode_t(S_ISGID);
+    }
+    return ::fchmod(fd, modo) == 0;
+}
+
+// Whether a file's last change is within the last ten minutes (either way:
+// the clock of a file server may run ahead of this one).
+bool recente(const struct stat &st)
+{
+    constexpr long long kSecondi = 10 * 60;
+    return std::llabs(static_cast<long long>(std::time(nullptr)) - static_cast<long long>(st.st_mtime)) < kSecondi;
+}
+
+bool stessoFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether nome is one that creaTemporaneo makes for a file that
+// nomeRiscritto accepts: "." + that name + "." + six letters and digits.
+bool nomeTemporaneo(const QString &nome, const std::function<bool(const QString &)> &nomeRiscritto)
+{
+    constexpr int kCasuali = 6;
+    if (nome.size() < kCasuali + 3 || nome.front() != QLatin1Char('.')
+        || nome.at(nome.size() - kCasuali - 1) != QLatin1Char('.'))
+        return false;
+    for (int i = nome.size() - kCasuali; i < nome.size(); ++i) {
+        const char16_t c = nome.at(i).unicode();
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return nomeRiscritto(nome.mid(1, nome.size() - kCasuali - 2));
+}
+
+// Removes the temporary file at percorso when it is a plain file nobody is
+// writing; the file removed is the very one looked at.
+bool rimuoviSeAbbandonato(const QString &percorso)
+{
+    const QByteArray nativo = QFile::encodeName(percorso);
+    struct stat prima;
+    if (::lstat(nativo.constData(), &prima) != 0 || !S_ISREG(prima.st_mode) || recente(prima))
+        return false;
+    const int fd = ::open(nativo.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool rimosso = false;
+    struct stat aperto;
+    if (::fstat(fd, &aperto) == 0 && S_ISREG(aperto.st_mode) && stessoFile(aperto, prima) && !recente(aperto)) {
+        // A read lock is refused while anyone holds the write lock of a
+        // temporary file being written; a file system without locks
+        // leaves the age alone to tell.
+        struct flock l = tuttoIlFile(F_RDLCK);
+        const bool libero = ::fcntl(fd, F_OFD_SETLK, &l) == 0 || errno == ENOLCK || errno == EINVAL
+                            || errno == EOPNOTSUPP;
+        struct stat ora;
+        if (libero && ::lstat(nativo.constData(), &ora) == 0 && stessoFile(ora, aperto))
+            rimosso = ::unlink(nativo.constData()) == 0;
+    }
+    ::close(fd);
+    return rimosso;
+}
 } // namespace
 
 void iniettaGuasto(Passo passo, int occorrenza, int numeroErrore)
@@ -76,16 +209,11 @@ bool creaTemporaneo(const QString &percorso, QFile &f, QString *temporaneo)
                 continue;
             return false;
         }
-        // The mode of the file it replaces, or of a new file under the
-        // user's file-creation mask.
-        struct stat st;
-        const mode_t modo = ::stat(QFile::encodeName(percorso).constData(), &st) == 0
-                                ? st.st_mode & 0777
-                                : 0666 & ~mascheraCreazione();
-        if (::fchmod(fd, modo) != 0 || !f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        blocca(fd, nome);
+        if (!comeIlVecchio(fd, percorso) || !f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             const int numeroErrore = errno;
             ::close(fd);
-            ::unlink(QFile::encodeName(nome).constData());
+            scarta(nome);
             errno = numeroErrore ? numeroErrore : EIO;
             return false;
         }
@@ -154,7 +282,29 @@ bool rinomina(const QString &da, const QString &a)
 {
     if (guasto(Passo::Rinomina))
         return false;
-    return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
+    if (std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) != 0)
+        return false;
+    sblocca(da);
+    return true;
+}
+
+void scarta(const QString &temporaneo)
+{
+    const int numeroErrore = errno;
+    ::unlink(QFile::encodeName(temporaneo).constData());
+    sblocca(temporaneo);
+    errno = numeroErrore;
+}
+
+int rimuoviRimasti(const QString &cartella, const std::function<bool(const QString &)> &nomeRiscritto)
+{
+    int rimossi = 0;
+    const QDir d(cartella);
+    const QStringList voci = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &nome : voci)
+        if (nomeTemporaneo(nome, nomeRiscritto) && rimuoviSeAbbandonato(d.filePath(nome)))
+            ++rimossi;
+    return rimossi;
 }
 
 bool rimuovi(const QString &percorso)
@@ -205,7 +355,7 @@ bool scriviTutto(const QString &destinazione, const QByteArray &dati, QString *e
         if (f.isOpen())
             f.close();
         if (!tmp.isEmpty())
-            ::unlink(QFile::encodeName(tmp).constData());
+            scarta(tmp);
         errno = numeroErrore;
         return false;
     };

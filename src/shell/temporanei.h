@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The temporary files that whole-file rewrites killed half-way leave behind
+// (see filesicuro::creaTemporaneo), for the files the program rewrites: the
+// year archives, the two registries, the settings file, the password store
+// and the backup copies.
+namespace temporanei {
+
+// Whether nome is the name of a file the program rewrites whole.
+bool fileDelProgramma(const QString &nome);
+
+// Removes from cartella the leftover temporary files of those files that
+// nobody is writing (filesicuro::rimuoviRimasti); the number removed.
+int rimuoviRimasti(const QString &cartella);
+
+} // namespace temporanei

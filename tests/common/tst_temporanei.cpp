@@ -1,0 +1,365 @@
+#include "ambiente.h"
+#include "../backup/guidata.h"
+
+#include "common/safefile.h"
+#include "shell/archiviopassword.h"
+#include "shell/temporanei.h"
+#include "slips/frmselezione.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The temporary files that rewrites killed half-way leave behind go at the
+// next start that holds the program folder, and at the next backup or
+// restore into the same folder; only those, and only when nobody is
+// writing them. Another copy of the program writing a temporary file is
+// this same test program started again with the variable below naming the
+// file it rewrites: it makes the temporary file and holds it, unrenamed,
+// until its input ends.
+
+namespace {
+
+const char *const kRiscriveFile = "QUORVALE_PROVA_RISCRIVE";
+const QString kEseguibile = QStringLiteral(QUORVALE_PROGRAM_DIR "/quorvale");
+// The random part of the held temporary file's name.
+const QString kTenuto = QStringLiteral("Tenuto");
+
+// The other copy at work: a rewrite of a file stopped between the close of
+// its temporary file and the rename.
+int riscriveAltraCopia()
+{
+    filesicuro::fissaNomiTemporanei({kTenuto});
+    QFile f;
+    QString temporaneo;
+    if (!filesicuro::creaTemporaneo(qEnvironmentVariable(kRiscriveFile), f, &temporaneo)
+        || !filesicuro::scrivi(f, "nuovi dati") || !filesicuro::chiudi(f))
+        return 1;
+    std::printf("tenuto\n");
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    return 0;
+}
+
+class AltraCopia
+{
+public:
+    // Starts the other copy on the file percorso; *temporaneo is the file it holds.
+    bool avvia(const QString &percorso, QString *temporaneo)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kRiscriveFile), percorso);
+        m_p.setProcessEnvironment(env);
+        m_p.start(QCoreApplication::applicationFilePath(), QStringList());
+        const QFileInfo fi(percorso);
+        *temporaneo = fi.path() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.') + kTenuto;
+        return m_p.waitForReadyRead(120000) && m_p.readLine() == "tenuto\n";
+    }
+    // Ends it: its file stays, no longer held.
+    void termina()
+    {
+        if (m_p.state() == QProcess::NotRunning)
+            return;
+        m_p.closeWriteChannel();
+        m_p.waitForFinished(120000);
+    }
+    ~AltraCopia() { termina(); }
+
+private:
+    QProcess m_p;
+};
+
+void scrivi(const QString &percorso, const QByteArray &dati)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size())
+        qWarning("cannot write %s", qPrintable(percorso));
+}
+
+// Makes an entry (a link itself, not what it names) look as old as one a
+// rewrite killed an hour ago left.
+void invecchia(const QString &percorso)
+{
+    const struct timespec ora[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(percorso).constData(), ora, AT_SYMLINK_NOFOLLOW) != 0)
+        qWarning("cannot age %s", qPrintable(percorso));
+}
+
+// Leftovers of killed rewrites, each holding a copy's worth of bytes.
+void lascia(const QString &cartella, const QStringList &nomi)
+{
+    for (const QString &n : nomi) {
+        scrivi(cartella + QLatin1Char('/') + n, QByteArray(64 * 1024, 'x'));
+        invecchia(cartella + QLatin1Char('/') + n);
+    }
+}
+
+// What a user keeps in the folder under names like those of the leftovers,
+// all made an hour ago: files whose names differ, a link to a file that
+// would be taken, a folder, a pipe. Their names, for checking afterwards.
+QStringList dellUtente(const QString &cartella, const QString &altrove)
+{
+    const QString c = cartella + QLatin1Char('/');
+    const QStringList file = {QStringLiteral(".2031.ccp.bak"),      QStringLiteral(".note.txt.abcdef"),
+                              QStringLiteral(".2031.ccp.Ab12C"),    QStringLiteral(".2031.ccp.Ab12Cd7"),
+                              QStringLiteral(".2031.ccp.Ab-2Cd"),   QStringLiteral(".203.ccp.abcdef"),
+                              QStringLiteral(".20311.ccp.abcdef"),  QStringLiteral("2031.ccp.abcdef"),
+                              QStringLiteral(".2031.ccp"),          QStringLiteral(".2031.CCP.abcdef"),
+                              QStringLiteral(".intestatari.idb.abcdef"), QStringLiteral(".Cedolarini.ini.abcdef~"),
+                              QStringLiteral(".Backup_intestatari_1_2_2024.bke.abcdef")};
+    lascia(cartella, file);
+    const QString bersaglio = altrove + QStringLiteral("/di un altro");
+    scrivi(bersaglio, "dati altrui");
+    invecchia(bersaglio);
+    QFile::link(bersaglio, c + QStringLiteral(".2031.ccp.Colleg"));
+    QDir().mkpath(c + QStringLiteral(".2031.ccp.Cartel"));
+    ::mkfifo(QFile::encodeName(c + QStringLiteral(".Esecutori.edb.Tubo00")).constData(), 0644);
+    for (const char *n : {".2031.ccp.Colleg", ".2031.ccp.Cartel", ".Esecutori.edb.Tubo00"})
+        invecchia(c + QLatin1String(n));
+    return file + QStringList{QStringLiteral(".2031.ccp.Colleg"), QStringLiteral(".2031.ccp.Cartel"),
+                              QStringLiteral(".Esecutori.edb.Tubo00")};
+}
+
+QStringList voci(const QString &cartella)
+{
+    return QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QStringList senza(QStringList lista, const QStringList &via)
+{
+    for (const QString &v : via)
+        lista.removeAll(v);
+    return lista;
+}
+
+// Waits until a process has used no processor time for half a second and
+// sleeps: it has started and waits for the user (or for a message box to be
+// answered), or it has ended.
+bool attendiQuiete(qint64 pid)
+{
+    QElapsedTimer tempo;
+    tempo.start();
+    QByteArray prima;
+    int ferma = 0;
+    while (tempo.elapsed() < 120000) {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return true; // it has ended
+        const QByteArray s = f.readAll();
+        // After the name: the state, then (11 fields on) user and system time.
+        const QList<QByteArray> c = s.mid(s.lastIndexOf(')') + 2).split(' ');
+        if (c.value(0) == "Z" || c.value(0) == "X")
+            return true;
+        const QByteArray usato = c.value(11) + ' ' + c.value(12);
+        ferma = usato == prima && c.value(0) == "S" ? ferma + 1 : 0;
+        prima = usato;
+        if (ferma >= 5)
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+// The program as installed: the executable and the password store in a
+// folder of its own, started there.
+class Programma
+{
+public:
+    explicit Programma(const QString &cartella) : m_cartella(cartella) {}
+    ~Programma()
+    {
+        if (m_p.state() != QProcess::NotRunning) {
+            m_p.kill();
+            m_p.waitForFinished(120000);
+        }
+    }
+    static bool installa(const QString &cartella)
+    {
+        return QFile::copy(kEseguibile, cartella + QStringLiteral("/quorvale"))
+               && archiviopassword::scrivi(cartella + QLatin1Char('/') + archiviopassword::kFile,
+                                           QStringLiteral("BRAVISSIMOQUEL"));
+    }
+    bool avvia()
+    {
+        m_p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_p.start(m_cartella + QStringLiteral("/quorvale"), QStringList());
+        return m_p.waitForStarted(120000);
+    }
+    qint64 pid() const { return m_p.processId(); }
+
+private:
+    QString m_cartella;
+    QProcess m_p;
+};
+
+} // namespace
+
+class TestTemporanei : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void soloITemporaneiDelProgramma();
+    void avvioDelProgramma();
+    void avvioRifiutatoNonTocca();
+    void backupERipristino_data();
+    void backupERipristino();
+};
+
+// Every file the program rewrites whole, and nothing else: what is left of
+// a rewrite goes; a user's file named alike, a link, a folder, a pipe, a
+// file made moments ago and a file another copy is writing stay.
+void TestTemporanei::soloITemporaneiDelProgramma()
+{
+    QTemporaryDir d, altrove;
+    const QStringList rimasti = {QStringLiteral(".2031.ccp.Ab12Cd"),
+                                 QStringLiteral(".1998.ccp.zzzzzz"),
+                                 QStringLiteral(".Intestatari.idb.x9Y8z7"),
+                                 QStringLiteral(".Esecutori.edb.AAAAAA"),
+                                 QStringLiteral(".Cedolarini.ini.q1w2e3"),
+                                 QStringLiteral(".unins000.dll.000000"),
+                                 QStringLiteral(".Cedolarini_ICI_anno_2031.bkb.Qw3rTy"),
+                                 QStringLiteral(".Backup_intestatari_1_12_2031.bki.abcdef"),
+                                 QStringLiteral(".Backup_esecutori_28_2_2031.bke.ABCDEF")};
+    lascia(d.path(), rimasti);
+    const QStringList suoi = dellUtente(d.path(), altrove.path());
+    scrivi(d.filePath(QStringLiteral(".2031.ccp.Appena")), "appena fatto");
+    AltraCopia altra;
+    QString tenuto;
+    QVERIFY(altra.avvia(d.filePath(QStringLiteral("Esecutori.edb")), &tenuto));
+    invecchia(tenuto);
+    const QStringList prima = voci(d.path());
+
+    QCOMPARE(temporanei::rimuoviRimasti(d.path()), rimasti.size());
+    QCOMPARE(voci(d.path()), senza(prima, rimasti));
+    QVERIFY(voci(d.path()).contains(QFileInfo(tenuto).fileName()));
+    QVERIFY(QFileInfo(altrove.filePath(QStringLiteral("di un altro"))).isFile());
+    for (const QString &s : suoi)
+        QVERIFY2(voci(d.path()).contains(s), qPrintable(s));
+
+    // Once the other copy is gone, its file is a leftover like the others.
+    altra.termina();
+    QCOMPARE(temporanei::rimuoviRimasti(d.path()), 1);
+    QVERIFY(!QFileInfo::exists(tenuto));
+}
+
+// The program itself, started on a folder with leftovers: they go, and the
+// user's files and the file another copy is writing stay.
+void TestTemporanei::avvioDelProgramma()
+{
+    QTemporaryDir d, altrove;
+    QVERIFY(Programma::installa(d.path()));
+    const QStringList rimasti = {QStringLiteral(".2031.ccp.Ab12Cd"), QStringLiteral(".Intestatari.idb.x9Y8z7"),
+                                 QStringLiteral(".Cedolarini.ini.q1w2e3"), QStringLiteral(".unins000.dll.000000")};
+    lascia(d.path(), rimasti);
+    const QStringList suoi = dellUtente(d.path(), altrove.path());
+    AltraCopia altra;
+    QString tenuto;
+    QVERIFY(altra.avvia(d.filePath(QStringLiteral("2031.ccp")), &tenuto));
+    invecchia(tenuto);
+    const QStringList prima = voci(d.path());
+
+    Programma p(d.path());
+    QVERIFY(p.avvia());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(d.filePath(rimasti.first())), 60000);
+    QVERIFY(attendiQuiete(p.pid()));
+    QStringList dopo = voci(d.path());
+    dopo.removeAll(QStringLiteral(".quorvale.lock"));
+    QCOMPARE(dopo, senza(prima, rimasti));
+}
+
+// A start that does not hold the folder (another copy does) removes nothing.
+void TestTemporanei::avvioRifiutatoNonTocca()
+{
+    QTemporaryDir d;
+    QVERIFY(Programma::installa(d.path()));
+    Programma prima(d.path());
+    QVERIFY(prima.avvia());
+    QVERIFY(attendiQuiete(prima.pid()));
+    const QStringList rimasti = {QStringLiteral(".2031.ccp.Ab12Cd"), QStringLiteral(".Intestatari.idb.x9Y8z7")};
+    lascia(d.path(), rimasti);
+    const QStringList tutti = voci(d.path());
+
+    Programma seconda(d.path());
+    QVERIFY(seconda.avvia());
+    QVERIFY(attendiQuiete(seconda.pid())); // at its message
+    QCOMPARE(voci(d.path()), tutti);
+}
+
+void TestTemporanei::backupERipristino_data()
+{
+    QTest::addColumn<bool>("ripristino");
+    QTest::newRow("backup") << false;
+    QTest::newRow("ripristino") << true;
+}
+
+// A backup clears its target folder of what earlier backups left; a
+// restore, the archive's folder.
+void TestTemporanei::backupERipristino()
+{
+    QFETCH(bool, ripristino);
+    Ambiente a;
+    QTemporaryDir copie;
+    a.scrivi(QStringLiteral("2009.ccp"), copiaProva(backup::Archivio::Anno, 3));
+    const QString copia = copie.filePath(QStringLiteral("Cedolarini_ICI_anno_2009.bkb"));
+    scrivi(copia, copiaProva(backup::Archivio::Anno, 2));
+    const QString cartella = ripristino ? a.cartella() : copie.path();
+    const QStringList rimasti =
+        ripristino ? QStringList{QStringLiteral(".2009.ccp.Ab12Cd"), QStringLiteral(".Esecutori.edb.x9Y8z7")}
+                   : QStringList{QStringLiteral(".Cedolarini_ICI_anno_2009.bkb.Ab12Cd"),
+                                 QStringLiteral(".Backup_esecutori_3_4_2030.bke.x9Y8z7")};
+    lascia(cartella, rimasti);
+    lascia(cartella, {QStringLiteral(".note.txt.abcdef")});
+    AltraCopia altra;
+    QString tenuto;
+    QVERIFY(altra.avvia(ripristino ? a.percorso(QStringLiteral("2009.ccp")) : copia, &tenuto));
+    invecchia(tenuto);
+    const QStringList prima = voci(cartella);
+
+    frmSelezione()->txtAnno->setText(QStringLiteral("2009"));
+    frmSelezione()->mostra();
+    a.scelte.percorsi = {ripristino ? copia : copie.path()};
+    a.messaggi.accoda(msg::Risposta::Si); // replace what is there
+    Copione copione;
+    copione.poi(QStringLiteral("frmBakFatt00"), [&](QWidget *w) {
+               scegli(w, ripristino ? "optRipDDT" : "optBakDDT");
+               clic(w, "cmdAvanti");
+           })
+        .poi(ripristino ? QStringLiteral("frmRipFatt01") : QStringLiteral("frmBakFatt01"), [&](QWidget *w) {
+            clic(w, "cmdSelect");
+            clic(w, "cmdEffettua");
+            if (w->isVisible())
+                clic(w, "cmdEsci");
+        });
+    copione.avvia();
+    paginaInizio(backup::Archivio::Anno)->mostraModale();
+    QVERIFY(copione.finito());
+    QCOMPARE(a.messaggi.ultimo().titolo,
+             ripristino ? QStringLiteral("Ripristino terminato") : QStringLiteral("Salvataggio terminato"));
+    QCOMPARE(voci(cartella), senza(prima, rimasti));
+    QVERIFY(voci(cartella).contains(QFileInfo(tenuto).fileName()));
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(kRiscriveFile))
+        return riscriveAltraCopia();
+    QApplication app(argc, argv);
+    TestTemporanei prova;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prova, argc, argv);
+}
+
+#include "tst_temporanei.moc"
