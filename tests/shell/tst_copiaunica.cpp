@@ -175,7 +175,7 @@ bool bloccoTenuto(const QString &cartella)
 // having said nothing.
 void verificaAvviato(QProcess &p, const QString &cartella)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(bloccoTenuto(cartella) || p.state() == QProcess::NotRunning, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(bloccoTenuto(cartella) || p.state() == QProcess::NotRunning, 60000);
     QCOMPARE(p.state(), QProcess::Running);
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString());
 }
@@ -184,7 +184,7 @@ void verificaAvviato(QProcess &p, const QString &cartella)
 void verificaRifiutato(QProcess &p, const QString &titolo, const QString &testo,
                        const QString &pulsanti = QStringLiteral("OK"))
 {
-    QVERIFY(p.state() == QProcess::NotRunning || p.waitForFinished(120000));
+    QVERIFY(p.state() == QProcess::NotRunning || p.waitForFinished(60000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     const QList<Box> b = boxes(p.readAllStandardOutput());
     QCOMPARE(b.size(), 1);
@@ -197,7 +197,7 @@ void verificaRifiutato(QProcess &p, const QString &titolo, const QString &testo,
 void ferma(QProcess &p)
 {
     p.kill();
-    p.waitForFinished(120000);
+    p.waitForFinished(60000);
 }
 
 // Every entry of a folder but the program: its name, owner, group, mode,
@@ -296,29 +296,65 @@ QString posizione(QWidget *w) { return controllo<QLabel>(w, "lblPosizione")->tex
 void scrivi(QWidget *w, const char *nome, const QString &t) { controllo<QLineEdit>(w, nome)->setText(t); }
 
 // A racer: this program started again with the variable below naming a
-// folder. It waits for a byte on its standard input, takes the folder's
-// lock at once, writes what it got (the number of the outcome), and holds
-// on until its input ends.
+// folder. It says it is ready, waits at the start line (a read lock on the
+// file named by the second variable, which the test holds write-locked and
+// lets go when every racer waits: the system wakes them all at once), takes
+// the folder's lock, writes what it got (the number of the outcome), and
+// holds on until its input ends.
 const char *const kCartellaGara = "QUORVALE_PROVA_GARA";
+const char *const kPartenzaGara = "QUORVALE_PROVA_PARTENZA";
 
 int concorrente()
 {
-    char c;
-    if (::read(0, &c, 1) != 1)
+    const int partenza = ::open(qgetenv(kPartenzaGara).constData(), O_RDONLY | O_CLOEXEC);
+    if (partenza < 0 || ::write(1, "pronto\n", 7) != 7)
+        return 2;
+    struct flock l = {};
+    l.l_type = F_RDLCK;
+    l.l_whence = SEEK_SET;
+    if (::fcntl(partenza, F_OFD_SETLKW, &l) != 0)
         return 2;
     const copiaunica::Risultato r = copiaunica::riserva(qEnvironmentVariable(kCartellaGara));
     const QByteArray esito = QByteArray::number(int(r.esito)) + '\n';
     if (::write(1, esito.constData(), size_t(esito.size())) != esito.size())
         return 2;
+    char c;
     while (::read(0, &c, 1) > 0) {
     }
     return 0;
 }
 
-void avviaConcorrente(QProcess &p, const QString &cartella, const Utente &u)
+// The next line a racer writes (empty if it ends first).
+QByteArray riga(QProcess &p)
+{
+    while (!p.canReadLine() && p.waitForReadyRead(60000)) {
+    }
+    return p.readLine().trimmed();
+}
+
+// How many processes wait for a lock of a file.
+int inAttesa(const QString &percorso)
+{
+    struct stat st;
+    if (::stat(nativo(percorso).constData(), &st) != 0)
+        return -1;
+    QFile f(QStringLiteral("/proc/locks"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    // "n: -> OFDLCK ADVISORY READ -1 major:minor:inode 0 EOF"
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino)) + ' ';
+    int n = 0;
+    for (const QByteArray &riga : f.readAll().split('\n'))
+        if (riga.contains("->") && riga.contains(inode))
+            ++n;
+    return n;
+}
+
+void avviaConcorrente(QProcess &p, const QString &cartella, const QString &partenza, const Utente &u)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kCartellaGara), cartella);
+    env.insert(QString::fromLatin1(kPartenzaGara), partenza);
     p.setProcessEnvironment(env);
     const std::vector<gid_t> gruppi = u.gruppi;
     const uid_t uid = u.uid;
@@ -328,6 +364,14 @@ void avviaConcorrente(QProcess &p, const QString &cartella, const Utente &u)
     });
     p.start(QCoreApplication::applicationFilePath(), QStringList());
 }
+
+// A helper's failure ends the test function at once.
+#define FERMATI_SE_FALLITO(chiamata)                                                                                  \
+    do {                                                                                                              \
+        chiamata;                                                                                                     \
+        if (QTest::currentTestFailed())                                                                               \
+            return;                                                                                                   \
+    } while (false)
 
 #define SOLO_SUPERUTENTE()                                                                                            \
     if (::geteuid() != 0)                                                                                             \
@@ -377,7 +421,7 @@ void TestCopiaUnica::secondaCopiaRifiutata()
         SOLO_SUPERUTENTE();
     Ambiente a;
     a.scrivi(kArchivio, archivioProva(3));
-    portaProgramma(a.cartella());
+    FERMATI_SE_FALLITO(portaProgramma(a.cartella()));
     if (altroUtente)
         QCOMPARE(::chmod(nativo(a.cartella()).constData(), 0777), 0);
 
@@ -391,7 +435,7 @@ void TestCopiaUnica::secondaCopiaRifiutata()
 
     QProcess seconda;
     avvia(seconda, a.cartella(), altroUtente ? kSocio : kSuperutente);
-    verificaRifiutato(seconda, kTitoloInUso, testoInUso(a.cartella()));
+    FERMATI_SE_FALLITO(verificaRifiutato(seconda, kTitoloInUso, testoInUso(a.cartella())));
     QCOMPARE(istantanea(a.cartella()), prima);
 
     // The first copy: slip 2 saved, a new slip appended, slip 1 deleted.
@@ -441,13 +485,13 @@ void TestCopiaUnica::dueUtenti()
     QFETCH(int, modoBlocco);
     SOLO_SUPERUTENTE();
     CartellaCondivisa c;
-    c.prepara(mode_t(modoCartella));
+    FERMATI_SE_FALLITO(c.prepara(mode_t(modoCartella)));
     const Utente &primo = prima_il_proprietario ? kProprietario : kSocio;
     const Utente &secondo = prima_il_proprietario ? kSocio : kProprietario;
 
     QProcess p1;
     avvia(p1, c.cartella(), primo);
-    verificaAvviato(p1, c.cartella());
+    FERMATI_SE_FALLITO(verificaAvviato(p1, c.cartella()));
     const Stato s = statoDi(c.blocco());
     QCOMPARE(s.uid, primo.uid);
     QCOMPARE(s.gid, kGruppo);
@@ -456,17 +500,17 @@ void TestCopiaUnica::dueUtenti()
 
     QProcess p2;
     avvia(p2, c.cartella(), secondo);
-    verificaRifiutato(p2, kTitoloInUso, testoInUso(c.cartella()));
+    FERMATI_SE_FALLITO(verificaRifiutato(p2, kTitoloInUso, testoInUso(c.cartella())));
     QCOMPARE(istantanea(c.cartella()), prima);
 
     ferma(p1);
     QProcess p3;
     avvia(p3, c.cartella(), secondo);
-    verificaAvviato(p3, c.cartella());
+    FERMATI_SE_FALLITO(verificaAvviato(p3, c.cartella()));
     QCOMPARE(istantanea(c.cartella()), prima);
     QProcess p4;
     avvia(p4, c.cartella(), primo);
-    verificaRifiutato(p4, kTitoloInUso, testoInUso(c.cartella()));
+    FERMATI_SE_FALLITO(verificaRifiutato(p4, kTitoloInUso, testoInUso(c.cartella())));
     ferma(p3);
 }
 
@@ -502,8 +546,8 @@ void TestCopiaUnica::bloccoLasciato()
     QFETCH(bool, sostituibile);
     SOLO_SUPERUTENTE();
     CartellaCondivisa c;
-    c.prepara(mode_t(modoCartella));
-    creaFile(c.blocco(), proprietarioBlocco, proprietarioBlocco, mode_t(modoBlocco));
+    FERMATI_SE_FALLITO(c.prepara(mode_t(modoCartella)));
+    FERMATI_SE_FALLITO(creaFile(c.blocco(), proprietarioBlocco, proprietarioBlocco, mode_t(modoBlocco)));
     const Utente &chi = avviaIlProprietario ? kProprietario : kSocio;
     const Utente &altro = avviaIlProprietario ? kSocio : kProprietario;
 
@@ -511,14 +555,14 @@ void TestCopiaUnica::bloccoLasciato()
         const QStringList prima = istantanea(c.cartella());
         QProcess p;
         avvia(p, c.cartella(), chi);
-        verificaRifiutato(p, kTitoloInservibile, testoInservibile(c.blocco()));
+        FERMATI_SE_FALLITO(verificaRifiutato(p, kTitoloInservibile, testoInservibile(c.blocco())));
         QCOMPARE(istantanea(c.cartella()), prima);
         // As the message says: the file removed, the next start gets in.
         QVERIFY(QFile::remove(c.blocco()));
     }
     QProcess p1;
     avvia(p1, c.cartella(), chi);
-    verificaAvviato(p1, c.cartella());
+    FERMATI_SE_FALLITO(verificaAvviato(p1, c.cartella()));
     const Stato s = statoDi(c.blocco());
     QCOMPARE(s.uid, chi.uid);
     QCOMPARE(s.gid, kGruppo);
@@ -527,7 +571,7 @@ void TestCopiaUnica::bloccoLasciato()
 
     QProcess p2;
     avvia(p2, c.cartella(), altro);
-    verificaRifiutato(p2, kTitoloInUso, testoInUso(c.cartella()));
+    FERMATI_SE_FALLITO(verificaRifiutato(p2, kTitoloInUso, testoInUso(c.cartella())));
     ferma(p1);
 }
 
@@ -538,8 +582,8 @@ void TestCopiaUnica::lettoreNonTieneFuori()
 {
     SOLO_SUPERUTENTE();
     CartellaCondivisa c;
-    c.prepara(0755);
-    creaFile(c.blocco(), kProprietario.uid, kProprietario.uid, 0644);
+    FERMATI_SE_FALLITO(c.prepara(0755));
+    FERMATI_SE_FALLITO(creaFile(c.blocco(), kProprietario.uid, kProprietario.uid, 0644));
     const int fd = apriCome(kLettore, c.blocco(), O_RDONLY);
     QVERIFY(fd >= 0);
     struct flock l = {};
@@ -549,7 +593,7 @@ void TestCopiaUnica::lettoreNonTieneFuori()
 
     QProcess p;
     avvia(p, c.cartella(), kProprietario);
-    verificaAvviato(p, c.cartella());
+    FERMATI_SE_FALLITO(verificaAvviato(p, c.cartella()));
     QCOMPARE(int(statoDi(c.blocco()).modo), 0600);
     QCOMPARE(apriCome(kLettore, c.blocco(), O_RDONLY), -1);
     QCOMPARE(errno, EACCES);
@@ -570,30 +614,35 @@ void TestCopiaUnica::avviiContemporanei()
     QFETCH(bool, bloccoInadatto);
     SOLO_SUPERUTENTE();
     CartellaCondivisa c;
-    c.prepara();
+    FERMATI_SE_FALLITO(c.prepara());
     for (int volta = 0; volta < 10; ++volta) {
         QFile::remove(c.blocco());
         if (bloccoInadatto)
-            creaFile(c.blocco(), kProprietario.uid, kProprietario.uid, 0644);
+            FERMATI_SE_FALLITO(creaFile(c.blocco(), kProprietario.uid, kProprietario.uid, 0644));
         QProcess a, b;
         avvia(a, c.cartella(), kProprietario);
         avvia(b, c.cartella(), kSocio);
         QTRY_VERIFY_WITH_TIMEOUT(a.state() == QProcess::NotRunning || b.state() == QProcess::NotRunning, 60000);
         QProcess &rifiutato = a.state() == QProcess::NotRunning ? a : b;
         QProcess &avviato = &rifiutato == &a ? b : a;
-        verificaRifiutato(rifiutato, kTitoloInUso, testoInUso(c.cartella()));
-        verificaAvviato(avviato, c.cartella());
+        FERMATI_SE_FALLITO(verificaRifiutato(rifiutato, kTitoloInUso, testoInUso(c.cartella())));
+        FERMATI_SE_FALLITO(verificaAvviato(avviato, c.cartella()));
         ferma(avviato);
-        if (QTest::currentTestFailed())
-            return;
     }
 }
 
 void TestCopiaUnica::garaSerrata_data()
 {
-    QTest::addColumn<bool>("bloccoInadatto");
-    QTest::newRow("cartella nuova") << false;
-    QTest::newRow("blocco da sostituire") << true;
+    QTest::addColumn<int>("modoBlocco");
+    QTest::addColumn<gid_t>("gruppoBlocco");
+    QTest::newRow("cartella nuova") << 0 << gid_t(0);
+    // Left with the mask 022: it gives the group and others of the owner's
+    // own group a reading, no one else a writing.
+    QTest::newRow("blocco da sostituire") << 0644 << kProprietario.gruppi.front();
+    // The same with the folder's group: right for the owner (it gives
+    // nothing to those who may not write the folder), to be replaced by the
+    // others, who cannot write it.
+    QTest::newRow("blocco del proprietario, da sostituire per gli altri") << 0644 << kGruppo;
 }
 
 // The same, closer: six starts of three users, each waiting at the lock's
@@ -601,42 +650,51 @@ void TestCopiaUnica::garaSerrata_data()
 // fresh folder and on one where the lock file must be replaced first.
 void TestCopiaUnica::garaSerrata()
 {
-    QFETCH(bool, bloccoInadatto);
+    QFETCH(int, modoBlocco);
+    QFETCH(gid_t, gruppoBlocco);
     SOLO_SUPERUTENTE();
     CartellaCondivisa c;
-    c.prepara(0777);
+    FERMATI_SE_FALLITO(c.prepara(0777));
     const Utente altro{4304, {4304}};
     const Utente *utenti[] = {&kProprietario, &kSocio, &altro};
-    for (int volta = 0; volta < 40; ++volta) {
+    const QString partenza = casa() + QStringLiteral("/partenza");
+    for (int volta = 0; volta < 15; ++volta) {
         QFile::remove(c.blocco());
-        if (bloccoInadatto)
-            creaFile(c.blocco(), kProprietario.uid, kProprietario.uid, 0644);
+        if (modoBlocco != 0)
+            FERMATI_SE_FALLITO(creaFile(c.blocco(), kProprietario.uid, gruppoBlocco, mode_t(modoBlocco)));
+        QFile::remove(partenza);
+        FERMATI_SE_FALLITO(creaFile(partenza, 0, 0, 0644));
+        const int linea = ::open(nativo(partenza).constData(), O_RDWR | O_CLOEXEC);
+        struct flock l = {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        QCOMPARE(::fcntl(linea, F_OFD_SETLK, &l), 0);
         std::vector<std::unique_ptr<QProcess>> gara;
         for (int i = 0; i < 6; ++i) {
             gara.push_back(std::make_unique<QProcess>());
-            avviaConcorrente(*gara.back(), c.cartella(), *utenti[i % 3]);
+            avviaConcorrente(*gara.back(), c.cartella(), partenza, *utenti[i % 3]);
         }
         for (auto &p : gara)
-            QVERIFY(p->waitForStarted(120000));
-        for (auto &p : gara)
-            p->write("x");
-        for (auto &p : gara)
-            p->waitForBytesWritten(120000);
+            QCOMPARE(riga(*p), QByteArray("pronto"));
+        // Every racer waits at the line: off they go.
+        QDeadlineTimer scadenza(60000);
+        while (inAttesa(partenza) < 6 && !scadenza.hasExpired())
+            QThread::usleep(500);
+        QCOMPARE(inAttesa(partenza), 6);
+        ::close(linea);
         QStringList esiti;
-        for (auto &p : gara) {
-            QTRY_VERIFY_WITH_TIMEOUT(p->canReadLine() || p->state() == QProcess::NotRunning, 120000);
-            esiti << QString::fromLatin1(p->readLine().trimmed());
-        }
+        for (auto &p : gara)
+            esiti << QString::fromLatin1(riga(*p));
         esiti.sort();
         const QString riservata = QString::number(int(copiaunica::Esito::Riservata));
         const QString inUso = QString::number(int(copiaunica::Esito::InUso));
         QCOMPARE(esiti, QStringList({riservata, inUso, inUso, inUso, inUso, inUso}));
         QVERIFY(bloccoTenuto(c.cartella()));
         QVERIFY(!QFileInfo::exists(c.cartella() + QLatin1Char('/') + copiaunica::nomeFileNuovo()));
-        for (auto &p : gara) {
+        for (auto &p : gara)
             p->closeWriteChannel();
-            QVERIFY(p->waitForFinished(120000));
-        }
+        for (auto &p : gara)
+            QVERIFY(p->waitForFinished(60000));
     }
 }
 
@@ -654,12 +712,12 @@ void TestCopiaUnica::senzaBlocchi()
 {
     QFETCH(QString, risposta);
     QTemporaryDir d;
-    portaProgramma(d.path(), false);
+    FERMATI_SE_FALLITO(portaProgramma(d.path(), false));
     const QStringList prima = istantanea(d.path());
 
     QProcess p;
     avvia(p, d.path(), kSuperutente, risposta, true);
-    QVERIFY(p.waitForFinished(120000));
+    QVERIFY(p.waitForFinished(60000));
     const QList<Box> b = boxes(p.readAllStandardOutput());
     QVERIFY(!b.isEmpty());
     QCOMPARE(b[0].titolo, kTitoloSenzaBlocchi);
@@ -681,10 +739,10 @@ void TestCopiaUnica::senzaBlocchi()
 void TestCopiaUnica::bloccoDiUnaCopiaTerminata()
 {
     Ambiente a;
-    portaProgramma(a.cartella());
+    FERMATI_SE_FALLITO(portaProgramma(a.cartella()));
     QProcess prima;
     avvia(prima, a.cartella(), kSuperutente);
-    verificaAvviato(prima, a.cartella());
+    FERMATI_SE_FALLITO(verificaAvviato(prima, a.cartella()));
 
     // While it runs, this start is the second copy.
     QVERIFY(!riservaCartellaProgramma());
@@ -701,7 +759,7 @@ void TestCopiaUnica::bloccoDiUnaCopiaTerminata()
     // And now the copy started after is the one refused.
     QProcess dopo;
     avvia(dopo, a.cartella(), kSuperutente);
-    verificaRifiutato(dopo, kTitoloInUso, testoInUso(a.cartella()));
+    FERMATI_SE_FALLITO(verificaRifiutato(dopo, kTitoloInUso, testoInUso(a.cartella())));
 }
 
 void TestCopiaUnica::cartellaSoloLettura_data()
@@ -724,9 +782,9 @@ void TestCopiaUnica::cartellaSoloLettura()
     if (blocco == QLatin1String("lasciato")) {
         a.scrivi(copiaunica::nomeFile(), QByteArray());
     } else if (blocco == QLatin1String("tenuto")) {
-        portaProgramma(a.cartella());
+        FERMATI_SE_FALLITO(portaProgramma(a.cartella()));
         avvia(altra, a.cartella(), kSuperutente);
-        verificaAvviato(altra, a.cartella());
+        FERMATI_SE_FALLITO(verificaAvviato(altra, a.cartella()));
     }
     for (const QString &v : a.voci())
         QVERIFY(QFile::setPermissions(a.percorso(v), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
