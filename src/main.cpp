@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
         return 1;
     // What rewrites killed half-way left in the program folder goes, by the
     // copy that holds the folder only.
-    if (copiaunica::riserva(cartella::programma()) == copiaunica::Esito::Riservata)
+    if (copiaunica::tenuta(cartella::programma()))
         temporanei::rimuoviRimasti(cartella::programma());
     // Temporary documents: what earlier runs left goes now, this run's own
     // when it ends.

@@ -4,15 +4,36 @@
 #include <QFile>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+
+// How it stays sound with starts racing each other:
+// - a copy runs only while it holds the write lock of the file that the
+//   lock's name names, checked after the lock is taken (a file replaced
+//   meanwhile sends it round again);
+// - the file at the lock's name is replaced only by the holder of
+//   ".quorvale.lock.new" (held the same way: locked, then the name checked),
+//   and only while it holds a read lock on the file it replaces, so that no
+//   copy holds that file then nor can take it until the new one is in place.
 
 namespace copiaunica {
 
 namespace {
 int g_descrittore = -1;
 QString g_cartella;
+
+// Never through a link; never waiting on something that is not a file.
+constexpr int kApertura = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+// Rounds through the lock before giving up (each is short; another round
+// follows only when the file was replaced under this start).
+constexpr int kGiri = 20;
+// How long a start waits for another one's replacement of the file.
+constexpr auto kPausa = std::chrono::milliseconds(10);
+constexpr int kPause = 300;
 
 // The whole file, from its first byte.
 struct flock tuttoIlFile(short tipo)
@@ -24,6 +45,292 @@ struct flock tuttoIlFile(short tipo)
     l.l_len = 0;
     return l;
 }
+
+// What the system answers when the file system gives no locks (EINVAL:
+// a kernel or file system without locks of open files).
+bool senzaBlocchi(int numeroErrore)
+{
+    return numeroErrore == ENOLCK || numeroErrore == EINVAL || numeroErrore == EOPNOTSUPP;
+}
+
+// The lock of the open file: 0, or the errno.
+int blocca(int fd, short tipo)
+{
+    struct flock l = tuttoIlFile(tipo);
+    return ::fcntl(fd, F_OFD_SETLK, &l) == 0 ? 0 : errno;
+}
+
+// The folder: who may write it.
+struct Cartella
+{
+    int fd = -1; // opened as a path only
+    uid_t proprietario = 0;
+    gid_t gruppo = 0;
+    mode_t modo = 0;
+
+    // Writing in a folder takes both its write and its search bit.
+    bool scrivibileDalProprietario() const { return (modo & 0300) == 0300; }
+    bool scrivibileDalGruppo() const { return (modo & 0030) == 0030; }
+    bool scrivibileDaTutti() const { return (modo & 0003) == 0003; }
+
+    // Read and write for each class of users of a file (of this owner and
+    // group) that may write the folder. The owner of a file is taken as one
+    // who may (it made the file), unless it is the folder's owner.
+    mode_t modoDovuto(uid_t proprietarioFile, gid_t gruppoFile) const
+    {
+        mode_t m = 0;
+        if (proprietarioFile != proprietario || scrivibileDalProprietario())
+            m |= 0600;
+        if (scrivibileDalGruppo() && gruppoFile == gruppo)
+            m |= 0060;
+        if (scrivibileDaTutti())
+            m |= 0006;
+        return m;
+    }
+    // Whether a file gives nothing to a class that may not write the folder.
+    bool adatto(const struct stat &st) const
+    {
+        return (st.st_mode & 0666 & ~modoDovuto(st.st_uid, st.st_gid)) == 0;
+    }
+};
+
+// Whether the name still names the open file.
+bool nomeFermo(const Cartella &c, const char *nome, int fd)
+{
+    struct stat a, b;
+    return ::fstatat(c.fd, nome, &a, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev
+           && a.st_ino == b.st_ino;
+}
+
+// Gives a lock file its owner, group and mode (as far as this user may):
+// the superuser hands it to the folder's owner, so that a start as the
+// superuser leaves nothing the owner cannot use.
+void sistema(const Cartella &c, int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return;
+    const bool superutente = ::geteuid() == 0;
+    if (!superutente && st.st_uid != ::geteuid())
+        return;
+    if (superutente && st.st_uid != c.proprietario && c.scrivibileDalProprietario()
+        && ::fchown(fd, c.proprietario, c.gruppo) == 0) {
+        ::fstat(fd, &st);
+    }
+    if (c.scrivibileDalGruppo() && st.st_gid != c.gruppo && ::fchown(fd, uid_t(-1), c.gruppo) == 0)
+        ::fstat(fd, &st);
+    const mode_t modo = c.modoDovuto(st.st_uid, st.st_gid);
+    if ((st.st_mode & 07777) != modo)
+        ::fchmod(fd, modo);
+}
+
+// One step of the lock.
+struct Passo
+{
+    enum Tipo { Presa, Ripeti, Sostituisci, Fine } tipo;
+    Esito esito = Esito::InUso; // with Fine
+    const char *file = nullptr; // with Fine: the file concerned
+    int fd = -1;                // with Presa
+};
+
+Passo fine(Esito e, const char *file) { return {Passo::Fine, e, file, -1}; }
+
+const QByteArray &nome()
+{
+    static const QByteArray n = QFile::encodeName(nomeFile());
+    return n;
+}
+
+const QByteArray &nomeNuovo()
+{
+    static const QByteArray n = QFile::encodeName(nomeFileNuovo());
+    return n;
+}
+
+// The file at the lock's name, as it is.
+Passo diretto(const Cartella &c)
+{
+    const int fd = ::openat(c.fd, nome().constData(), O_RDWR | kApertura);
+    if (fd < 0)
+        return {Passo::Sostituisci};
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !c.adatto(st)) {
+        ::close(fd);
+        return {Passo::Sostituisci};
+    }
+    const int errore = blocca(fd, F_WRLCK);
+    if (errore == 0) {
+        if (!nomeFermo(c, nome().constData(), fd)) {
+            ::close(fd);
+            return {Passo::Ripeti};
+        }
+        sistema(c, fd);
+        return {Passo::Presa, Esito::Riservata, nullptr, fd};
+    }
+    if (senzaBlocchi(errore)) {
+        ::close(fd);
+        return fine(Esito::SenzaBlocchi, nome().constData());
+    }
+    if (errore != EAGAIN && errore != EACCES) {
+        ::close(fd);
+        return fine(Esito::Inservibile, nome().constData());
+    }
+    // Who holds it: a copy holds a write lock; a read lock alone is not a
+    // copy (a replacement under way, or a process that may read the file).
+    struct flock l = tuttoIlFile(F_WRLCK);
+    const bool letto = ::fcntl(fd, F_OFD_GETLK, &l) == 0;
+    const int erroreLettura = errno;
+    ::close(fd);
+    if (!letto)
+        return senzaBlocchi(erroreLettura) ? fine(Esito::SenzaBlocchi, nome().constData())
+                                           : fine(Esito::Inservibile, nome().constData());
+    if (l.l_type == F_WRLCK)
+        return fine(Esito::InUso, nome().constData());
+    if (l.l_type == F_RDLCK)
+        return {Passo::Sostituisci};
+    return {Passo::Ripeti};
+}
+
+// Holds ".quorvale.lock.new": a fresh file, locked, with the lock file's
+// mode. A file left there by a start that ended meanwhile is removed (once
+// held); one held by another start is waited for.
+Passo prendiNuovo(const Cartella &c)
+{
+    for (int giri = 0, pause = 0; pause < kPause && giri < 10 * kPause; ++giri) {
+        int fd = ::openat(c.fd, nomeNuovo().constData(), O_RDWR | O_CREAT | O_EXCL | kApertura, 0600);
+        const bool fatto = fd >= 0;
+        if (!fatto && (errno == EACCES || errno == EPERM || errno == EROFS))
+            return fine(Esito::SoloLettura, nullptr); // the folder cannot be written after all
+        if (!fatto && errno == EEXIST)
+            fd = ::openat(c.fd, nomeNuovo().constData(), O_RDWR | kApertura);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                continue; // gone meanwhile
+            if (errno != EACCES)
+                return fine(Esito::Inservibile, nomeNuovo().constData());
+            // Being made by another user's start (it is given its mode once
+            // locked), or unusable: wait, and in the end give up.
+            std::this_thread::sleep_for(kPausa);
+            ++pause;
+            continue;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return fine(Esito::Inservibile, nomeNuovo().constData());
+        }
+        const int errore = blocca(fd, F_WRLCK);
+        if (errore != 0) {
+            ::close(fd);
+            if (senzaBlocchi(errore)) {
+                if (fatto)
+                    ::unlinkat(c.fd, nomeNuovo().constData(), 0);
+                return fine(Esito::SenzaBlocchi, nome().constData());
+            }
+            if (errore != EAGAIN && errore != EACCES)
+                return fine(Esito::Inservibile, nomeNuovo().constData());
+            std::this_thread::sleep_for(kPausa); // another start's replacement
+            ++pause;
+            continue;
+        }
+        if (!nomeFermo(c, nomeNuovo().constData(), fd)) {
+            ::close(fd);
+            continue;
+        }
+        if (fatto) {
+            sistema(c, fd);
+            return {Passo::Presa, Esito::Riservata, nullptr, fd};
+        }
+        // Left by a start that ended: held now, so it goes.
+        ::unlinkat(c.fd, nomeNuovo().constData(), 0);
+        ::close(fd);
+    }
+    return fine(Esito::Inservibile, nomeNuovo().constData());
+}
+
+// Replaces the file at the lock's name with a new one, unless a copy holds it.
+Passo sostituisci(const Cartella &c)
+{
+    const Passo nuovo = prendiNuovo(c);
+    if (nuovo.tipo != Passo::Presa)
+        return nuovo;
+    // Gives ".quorvale.lock.new" up, with the step's end.
+    const auto rinuncia = [&](Passo p) {
+        ::unlinkat(c.fd, nomeNuovo().constData(), 0);
+        ::close(nuovo.fd);
+        return p;
+    };
+
+    bool mancante = false;
+    const int vecchio = ::openat(c.fd, nome().constData(), O_RDONLY | kApertura);
+    if (vecchio < 0) {
+        if (errno == ENOENT)
+            mancante = true;
+        else if (errno != ELOOP) // a link is no copy's lock: it is replaced
+            return rinuncia(fine(Esito::Inservibile, nome().constData()));
+    } else {
+        struct stat st;
+        if (::fstat(vecchio, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(vecchio);
+            return rinuncia(fine(Esito::Inservibile, nome().constData()));
+        }
+        // A plain file: no copy may hold it while it is replaced. (Something
+        // else, no copy holds.)
+        const int errore = S_ISREG(st.st_mode) ? blocca(vecchio, F_RDLCK) : 0;
+        if (errore != 0) {
+            ::close(vecchio);
+            if (senzaBlocchi(errore))
+                return rinuncia(fine(Esito::SenzaBlocchi, nome().constData()));
+            return rinuncia(fine(errore == EAGAIN || errore == EACCES ? Esito::InUso : Esito::Inservibile,
+                                 nome().constData()));
+        }
+    }
+
+    int spostato = -1;
+    if (mancante) {
+        // Nothing to replace: nothing made meanwhile is replaced either.
+        spostato = ::renameat2(c.fd, nomeNuovo().constData(), c.fd, nome().constData(), RENAME_NOREPLACE);
+        if (spostato != 0 && (errno == EINVAL || errno == ENOSYS))
+            spostato = ::renameat(c.fd, nomeNuovo().constData(), c.fd, nome().constData());
+    } else {
+        spostato = ::renameat(c.fd, nomeNuovo().constData(), c.fd, nome().constData());
+    }
+    const int erroreSpostamento = errno;
+    if (vecchio >= 0)
+        ::close(vecchio);
+    if (spostato != 0) {
+        if (erroreSpostamento == ENOENT) {
+            // Taken away from under this start: the name is no longer its own.
+            ::close(nuovo.fd);
+            return {Passo::Ripeti};
+        }
+        if (erroreSpostamento == EEXIST)
+            return rinuncia({Passo::Ripeti});
+        // The folder does not let this user replace the file (the sticky
+        // bit and a file of another user), or the system cannot.
+        return rinuncia(fine(Esito::Inservibile, nome().constData()));
+    }
+    if (!nomeFermo(c, nome().constData(), nuovo.fd)) {
+        ::close(nuovo.fd);
+        return {Passo::Ripeti};
+    }
+    return {Passo::Presa, Esito::Riservata, nullptr, nuovo.fd};
+}
+
+// A user who may only read the folder takes no lock; a copy that may write
+// it and runs is still seen, where the file can be read.
+Esito guarda(const Cartella &c)
+{
+    const int fd = ::openat(c.fd, nome().constData(), O_RDONLY | kApertura);
+    if (fd < 0)
+        return Esito::SoloLettura;
+    struct stat st;
+    struct flock l = tuttoIlFile(F_RDLCK);
+    const bool tenuta = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &l) == 0
+                        && l.l_type != F_UNLCK;
+    ::close(fd);
+    return tenuta ? Esito::InUso : Esito::SoloLettura;
+}
 } // namespace
 
 QString nomeFile()
@@ -31,51 +338,63 @@ QString nomeFile()
     return QStringLiteral(".quorvale.lock");
 }
 
-Esito riserva(const QString &cartella)
+QString nomeFileNuovo()
+{
+    return QStringLiteral(".quorvale.lock.new");
+}
+
+Risultato riserva(const QString &cartella)
 {
     const QString pulita = QDir::cleanPath(cartella);
     if (g_descrittore >= 0) {
         if (pulita == g_cartella)
-            return Esito::Riservata;
+            return {Esito::Riservata, pulita + QLatin1Char('/') + nomeFile()};
         rilascia();
     }
-    const QByteArray percorso = QFile::encodeName(pulita + QLatin1Char('/') + nomeFile());
-    // Never through a link; never waiting on something that is not a file.
-    constexpr int kModo = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    bool scrivibile = true;
-    int fd = ::open(percorso.constData(), O_RDWR | O_CREAT | kModo, 0666);
-    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-        // A folder or a lock file the user may only read: the lock can be
-        // seen, not held.
-        scrivibile = false;
-        fd = ::open(percorso.constData(), O_RDONLY | kModo);
-    }
-    if (fd < 0)
-        return Esito::NonRiservabile;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Esito::NonRiservabile;
-    }
+    const QByteArray percorso = QFile::encodeName(pulita);
+    const auto risultato = [&](Esito e, const char *file) {
+        return Risultato{e, pulita + QLatin1Char('/') + QFile::decodeName(file ? file : nome().constData())};
+    };
 
-    if (scrivibile) {
-        // A lock of the open file (not of the process): a second opening,
-        // even in this process, does not share it, and it goes with the
-        // last descriptor of this opening, which no child inherits.
-        struct flock l = tuttoIlFile(F_WRLCK);
-        if (::fcntl(fd, F_OFD_SETLK, &l) == 0) {
-            g_descrittore = fd;
-            g_cartella = pulita;
-            return Esito::Riservata;
-        }
-        const int numeroErrore = errno;
-        ::close(fd);
-        return numeroErrore == EAGAIN || numeroErrore == EACCES ? Esito::InUso : Esito::NonRiservabile;
+    Cartella c;
+    c.fd = ::open(percorso.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat st;
+    if (c.fd < 0 || ::fstat(c.fd, &st) != 0) {
+        if (c.fd >= 0)
+            ::close(c.fd);
+        return risultato(Esito::SoloLettura, nullptr); // no folder: nothing to change either
     }
-    struct flock l = tuttoIlFile(F_RDLCK);
-    const bool tenuta = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
-    ::close(fd);
-    return tenuta ? Esito::InUso : Esito::NonRiservabile;
+    c.proprietario = st.st_uid;
+    c.gruppo = st.st_gid;
+    c.modo = st.st_mode;
+
+    Passo p = fine(Esito::Inservibile, nome().constData());
+    if (::faccessat(AT_FDCWD, percorso.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        p = fine(guarda(c), nullptr);
+    } else {
+        for (int giro = 0; giro < kGiri; ++giro) {
+            p = diretto(c);
+            if (p.tipo == Passo::Sostituisci)
+                p = sostituisci(c);
+            if (p.tipo == Passo::Fine && p.esito == Esito::SoloLettura)
+                p = fine(guarda(c), nullptr);
+            if (p.tipo == Passo::Presa || p.tipo == Passo::Fine)
+                break;
+            p = fine(Esito::Inservibile, nome().constData());
+        }
+    }
+    ::close(c.fd);
+    if (p.tipo == Passo::Presa) {
+        g_descrittore = p.fd;
+        g_cartella = pulita;
+        return risultato(Esito::Riservata, nullptr);
+    }
+    return risultato(p.esito, p.file);
+}
+
+bool tenuta(const QString &cartella)
+{
+    return g_descrittore >= 0 && QDir::cleanPath(cartella) == g_cartella;
 }
 
 void rilascia()

@@ -62,7 +62,12 @@ Risposta mostra(const QString &testo, const QString &titolo, Icona icona,
         r.predefinita = Risposta::Si;
         break;
     }
-    if (beep)
+    return mostra(r);
+}
+
+Risposta mostra(const Richiesta &r)
+{
+    if (r.beep)
         servizio().beep();
     const BoxAperto inAttesa;
     return servizio().mostra(r);

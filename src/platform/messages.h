@@ -42,6 +42,8 @@ inline const QString kParagrafo = QStringLiteral("\r\n\r\n");
 Risposta mostra(const QString &testo, const QString &titolo = QString(),
                 Icona icona = Icona::Nessuna, Pulsanti pulsanti = Pulsanti::Ok,
                 bool beep = false);
+// A box made in full (a question whose default answer is No, for one).
+Risposta mostra(const Richiesta &r);
 
 // Whether a message box is on screen (its answer not given yet): a window
 // must not go while it waits.

@@ -8,6 +8,7 @@
 #include "platform/programfolder.h"
 
 #include <QApplication>
+#include <QDir>
 
 void impostaIconaProgramma()
 {
@@ -16,14 +17,54 @@ void impostaIconaProgramma()
 
 bool riservaCartellaProgramma()
 {
-    if (copiaunica::riserva(cartella::programma()) != copiaunica::Esito::InUso)
+    const copiaunica::Risultato r = copiaunica::riserva(cartella::programma());
+    const QString file = QDir::toNativeSeparators(r.file);
+    switch (r.esito) {
+    case copiaunica::Esito::Riservata:
+    case copiaunica::Esito::SoloLettura:
         return true;
-    msg::mostra(QStringLiteral("Quorvale è già in esecuzione sulla stessa cartella del programma, avviato da "
-                               "questo o da un altro utente.")
-                    + msg::kParagrafo
-                    + QStringLiteral("Per non danneggiare gli archivi non è possibile avviarne una seconda copia: "
-                                     "utilizzare quella già aperta."),
-                QStringLiteral("Quorvale già in esecuzione"), msg::Icona::Esclamazione);
+    case copiaunica::Esito::InUso:
+        msg::mostra(QStringLiteral("Quorvale è già in esecuzione sulla stessa cartella del programma, avviato da "
+                                   "questo o da un altro utente.")
+                        + msg::kParagrafo
+                        + QStringLiteral("Per non danneggiare gli archivi non è possibile avviarne una seconda "
+                                         "copia: utilizzare quella già aperta.")
+                        + msg::kParagrafo
+                        + QStringLiteral("La copia aperta tiene bloccato il file %1; il blocco cessa da sé quando "
+                                         "viene chiusa.")
+                              .arg(file),
+                    QStringLiteral("Quorvale già in esecuzione"), msg::Icona::Esclamazione);
+        return false;
+    case copiaunica::Esito::Inservibile:
+        msg::mostra(QStringLiteral("Quorvale non può verificare che nessun'altra copia sia in esecuzione sulla "
+                                   "stessa cartella del programma: questo utente non può usare né sostituire il "
+                                   "file %1.")
+                            .arg(file)
+                        + msg::kParagrafo
+                        + QStringLiteral("Per non danneggiare gli archivi il programma non viene avviato. Se nessuna "
+                                         "copia di Quorvale è aperta su questa cartella, far eliminare quel file da "
+                                         "chi ne ha il permesso (il suo proprietario, il proprietario della cartella "
+                                         "o l'amministratore del sistema) e avviare di nuovo il programma."),
+                    QStringLiteral("Blocco della cartella non utilizzabile"), msg::Icona::Esclamazione);
+        return false;
+    case copiaunica::Esito::SenzaBlocchi: {
+        msg::Richiesta domanda;
+        domanda.testo = QStringLiteral("Il file system della cartella del programma non consente di bloccare il file "
+                                       "%1: Quorvale non può impedire che un'altra copia, di questo o di un altro "
+                                       "utente, venga avviata sulla stessa cartella.")
+                            .arg(file)
+                        + msg::kParagrafo
+                        + QStringLiteral("Due copie aperte insieme possono danneggiare gli archivi. Avviare "
+                                         "ugualmente il programma? Rispondere Sì soltanto se si è certi che "
+                                         "nessun'altra copia sarà aperta su questa cartella finché questa resta in "
+                                         "uso.");
+        domanda.titolo = QStringLiteral("Blocco della cartella non disponibile");
+        domanda.icona = msg::Icona::Esclamazione;
+        domanda.pulsanti = msg::Pulsanti::SiNo;
+        domanda.predefinita = msg::Risposta::No;
+        return msg::mostra(domanda) == msg::Risposta::Si;
+    }
+    }
     return false;
 }
 

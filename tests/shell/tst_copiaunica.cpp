@@ -10,90 +10,279 @@
 #include "slips/frmcedolarini.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDate>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTextStream>
 #include <QtTest>
 
-#include <cstdio>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// One copy of the program per program folder. The other copy is this same
-// test program started again: with the variable below naming a program
-// folder, it starts as the program does and tells on its standard output
-// what it met.
+#include <memory>
+#include <vector>
+
+// One copy of the program per program folder. The other copies are the real
+// program, started from a copy of it in the folder under test (its program
+// folder is where it lies), as this user or as other users, with a small
+// library preloaded that writes each of its message boxes on its standard
+// output and answers it (and, when asked, makes its lock calls fail as on a
+// file system without locks).
 
 namespace {
 
-const char *const kCartellaCopia = "QUORVALE_PROVA_ALTRA_COPIA";
 const QString kArchivio = QStringLiteral("2009.ccp");
-const QString kTitolo = QStringLiteral("Quorvale già in esecuzione");
-const QString kTesto = QStringLiteral("Quorvale è già in esecuzione sulla stessa cartella del programma, avviato da "
-                                      "questo o da un altro utente.\r\n\r\nPer non danneggiare gli archivi non è "
-                                      "possibile avviarne una seconda copia: utilizzare quella già aperta.");
-constexpr uid_t kNessuno = 65534;
 
-// The other copy: "avviata" once it runs, and then it runs until its input
-// ends (or it is killed); "rifiutata", the number of messages, the title
-// and the text of the last, when it may not start.
-int altraCopia(int argc, char **argv)
+// Users with no account: ids are all a start needs. Two users share a
+// folder through a group; a third may only read it.
+constexpr gid_t kGruppo = 4300;
+struct Utente
 {
-    QApplication app(argc, argv);
-    msg::ServizioRegistrato messaggi;
-    msg::installa(&messaggi);
-    cartella::impostaProgramma(qEnvironmentVariable(kCartellaCopia));
-    QTextStream uscita(stdout);
-    if (!riservaCartellaProgramma()) {
-        uscita << "rifiutata\n" << messaggi.mostrati.size() << '\n'
-               << messaggi.ultimo().titolo << '\n' << messaggi.ultimo().testo;
-        return 1;
-    }
-    uscita << "avviata\n";
-    uscita.flush();
-    while (std::getchar() != EOF) {
-    }
-    return 0;
+    uid_t uid;
+    std::vector<gid_t> gruppi; // its own group (as uid) first
+};
+const Utente kSuperutente{0, {0}};
+const Utente kProprietario{4301, {4301, kGruppo}};
+const Utente kSocio{4302, {4302, kGruppo}};
+const Utente kLettore{4303, {4303}};
+
+const QString kTitoloInUso = QStringLiteral("Quorvale già in esecuzione");
+const QString kTitoloInservibile = QStringLiteral("Blocco della cartella non utilizzabile");
+const QString kTitoloSenzaBlocchi = QStringLiteral("Blocco della cartella non disponibile");
+
+QString testoInUso(const QString &cartella)
+{
+    return QStringLiteral("Quorvale è già in esecuzione sulla stessa cartella del programma, avviato da questo o da "
+                          "un altro utente.\r\n\r\nPer non danneggiare gli archivi non è possibile avviarne una "
+                          "seconda copia: utilizzare quella già aperta.\r\n\r\nLa copia aperta tiene bloccato il file ")
+           + cartella + QStringLiteral("/.quorvale.lock; il blocco cessa da sé quando viene chiusa.");
 }
 
-// Starts the other copy on a folder, as this user or as the ordinary user "nobody".
-void avviaAltraCopia(QProcess &p, const QString &cartella, bool altroUtente = false)
+QString testoInservibile(const QString &file)
+{
+    return QStringLiteral("Quorvale non può verificare che nessun'altra copia sia in esecuzione sulla stessa "
+                          "cartella del programma: questo utente non può usare né sostituire il file ")
+           + file
+           + QStringLiteral(".\r\n\r\nPer non danneggiare gli archivi il programma non viene avviato. Se nessuna "
+                            "copia di Quorvale è aperta su questa cartella, far eliminare quel file da chi ne ha il "
+                            "permesso (il suo proprietario, il proprietario della cartella o l'amministratore del "
+                            "sistema) e avviare di nuovo il programma.");
+}
+
+QString testoSenzaBlocchi(const QString &cartella)
+{
+    return QStringLiteral("Il file system della cartella del programma non consente di bloccare il file ") + cartella
+           + QStringLiteral("/.quorvale.lock: Quorvale non può impedire che un'altra copia, di questo o di un altro "
+                            "utente, venga avviata sulla stessa cartella.\r\n\r\nDue copie aperte insieme possono "
+                            "danneggiare gli archivi. Avviare ugualmente il programma? Rispondere Sì soltanto se si "
+                            "è certi che nessun'altra copia sarà aperta su questa cartella finché questa resta in "
+                            "uso.");
+}
+
+QByteArray nativo(const QString &percorso) { return QFile::encodeName(percorso); }
+
+// A message box of the real program, as the preloaded library wrote it.
+struct Box
+{
+    QString titolo, testo, pulsanti, predefinito;
+};
+
+QList<Box> boxes(const QByteArray &uscita)
+{
+    QList<Box> elenco;
+    for (const QString &r : QString::fromUtf8(uscita).split(QChar(0x1e), Qt::SkipEmptyParts)) {
+        const QStringList c = r.split(QChar(0x1f));
+        if (c.size() == 4)
+            elenco.append({c[0], c[1], c[2], c[3]});
+    }
+    return elenco;
+}
+
+// A folder the real program is started from: a copy of the executable (so
+// that tests may hand the folder's files to other users) and, unless told
+// otherwise, the password file, so that a start that gets in waits at the
+// sign-in window.
+void portaProgramma(const QString &cartella, bool password = true)
+{
+    const QString eseguibile = cartella + QStringLiteral("/quorvale");
+    QVERIFY(QFile::copy(QStringLiteral(QUORVALE_ESEGUIBILE), eseguibile));
+    QCOMPARE(::chmod(nativo(eseguibile).constData(), 0755), 0);
+    if (password)
+        QVERIFY(archiviopassword::scrivi(cartella + QLatin1Char('/') + archiviopassword::kFile,
+                                         QStringLiteral("BRAVISSIMOQUEL")));
+}
+
+// A home for the users the program is started as (what the toolkit keeps
+// there goes there, never into the folder under test).
+QString casa()
+{
+    static QTemporaryDir d;
+    ::chmod(nativo(d.path()).constData(), 01777);
+    return d.path();
+}
+
+// Starts the real program of a folder as a user (under this process's
+// file-creation mask, 022).
+void avvia(QProcess &p, const QString &cartella, const Utente &u, const QString &risposta = QString(),
+           bool senzaBlocchi = false)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kCartellaCopia), cartella);
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUORVALE_SONDA_AVVIO));
+    env.insert(QStringLiteral("HOME"), casa());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    // A sanitized program would refuse a library loaded ahead of its runtime.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0"));
+    if (!risposta.isEmpty())
+        env.insert(QStringLiteral("QUORVALE_SONDA_RISPOSTA"), risposta);
+    if (senzaBlocchi)
+        env.insert(QStringLiteral("QUORVALE_SONDA_SENZA_BLOCCHI"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
-    if (altroUtente) {
-        p.setChildProcessModifier([] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kNessuno) != 0 || ::setuid(kNessuno) != 0)
+    if (u.uid != ::geteuid()) {
+        const std::vector<gid_t> gruppi = u.gruppi;
+        const uid_t uid = u.uid;
+        p.setChildProcessModifier([gruppi, uid] {
+            if (::setgroups(gruppi.size(), gruppi.data()) != 0 || ::setgid(gruppi.front()) != 0
+                || ::setuid(uid) != 0)
                 ::_exit(99);
         });
     }
-    p.start(QCoreApplication::applicationFilePath(), QStringList());
+    p.start(cartella + QStringLiteral("/quorvale"), QStringList());
 }
 
-// The other copy, refused: its one message, and nothing else.
-void verificaRifiutata(QProcess &p)
+// Whether a process holds the write lock of the file at the lock's name.
+bool bloccoTenuto(const QString &cartella)
 {
-    p.closeWriteChannel(); // a copy that started after all ends at once
-    QVERIFY(p.waitForFinished(120000));
+    const int fd = ::open(nativo(cartella + QStringLiteral("/.quorvale.lock")).constData(), O_RDONLY | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct flock l = {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    const bool tenuto = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_WRLCK;
+    ::close(fd);
+    return tenuto;
+}
+
+// A start that got in: it holds the lock and waits at the sign-in window,
+// having said nothing.
+void verificaAvviato(QProcess &p, const QString &cartella)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(bloccoTenuto(cartella) || p.state() == QProcess::NotRunning, 60000);
+    QCOMPARE(p.state(), QProcess::Running);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString());
+}
+
+// A start that was refused: one message, and the program ended with 1.
+void verificaRifiutato(QProcess &p, const QString &titolo, const QString &testo,
+                       const QString &pulsanti = QStringLiteral("OK"))
+{
+    QVERIFY(p.state() == QProcess::NotRunning || p.waitForFinished(60000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
-             QStringLiteral("rifiutata\n1\n") + kTitolo + QLatin1Char('\n') + kTesto);
+    const QList<Box> b = boxes(p.readAllStandardOutput());
+    QCOMPARE(b.size(), 1);
+    QCOMPARE(b[0].titolo, titolo);
+    QCOMPARE(b[0].testo, QString(testo).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    QCOMPARE(b[0].pulsanti, pulsanti);
     QCOMPARE(p.exitCode(), 1);
 }
 
-// Every entry of the folder with its bytes.
-QMap<QString, QByteArray> contenuto(const Ambiente &a)
+void ferma(QProcess &p)
 {
-    QMap<QString, QByteArray> m;
-    for (const QString &v : a.voci())
-        m.insert(v, a.leggi(v));
-    return m;
+    p.kill();
+    p.waitForFinished(60000);
 }
+
+// Every entry of a folder but the program: its name, owner, group, mode,
+// file and bytes (a file replaced by another shows).
+QStringList istantanea(const QString &cartella)
+{
+    QStringList voci;
+    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        if (it.fileName() == QLatin1String("quorvale"))
+            continue;
+        struct stat st;
+        if (::lstat(nativo(p).constData(), &st) != 0)
+            continue;
+        QFile f(p);
+        f.open(QIODevice::ReadOnly);
+        voci << QStringLiteral("%1 %2:%3 %4 %5 %6")
+                    .arg(it.fileName())
+                    .arg(st.st_uid)
+                    .arg(st.st_gid)
+                    .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))
+                    .arg(st.st_ino)
+                    .arg(QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex()));
+    }
+    voci.sort();
+    return voci;
+}
+
+struct Stato
+{
+    uid_t uid;
+    gid_t gid;
+    mode_t modo;
+};
+
+Stato statoDi(const QString &percorso)
+{
+    struct stat st = {};
+    ::lstat(nativo(percorso).constData(), &st);
+    return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+void prepara(const QString &percorso, uid_t uid, gid_t gid, mode_t modo)
+{
+    QVERIFY(::chown(nativo(percorso).constData(), uid, gid) == 0);
+    QVERIFY(::chmod(nativo(percorso).constData(), modo) == 0);
+}
+
+// Makes a file as a user with the mask 022 would (what an earlier start made).
+void creaFile(const QString &percorso, uid_t uid, gid_t gid, mode_t modo)
+{
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    prepara(percorso, uid, gid, modo);
+}
+
+// Opens a file as a user would (the file-system ids only).
+int apriCome(const Utente &u, const QString &percorso, int modo)
+{
+    ::setfsgid(u.gruppi.front());
+    ::setfsuid(u.uid);
+    const int fd = ::open(nativo(percorso).constData(), modo | O_NOFOLLOW);
+    const int errore = errno;
+    ::setfsuid(0);
+    ::setfsgid(0);
+    errno = errore;
+    return fd;
+}
+
+// A folder shared by the owner and a second user through a group, not
+// setgid, with the program in it (only the superuser can make one).
+struct CartellaCondivisa
+{
+    QTemporaryDir dir;
+    QString cartella() const { return dir.path(); }
+    QString blocco() const { return dir.filePath(copiaunica::nomeFile()); }
+
+    void prepara(mode_t modo = 0770, bool password = true)
+    {
+        portaProgramma(cartella(), password);
+        ::prepara(cartella(), kProprietario.uid, kGruppo, modo);
+    }
+};
 
 FrmCedolarini *finestraCedolarini()
 {
@@ -106,6 +295,88 @@ FrmCedolarini *finestraCedolarini()
 QString posizione(QWidget *w) { return controllo<QLabel>(w, "lblPosizione")->text(); }
 void scrivi(QWidget *w, const char *nome, const QString &t) { controllo<QLineEdit>(w, nome)->setText(t); }
 
+// A racer: this program started again with the variable below naming a
+// folder. It says it is ready, waits at the start line (a read lock on the
+// file named by the second variable, which the test holds write-locked and
+// lets go when every racer waits: the system wakes them all at once), takes
+// the folder's lock, writes what it got (the number of the outcome), and
+// holds on until its input ends.
+const char *const kCartellaGara = "QUORVALE_PROVA_GARA";
+const char *const kPartenzaGara = "QUORVALE_PROVA_PARTENZA";
+
+int concorrente()
+{
+    const int partenza = ::open(qgetenv(kPartenzaGara).constData(), O_RDONLY | O_CLOEXEC);
+    if (partenza < 0 || ::write(1, "pronto\n", 7) != 7)
+        return 2;
+    struct flock l = {};
+    l.l_type = F_RDLCK;
+    l.l_whence = SEEK_SET;
+    if (::fcntl(partenza, F_OFD_SETLKW, &l) != 0)
+        return 2;
+    const copiaunica::Risultato r = copiaunica::riserva(qEnvironmentVariable(kCartellaGara));
+    const QByteArray esito = QByteArray::number(int(r.esito)) + '\n';
+    if (::write(1, esito.constData(), size_t(esito.size())) != esito.size())
+        return 2;
+    char c;
+    while (::read(0, &c, 1) > 0) {
+    }
+    return 0;
+}
+
+// The next line a racer writes (empty if it ends first).
+QByteArray riga(QProcess &p)
+{
+    while (!p.canReadLine() && p.waitForReadyRead(60000)) {
+    }
+    return p.readLine().trimmed();
+}
+
+// How many processes wait for a lock of a file.
+int inAttesa(const QString &percorso)
+{
+    struct stat st;
+    if (::stat(nativo(percorso).constData(), &st) != 0)
+        return -1;
+    QFile f(QStringLiteral("/proc/locks"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    // "n: -> OFDLCK ADVISORY READ -1 major:minor:inode 0 EOF"
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino)) + ' ';
+    int n = 0;
+    for (const QByteArray &riga : f.readAll().split('\n'))
+        if (riga.contains("->") && riga.contains(inode))
+            ++n;
+    return n;
+}
+
+void avviaConcorrente(QProcess &p, const QString &cartella, const QString &partenza, const Utente &u)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kCartellaGara), cartella);
+    env.insert(QString::fromLatin1(kPartenzaGara), partenza);
+    p.setProcessEnvironment(env);
+    const std::vector<gid_t> gruppi = u.gruppi;
+    const uid_t uid = u.uid;
+    p.setChildProcessModifier([gruppi, uid] {
+        if (::setgroups(gruppi.size(), gruppi.data()) != 0 || ::setgid(gruppi.front()) != 0 || ::setuid(uid) != 0)
+            ::_exit(99);
+    });
+    p.start(QCoreApplication::applicationFilePath(), QStringList());
+}
+
+// A helper's failure ends the test function at once.
+#define FERMATI_SE_FALLITO(chiamata)                                                                                  \
+    do {                                                                                                              \
+        chiamata;                                                                                                     \
+        if (QTest::currentTestFailed())                                                                               \
+            return;                                                                                                   \
+    } while (false)
+
+#define SOLO_SUPERUTENTE()                                                                                            \
+    if (::geteuid() != 0)                                                                                             \
+        QSKIP("other users can be taken only by the superuser");
+
 } // namespace
 
 class TestCopiaUnica : public QObject
@@ -116,6 +387,17 @@ private slots:
     void init() { ::umask(022); }
     void secondaCopiaRifiutata_data();
     void secondaCopiaRifiutata();
+    void dueUtenti_data();
+    void dueUtenti();
+    void bloccoLasciato_data();
+    void bloccoLasciato();
+    void lettoreNonTieneFuori();
+    void avviiContemporanei_data();
+    void avviiContemporanei();
+    void garaSerrata_data();
+    void garaSerrata();
+    void senzaBlocchi_data();
+    void senzaBlocchi();
     void bloccoDiUnaCopiaTerminata();
     void cartellaSoloLettura_data();
     void cartellaSoloLettura();
@@ -135,12 +417,13 @@ void TestCopiaUnica::secondaCopiaRifiutata_data()
 void TestCopiaUnica::secondaCopiaRifiutata()
 {
     QFETCH(bool, altroUtente);
-    if (altroUtente && ::geteuid() != 0)
-        QSKIP("another user can be taken only by the superuser");
+    if (altroUtente)
+        SOLO_SUPERUTENTE();
     Ambiente a;
     a.scrivi(kArchivio, archivioProva(3));
+    FERMATI_SE_FALLITO(portaProgramma(a.cartella()));
     if (altroUtente)
-        QCOMPARE(::chmod(QFile::encodeName(a.cartella()).constData(), 0777), 0);
+        QCOMPARE(::chmod(nativo(a.cartella()).constData(), 0777), 0);
 
     QVERIFY(riservaCartellaProgramma());
     QVERIFY(a.messaggi.mostrati.isEmpty());
@@ -148,12 +431,12 @@ void TestCopiaUnica::secondaCopiaRifiutata()
     clic(w, "cmdPrimo");
     clic(w, "cmdAvanti");
     scrivi(w, "txtEsecutore", QStringLiteral("MODIFICATO"));
-    const QMap<QString, QByteArray> prima = contenuto(a);
+    const QStringList prima = istantanea(a.cartella());
 
     QProcess seconda;
-    avviaAltraCopia(seconda, a.cartella(), altroUtente);
-    verificaRifiutata(seconda);
-    QCOMPARE(contenuto(a), prima);
+    avvia(seconda, a.cartella(), altroUtente ? kSocio : kSuperutente);
+    FERMATI_SE_FALLITO(verificaRifiutato(seconda, kTitoloInUso, testoInUso(a.cartella())));
+    QCOMPARE(istantanea(a.cartella()), prima);
 
     // The first copy: slip 2 saved, a new slip appended, slip 1 deleted.
     clic(w, "imgSalva");
@@ -181,33 +464,302 @@ void TestCopiaUnica::secondaCopiaRifiutata()
     QCOMPARE(a.leggi(kArchivio), salvata.codifica() + schedaProva(3) + nuova.codifica());
 }
 
+void TestCopiaUnica::dueUtenti_data()
+{
+    QTest::addColumn<bool>("prima_il_proprietario");
+    QTest::addColumn<int>("modoCartella");
+    QTest::addColumn<int>("modoBlocco");
+    QTest::newRow("cartella del gruppo, il proprietario per primo") << true << 0770 << 0660;
+    QTest::newRow("cartella del gruppo, l'altro utente per primo") << false << 0770 << 0660;
+    QTest::newRow("cartella di tutti, il proprietario per primo") << true << 0777 << 0666;
+    QTest::newRow("cartella di tutti, l'altro utente per primo") << false << 0777 << 0666;
+}
+
+// Two users who share a folder, each with the mask 022: whoever starts
+// second is refused, and once the first has ended, gets in on the same lock
+// file, which the first made for every user who may write the folder.
+void TestCopiaUnica::dueUtenti()
+{
+    QFETCH(bool, prima_il_proprietario);
+    QFETCH(int, modoCartella);
+    QFETCH(int, modoBlocco);
+    SOLO_SUPERUTENTE();
+    CartellaCondivisa c;
+    FERMATI_SE_FALLITO(c.prepara(mode_t(modoCartella)));
+    const Utente &primo = prima_il_proprietario ? kProprietario : kSocio;
+    const Utente &secondo = prima_il_proprietario ? kSocio : kProprietario;
+
+    QProcess p1;
+    avvia(p1, c.cartella(), primo);
+    FERMATI_SE_FALLITO(verificaAvviato(p1, c.cartella()));
+    const Stato s = statoDi(c.blocco());
+    QCOMPARE(s.uid, primo.uid);
+    QCOMPARE(s.gid, kGruppo);
+    QCOMPARE(int(s.modo), modoBlocco);
+    const QStringList prima = istantanea(c.cartella());
+
+    QProcess p2;
+    avvia(p2, c.cartella(), secondo);
+    FERMATI_SE_FALLITO(verificaRifiutato(p2, kTitoloInUso, testoInUso(c.cartella())));
+    QCOMPARE(istantanea(c.cartella()), prima);
+
+    ferma(p1);
+    QProcess p3;
+    avvia(p3, c.cartella(), secondo);
+    FERMATI_SE_FALLITO(verificaAvviato(p3, c.cartella()));
+    QCOMPARE(istantanea(c.cartella()), prima);
+    QProcess p4;
+    avvia(p4, c.cartella(), primo);
+    FERMATI_SE_FALLITO(verificaRifiutato(p4, kTitoloInUso, testoInUso(c.cartella())));
+    ferma(p3);
+}
+
+void TestCopiaUnica::bloccoLasciato_data()
+{
+    QTest::addColumn<uid_t>("proprietarioBlocco");
+    QTest::addColumn<int>("modoBlocco");
+    QTest::addColumn<int>("modoCartella");
+    QTest::addColumn<bool>("avviaIlProprietario");
+    QTest::addColumn<bool>("sostituibile");
+    // What earlier starts left: a file of the superuser or of one of the two
+    // users, made with the mask 022 or read-only; whoever may write the
+    // folder takes it over, and the other user is then kept out.
+    QTest::newRow("del superutente, 0644") << uid_t(0) << 0644 << 0770 << true << true;
+    QTest::newRow("del superutente, 0644, l'altro utente") << uid_t(0) << 0644 << 0770 << false << true;
+    QTest::newRow("dell'altro utente, 0644") << kSocio.uid << 0644 << 0770 << true << true;
+    QTest::newRow("del proprietario, 0644, l'altro utente") << kProprietario.uid << 0644 << 0770 << false << true;
+    QTest::newRow("del proprietario, sola lettura") << kProprietario.uid << 0444 << 0770 << true << true;
+    QTest::newRow("del proprietario, sola lettura, cartella di tutti")
+        << kProprietario.uid << 0444 << 0777 << false << true;
+    // One that cannot even be read, or that the folder's sticky bit keeps
+    // from being replaced: the start says which file to remove.
+    QTest::newRow("del superutente, 0600") << uid_t(0) << 0600 << 0770 << true << false;
+    QTest::newRow("del superutente, cartella con il bit sticky") << uid_t(0) << 0644 << 01770 << false << false;
+}
+
+void TestCopiaUnica::bloccoLasciato()
+{
+    QFETCH(uid_t, proprietarioBlocco);
+    QFETCH(int, modoBlocco);
+    QFETCH(int, modoCartella);
+    QFETCH(bool, avviaIlProprietario);
+    QFETCH(bool, sostituibile);
+    SOLO_SUPERUTENTE();
+    CartellaCondivisa c;
+    FERMATI_SE_FALLITO(c.prepara(mode_t(modoCartella)));
+    FERMATI_SE_FALLITO(creaFile(c.blocco(), proprietarioBlocco, proprietarioBlocco, mode_t(modoBlocco)));
+    const Utente &chi = avviaIlProprietario ? kProprietario : kSocio;
+    const Utente &altro = avviaIlProprietario ? kSocio : kProprietario;
+
+    if (!sostituibile) {
+        const QStringList prima = istantanea(c.cartella());
+        QProcess p;
+        avvia(p, c.cartella(), chi);
+        FERMATI_SE_FALLITO(verificaRifiutato(p, kTitoloInservibile, testoInservibile(c.blocco())));
+        QCOMPARE(istantanea(c.cartella()), prima);
+        // As the message says: the file removed, the next start gets in.
+        QVERIFY(QFile::remove(c.blocco()));
+    }
+    QProcess p1;
+    avvia(p1, c.cartella(), chi);
+    FERMATI_SE_FALLITO(verificaAvviato(p1, c.cartella()));
+    const Stato s = statoDi(c.blocco());
+    QCOMPARE(s.uid, chi.uid);
+    QCOMPARE(s.gid, kGruppo);
+    QCOMPARE(int(s.modo), (modoCartella & 07) == 07 ? 0666 : 0660);
+    QVERIFY(!QFileInfo::exists(c.cartella() + QLatin1Char('/') + copiaunica::nomeFileNuovo()));
+
+    QProcess p2;
+    avvia(p2, c.cartella(), altro);
+    FERMATI_SE_FALLITO(verificaRifiutato(p2, kTitoloInUso, testoInUso(c.cartella())));
+    ferma(p1);
+}
+
+// A user who may only read the folder, holding a read lock on a lock file
+// it could read (made with the mask 022), does not keep the owner out; and
+// the file the owner's start leaves it cannot open at all.
+void TestCopiaUnica::lettoreNonTieneFuori()
+{
+    SOLO_SUPERUTENTE();
+    CartellaCondivisa c;
+    FERMATI_SE_FALLITO(c.prepara(0755));
+    FERMATI_SE_FALLITO(creaFile(c.blocco(), kProprietario.uid, kProprietario.uid, 0644));
+    const int fd = apriCome(kLettore, c.blocco(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    struct flock l = {};
+    l.l_type = F_RDLCK;
+    l.l_whence = SEEK_SET;
+    QCOMPARE(::fcntl(fd, F_OFD_SETLK, &l), 0);
+
+    QProcess p;
+    avvia(p, c.cartella(), kProprietario);
+    FERMATI_SE_FALLITO(verificaAvviato(p, c.cartella()));
+    QCOMPARE(int(statoDi(c.blocco()).modo), 0600);
+    QCOMPARE(apriCome(kLettore, c.blocco(), O_RDONLY), -1);
+    QCOMPARE(errno, EACCES);
+    ::close(fd);
+    ferma(p);
+}
+
+void TestCopiaUnica::avviiContemporanei_data()
+{
+    QTest::addColumn<bool>("bloccoInadatto");
+    QTest::newRow("cartella nuova") << false;
+    QTest::newRow("blocco da sostituire") << true;
+}
+
+// Two users start at the same instant, again and again: exactly one gets in.
+void TestCopiaUnica::avviiContemporanei()
+{
+    QFETCH(bool, bloccoInadatto);
+    SOLO_SUPERUTENTE();
+    CartellaCondivisa c;
+    FERMATI_SE_FALLITO(c.prepara());
+    for (int volta = 0; volta < 10; ++volta) {
+        QFile::remove(c.blocco());
+        if (bloccoInadatto)
+            FERMATI_SE_FALLITO(creaFile(c.blocco(), kProprietario.uid, kProprietario.uid, 0644));
+        QProcess a, b;
+        avvia(a, c.cartella(), kProprietario);
+        avvia(b, c.cartella(), kSocio);
+        QTRY_VERIFY_WITH_TIMEOUT(a.state() == QProcess::NotRunning || b.state() == QProcess::NotRunning, 60000);
+        QProcess &rifiutato = a.state() == QProcess::NotRunning ? a : b;
+        QProcess &avviato = &rifiutato == &a ? b : a;
+        FERMATI_SE_FALLITO(verificaRifiutato(rifiutato, kTitoloInUso, testoInUso(c.cartella())));
+        FERMATI_SE_FALLITO(verificaAvviato(avviato, c.cartella()));
+        ferma(avviato);
+    }
+}
+
+void TestCopiaUnica::garaSerrata_data()
+{
+    QTest::addColumn<int>("modoBlocco");
+    QTest::addColumn<gid_t>("gruppoBlocco");
+    QTest::newRow("cartella nuova") << 0 << gid_t(0);
+    // Left with the mask 022: it gives the group and others of the owner's
+    // own group a reading, no one else a writing.
+    QTest::newRow("blocco da sostituire") << 0644 << kProprietario.gruppi.front();
+    // The same with the folder's group: right for the owner (it gives
+    // nothing to those who may not write the folder), to be replaced by the
+    // others, who cannot write it.
+    QTest::newRow("blocco del proprietario, da sostituire per gli altri") << 0644 << kGruppo;
+}
+
+// The same, closer: six starts of three users, each waiting at the lock's
+// door, let go within microseconds of each other, many times over, on a
+// fresh folder and on one where the lock file must be replaced first.
+void TestCopiaUnica::garaSerrata()
+{
+    QFETCH(int, modoBlocco);
+    QFETCH(gid_t, gruppoBlocco);
+    SOLO_SUPERUTENTE();
+    CartellaCondivisa c;
+    FERMATI_SE_FALLITO(c.prepara(0777));
+    const Utente altro{4304, {4304}};
+    const Utente *utenti[] = {&kProprietario, &kSocio, &altro};
+    const QString partenza = casa() + QStringLiteral("/partenza");
+    for (int volta = 0; volta < 15; ++volta) {
+        QFile::remove(c.blocco());
+        if (modoBlocco != 0)
+            FERMATI_SE_FALLITO(creaFile(c.blocco(), kProprietario.uid, gruppoBlocco, mode_t(modoBlocco)));
+        QFile::remove(partenza);
+        FERMATI_SE_FALLITO(creaFile(partenza, 0, 0, 0644));
+        const int linea = ::open(nativo(partenza).constData(), O_RDWR | O_CLOEXEC);
+        struct flock l = {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        QCOMPARE(::fcntl(linea, F_OFD_SETLK, &l), 0);
+        std::vector<std::unique_ptr<QProcess>> gara;
+        for (int i = 0; i < 6; ++i) {
+            gara.push_back(std::make_unique<QProcess>());
+            avviaConcorrente(*gara.back(), c.cartella(), partenza, *utenti[i % 3]);
+        }
+        for (auto &p : gara)
+            QCOMPARE(riga(*p), QByteArray("pronto"));
+        // Every racer waits at the line: off they go.
+        QDeadlineTimer scadenza(60000);
+        while (inAttesa(partenza) < 6 && !scadenza.hasExpired())
+            QThread::usleep(500);
+        QCOMPARE(inAttesa(partenza), 6);
+        ::close(linea);
+        QStringList esiti;
+        for (auto &p : gara)
+            esiti << QString::fromLatin1(riga(*p));
+        esiti.sort();
+        const QString riservata = QString::number(int(copiaunica::Esito::Riservata));
+        const QString inUso = QString::number(int(copiaunica::Esito::InUso));
+        QCOMPARE(esiti, QStringList({riservata, inUso, inUso, inUso, inUso, inUso}));
+        QVERIFY(bloccoTenuto(c.cartella()));
+        QVERIFY(!QFileInfo::exists(c.cartella() + QLatin1Char('/') + copiaunica::nomeFileNuovo()));
+        for (auto &p : gara)
+            p->closeWriteChannel();
+        for (auto &p : gara)
+            QVERIFY(p->waitForFinished(60000));
+    }
+}
+
+void TestCopiaUnica::senzaBlocchi_data()
+{
+    QTest::addColumn<QString>("risposta");
+    QTest::newRow("risposta predefinita") << QString();
+    QTest::newRow("Sì") << QStringLiteral("Sì");
+}
+
+// A file system without locks: one question, No by default; refused, the
+// program ends touching nothing; accepted, it goes on (here to the message
+// of a folder without its password file), leaving no lock file either.
+void TestCopiaUnica::senzaBlocchi()
+{
+    QFETCH(QString, risposta);
+    QTemporaryDir d;
+    FERMATI_SE_FALLITO(portaProgramma(d.path(), false));
+    const QStringList prima = istantanea(d.path());
+
+    QProcess p;
+    avvia(p, d.path(), kSuperutente, risposta, true);
+    QVERIFY(p.waitForFinished(60000));
+    const QList<Box> b = boxes(p.readAllStandardOutput());
+    QVERIFY(!b.isEmpty());
+    QCOMPARE(b[0].titolo, kTitoloSenzaBlocchi);
+    QCOMPARE(b[0].testo, testoSenzaBlocchi(d.path()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    QCOMPARE(b[0].pulsanti, QStringLiteral("Sì/No"));
+    QCOMPARE(b[0].predefinito, QStringLiteral("No"));
+    if (risposta.isEmpty()) {
+        QCOMPARE(b.size(), 1);
+        QCOMPARE(p.exitCode(), 1);
+    } else {
+        QCOMPARE(b.size(), 2);
+        QCOMPARE(b[1].titolo, QStringLiteral("Programma non installato correttamente"));
+    }
+    QCOMPARE(istantanea(d.path()), prima);
+}
+
 // A copy that was killed leaves its lock behind as a file, not as a lock:
 // the next start takes it.
 void TestCopiaUnica::bloccoDiUnaCopiaTerminata()
 {
     Ambiente a;
+    FERMATI_SE_FALLITO(portaProgramma(a.cartella()));
     QProcess prima;
-    avviaAltraCopia(prima, a.cartella());
-    QTRY_VERIFY_WITH_TIMEOUT(prima.canReadLine(), 120000);
-    QCOMPARE(prima.readLine(), QByteArray("avviata\n"));
+    avvia(prima, a.cartella(), kSuperutente);
+    FERMATI_SE_FALLITO(verificaAvviato(prima, a.cartella()));
 
     // While it runs, this start is the second copy.
     QVERIFY(!riservaCartellaProgramma());
     QCOMPARE(a.messaggi.mostrati.size(), 1);
-    QCOMPARE(a.messaggi.ultimo().titolo, kTitolo);
-    QCOMPARE(a.messaggi.ultimo().testo, kTesto);
+    QCOMPARE(a.messaggi.ultimo().titolo, kTitoloInUso);
+    QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella()));
     QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Esclamazione);
 
-    prima.kill();
-    QVERIFY(prima.waitForFinished(120000));
+    ferma(prima);
     QVERIFY(QFileInfo::exists(a.percorso(copiaunica::nomeFile())));
     QVERIFY(riservaCartellaProgramma());
     QCOMPARE(a.messaggi.mostrati.size(), 1);
 
     // And now the copy started after is the one refused.
     QProcess dopo;
-    avviaAltraCopia(dopo, a.cartella());
-    verificaRifiutata(dopo);
+    avvia(dopo, a.cartella(), kSuperutente);
+    FERMATI_SE_FALLITO(verificaRifiutato(dopo, kTitoloInUso, testoInUso(a.cartella())));
 }
 
 void TestCopiaUnica::cartellaSoloLettura_data()
@@ -219,7 +771,7 @@ void TestCopiaUnica::cartellaSoloLettura_data()
 }
 
 // A folder the user may only read starts and browses as it always did,
-// unless a copy that may write it runs.
+// unless a copy that may write it runs where this user can see its lock.
 void TestCopiaUnica::cartellaSoloLettura()
 {
     QFETCH(QString, blocco);
@@ -230,22 +782,22 @@ void TestCopiaUnica::cartellaSoloLettura()
     if (blocco == QLatin1String("lasciato")) {
         a.scrivi(copiaunica::nomeFile(), QByteArray());
     } else if (blocco == QLatin1String("tenuto")) {
-        avviaAltraCopia(altra, a.cartella());
-        QTRY_VERIFY_WITH_TIMEOUT(altra.canReadLine(), 120000);
-        QCOMPARE(altra.readLine(), QByteArray("avviata\n"));
+        FERMATI_SE_FALLITO(portaProgramma(a.cartella()));
+        avvia(altra, a.cartella(), kSuperutente);
+        FERMATI_SE_FALLITO(verificaAvviato(altra, a.cartella()));
     }
     for (const QString &v : a.voci())
         QVERIFY(QFile::setPermissions(a.percorso(v), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     QVERIFY(QFile::setPermissions(a.cartella(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const QStringList voci = a.voci();
-    const QMap<QString, QByteArray> prima = contenuto(a);
     UtenteComune utente({a.cartella()});
     QVERIFY(utente.attivo());
+    const QStringList prima = istantanea(a.cartella());
 
     if (blocco == QLatin1String("tenuto")) {
         QVERIFY(!riservaCartellaProgramma());
-        QCOMPARE(a.messaggi.ultimo().testo, kTesto);
-        QCOMPARE(contenuto(a), prima);
+        QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella()));
+        QCOMPARE(istantanea(a.cartella()), prima);
+        ferma(altra);
         return;
     }
     QVERIFY(riservaCartellaProgramma());
@@ -258,8 +810,7 @@ void TestCopiaUnica::cartellaSoloLettura()
     clic(w, "cmdIndietro");
     QCOMPARE(controllo<QLineEdit>(w, "txtCC")->text(), QStringLiteral("102"));
     QVERIFY(a.messaggi.mostrati.isEmpty());
-    QCOMPARE(a.voci(), voci);
-    QCOMPARE(contenuto(a), prima);
+    QCOMPARE(istantanea(a.cartella()), prima);
 }
 
 void TestCopiaUnica::collegamentoAlPostoDelBlocco_data()
@@ -270,7 +821,8 @@ void TestCopiaUnica::collegamentoAlPostoDelBlocco_data()
 }
 
 // A link planted at the lock's name is never followed: the file it names
-// is neither made nor opened, and the program starts as without the lock.
+// is neither made nor opened; the link, which no copy can hold, is replaced
+// by a lock file, and the start holds it.
 void TestCopiaUnica::collegamentoAlPostoDelBlocco()
 {
     QFETCH(bool, esistente);
@@ -288,22 +840,21 @@ void TestCopiaUnica::collegamentoAlPostoDelBlocco()
 
     QVERIFY(riservaCartellaProgramma());
     QVERIFY(a.messaggi.mostrati.isEmpty());
-    QVERIFY(QFileInfo(a.percorso(copiaunica::nomeFile())).isSymLink());
+    QVERIFY(!QFileInfo(a.percorso(copiaunica::nomeFile())).isSymLink());
+    QVERIFY(bloccoTenuto(a.cartella()));
     QCOMPARE(QFileInfo::exists(bersaglio), esistente);
     if (esistente) {
         QFile f(bersaglio);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("dati altrui"));
-        struct stat st;
-        QCOMPARE(::stat(QFile::encodeName(bersaglio).constData(), &st), 0);
-        QCOMPARE(st.st_mode & 07777, mode_t(0600));
+        QCOMPARE(int(statoDi(bersaglio).modo), 0600);
     }
 }
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsSet(kCartellaCopia))
-        return altraCopia(argc, argv);
+    if (qEnvironmentVariableIsSet(kCartellaGara))
+        return concorrente();
     QApplication app(argc, argv);
     TestCopiaUnica prova;
     QTEST_SET_MAIN_SOURCE_PATH
