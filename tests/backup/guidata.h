@@ -153,6 +153,28 @@ private:
     QElapsedTimer m_tempo;
 };
 
+// The year archive's wizard driven through as a user does: backup or restore
+// chosen on the first page, then the file ("Seleziona", answered by the
+// chooser double the caller filled) and "Effettua"; the last page is left
+// when it stays up. True when every step came.
+inline bool guidaAnno(bool ripristino)
+{
+    Copione copione;
+    copione.poi(QStringLiteral("frmBakFatt00"), [&](QWidget *w) {
+               scegli(w, ripristino ? "optRipDDT" : "optBakDDT");
+               clic(w, "cmdAvanti");
+           })
+        .poi(ripristino ? QStringLiteral("frmRipFatt01") : QStringLiteral("frmBakFatt01"), [&](QWidget *w) {
+            clic(w, "cmdSelect");
+            clic(w, "cmdEffettua");
+            if (w->isVisible())
+                clic(w, "cmdEsci");
+        });
+    copione.avvia();
+    paginaInizio(backup::Archivio::Anno)->mostraModale();
+    return copione.finito();
+}
+
 // Stand-in for a registry card editor beneath its wizard: its text boxes,
 // the record number and one button enabled by a box.
 class EditorFinto : public Finestra

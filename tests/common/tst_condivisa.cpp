@@ -173,20 +173,7 @@ bool esegui(Riscrittura r, Ambiente &a, const QString &copia)
         frmSelezione()->mostra();
         a.scelte.percorsi = {copia};
         a.messaggi.accoda(msg::Risposta::Si); // replace the archive in use
-        Copione copione;
-        copione.poi(QStringLiteral("frmBakFatt00"), [](QWidget *w) {
-                   scegli(w, "optRipDDT");
-                   clic(w, "cmdAvanti");
-               })
-            .poi(QStringLiteral("frmRipFatt01"), [&](QWidget *w) {
-                clic(w, "cmdSelect");
-                clic(w, "cmdEffettua");
-                if (w->isVisible())
-                    clic(w, "cmdEsci");
-            });
-        copione.avvia();
-        paginaInizio(backup::Archivio::Anno)->mostraModale();
-        return copione.finito() && a.messaggi.ultimo().titolo == QLatin1String("Ripristino terminato");
+        return guidaAnno(true) && a.messaggi.ultimo().titolo == QLatin1String("Ripristino terminato");
     }
     case Riscrittura::Impostazioni:
         return margini::scrivi(margini::kSezione, margini::kSinistro, QStringLiteral("+2,5"));

@@ -149,20 +149,7 @@ void esegui(Riscrittura riscrittura, Ambiente &a, const QString &copia, const QS
         frmSelezione()->txtAnno->setText(QStringLiteral("2009"));
         frmSelezione()->mostra();
         a.scelte.percorsi = {copia};
-        Copione copione;
-        copione.poi(QStringLiteral("frmBakFatt00"), [](QWidget *w) {
-                   scegli(w, "optRipDDT");
-                   clic(w, "cmdAvanti");
-               })
-            .poi(QStringLiteral("frmRipFatt01"), [&](QWidget *w) {
-                clic(w, "cmdSelect");
-                clic(w, "cmdEffettua");
-                if (w->isVisible())
-                    clic(w, "cmdEsci");
-            });
-        copione.avvia();
-        paginaInizio(backup::Archivio::Anno)->mostraModale();
-        QVERIFY(copione.finito());
+        QVERIFY(guidaAnno(true));
         *riuscita = a.messaggi.ultimo().titolo == QLatin1String("Ripristino terminato");
         if (!*riuscita)
             QCOMPARE(a.messaggi.ultimo().testo,

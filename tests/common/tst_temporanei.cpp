@@ -332,20 +332,7 @@ void TestTemporanei::backupERipristino()
     frmSelezione()->mostra();
     a.scelte.percorsi = {ripristino ? copia : copie.path()};
     a.messaggi.accoda(msg::Risposta::Si); // replace what is there
-    Copione copione;
-    copione.poi(QStringLiteral("frmBakFatt00"), [&](QWidget *w) {
-               scegli(w, ripristino ? "optRipDDT" : "optBakDDT");
-               clic(w, "cmdAvanti");
-           })
-        .poi(ripristino ? QStringLiteral("frmRipFatt01") : QStringLiteral("frmBakFatt01"), [&](QWidget *w) {
-            clic(w, "cmdSelect");
-            clic(w, "cmdEffettua");
-            if (w->isVisible())
-                clic(w, "cmdEsci");
-        });
-    copione.avvia();
-    paginaInizio(backup::Archivio::Anno)->mostraModale();
-    QVERIFY(copione.finito());
+    QVERIFY(guidaAnno(ripristino));
     QCOMPARE(a.messaggi.ultimo().titolo,
              ripristino ? QStringLiteral("Ripristino terminato") : QStringLiteral("Salvataggio terminato"));
     QCOMPARE(voci(cartella), senza(prima, rimasti));
