@@ -49,17 +49,6 @@ mode_t mascheraCreazione()
     return 077; // unknown: private
 }
 
-// A lock on the whole file.
-struct flock tuttoIlFile(short tipo)
-{
-    struct flock l = {};
-    l.l_type = tipo;
-    l.l_whence = SEEK_SET;
-    l.l_start = 0;
-    l.l_len = 0;
-    return l;
-}
-
 // The descriptors that hold the locks of this process's temporary files,
 // by the files' paths.
 QHash<QString, int> g_blocchi;
@@ -368,6 +357,16 @@ bool scriviTutto(const QString &destinazione, const QByteArray &dati, QString *e
     if (!rinomina(tmp, percorso))
         return fallito(QStringLiteral("rinomina"));
     return true;
+}
+
+struct flock tuttoIlFile(short tipo)
+{
+    struct flock l = {};
+    l.l_type = tipo;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 0;
+    return l;
 }
 
 } // namespace filesicuro

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <fcntl.h>
+
 #include <functional>
 
 // Checked file writing. A whole-file rewrite goes to a new temporary file in
@@ -81,6 +83,9 @@ void scarta(const QString &temporaneo);
 // give no locks. A file that cannot be looked at, locked or removed by this
 // user is left as it is. The number of files removed.
 int rimuoviRimasti(const QString &cartella, const std::function<bool(const QString &)> &nomeRiscritto);
+
+// A lock (F_RDLCK or F_WRLCK) on the whole file, from its first byte.
+struct flock tuttoIlFile(short tipo);
 
 // Checked steps on an open file, each consulting the seam.
 bool apri(QFile &f, QIODevice::OpenMode modo);

@@ -1,5 +1,7 @@
 #include "platform/copiaunica.h"
 
+#include "common/safefile.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -35,17 +37,6 @@ constexpr int kGiri = 20;
 constexpr auto kPausa = std::chrono::milliseconds(10);
 constexpr int kPause = 300;
 
-// The whole file, from its first byte.
-struct flock tuttoIlFile(short tipo)
-{
-    struct flock l = {};
-    l.l_type = tipo;
-    l.l_whence = SEEK_SET;
-    l.l_start = 0;
-    l.l_len = 0;
-    return l;
-}
-
 // What the system answers when the file system gives no locks (EINVAL:
 // a kernel or file system without locks of open files).
 bool senzaBlocchi(int numeroErrore)
@@ -56,7 +47,7 @@ bool senzaBlocchi(int numeroErrore)
 // The lock of the open file: 0, or the errno.
 int blocca(int fd, short tipo)
 {
-    struct flock l = tuttoIlFile(tipo);
+    struct flock l = filesicuro::tuttoIlFile(tipo);
     return ::fcntl(fd, F_OFD_SETLK, &l) == 0 ? 0 : errno;
 }
 
@@ -177,7 +168,7 @@ Passo diretto(const Cartella &c)
     }
     // Who holds it: a copy holds a write lock; a read lock alone is not a
     // copy (a replacement under way, or a process that may read the file).
-    struct flock l = tuttoIlFile(F_WRLCK);
+    struct flock l = filesicuro::tuttoIlFile(F_WRLCK);
     const bool letto = ::fcntl(fd, F_OFD_GETLK, &l) == 0;
     const int erroreLettura = errno;
     ::close(fd);
@@ -325,7 +316,7 @@ Esito guarda(const Cartella &c)
     if (fd < 0)
         return Esito::SoloLettura;
     struct stat st;
-    struct flock l = tuttoIlFile(F_RDLCK);
+    struct flock l = filesicuro::tuttoIlFile(F_RDLCK);
     const bool tenuta = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &l) == 0
                         && l.l_type != F_UNLCK;
     ::close(fd);

@@ -163,20 +163,7 @@ void esegui(Riscrittura riscrittura, Ambiente &a, const QString &copia, const QS
         frmSelezione()->txtAnno->setText(QStringLiteral("2009"));
         frmSelezione()->mostra();
         a.scelte.percorsi = {cartellaCopie};
-        Copione copione;
-        copione.poi(QStringLiteral("frmBakFatt00"), [](QWidget *w) {
-                   scegli(w, "optBakDDT");
-                   clic(w, "cmdAvanti");
-               })
-            .poi(QStringLiteral("frmBakFatt01"), [&](QWidget *w) {
-                clic(w, "cmdSelect");
-                clic(w, "cmdEffettua");
-                if (w->isVisible())
-                    clic(w, "cmdEsci");
-            });
-        copione.avvia();
-        paginaInizio(backup::Archivio::Anno)->mostraModale();
-        QVERIFY(copione.finito());
+        QVERIFY(guidaAnno(false));
         *riuscita = a.messaggi.ultimo().titolo == QLatin1String("Salvataggio terminato");
         *dopo = a.leggi(QStringLiteral("2009.ccp"));
         break;
