@@ -234,17 +234,9 @@ bool FileSchede::elimina(qint64 n)
     const QString reale = filesicuro::percorsoReale(m_percorso);
     if (reale.isEmpty())
         return false;
-    QFile copia;
-    QString temporaneo;
-    auto fallito = [&] {
-        if (copia.isOpen())
-            copia.close();
-        if (!temporaneo.isEmpty())
-            filesicuro::scarta(temporaneo);
+    filesicuro::FileTemporaneo copia;
+    if (!copia.crea(reale))
         return false;
-    };
-    if (!filesicuro::creaTemporaneo(reale, copia, &temporaneo))
-        return fallito();
 
     // The whole records before and after n, copied in blocks.
     const qint64 perBlocco = qMax<qint64>(1, (1 << 20) / m_lunghezza);
@@ -253,19 +245,17 @@ bool FileSchede::elimina(qint64 n)
             QByteArray blocco;
             if (!leggiBlocco(i, qMin(perBlocco, a - i + 1), &blocco))
                 return false;
-            if (!filesicuro::scrivi(copia, blocco))
+            if (!filesicuro::scrivi(copia.file(), blocco))
                 return false;
         }
         return true;
     };
     if (!copiaTratto(1, n - 1) || !copiaTratto(n + 1, conteggio))
-        return fallito();
-    if (!filesicuro::chiudi(copia))
-        return fallito();
+        return false;
+    if (!filesicuro::chiudi(copia.file()))
+        return false;
     m_file.close();
-    if (!filesicuro::rinomina(temporaneo, reale))
-        return fallito();
-    return true;
+    return copia.metti(reale);
 }
 
 } // namespace schede

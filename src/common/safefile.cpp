@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QRandomGenerator>
 
+#include <acl/libacl.h>
+#include <sys/acl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,60 +35,52 @@ QString parteCasuale()
     return parte;
 }
 
-// The user's file-creation mask, read without changing it.
-mode_t mascheraCreazione()
+// The canonical path of the folder where writes are refused, if any.
+QString g_vietata;
+
+const QString &prefissoTemporanei()
 {
-    QFile stato(QStringLiteral("/proc/self/status"));
-    if (stato.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &riga : stato.readAll().split('\n')) {
-            if (!riga.startsWith("Umask:"))
-                continue;
-            bool ok = false;
-            const uint maschera = riga.mid(6).trimmed().toUInt(&ok, 8);
-            if (ok)
-                return mode_t(maschera & 0777);
-        }
-    }
-    return 077; // unknown: private
+    static const QString p = QStringLiteral(".quorvale-temp.");
+    return p;
 }
 
-// The descriptors that hold the locks of this process's temporary files,
-// by the files' paths.
-QHash<QString, int> g_blocchi;
+QByteArray nativo(const QString &percorso)
+{
+    return QFile::encodeName(percorso);
+}
 
-// Locks a new temporary file for as long as it is being written. The lock
-// belongs to the open file, which a second descriptor keeps open after the
-// file itself is closed, until the rename. Where the file system gives no
-// locks there is none: the clean-up then goes by the file's age alone.
-void blocca(int fd, const QString &nome)
+// Locks a new temporary file for as long as it is being written. Where the
+// file system gives no locks there is none: the clean-up then goes by the
+// file's age alone.
+void bloccaTemporaneo(int fd)
 {
     struct flock l = tuttoIlFile(F_WRLCK);
-    if (::fcntl(fd, F_OFD_SETLK, &l) != 0)
-        return;
-    const int tiene = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (tiene >= 0)
-        g_blocchi.insert(nome, tiene);
+    ::fcntl(fd, F_OFD_SETLK, &l);
 }
 
-void sblocca(const QString &nome)
+// An ACL, freed with its holder.
+struct Acl
 {
-    const auto it = g_blocchi.find(nome);
-    if (it == g_blocchi.end())
-        return;
-    const int numeroErrore = errno;
-    ::close(*it);
-    g_blocchi.erase(it);
-    errno = numeroErrore;
-}
+    acl_t a = nullptr;
+    explicit Acl(acl_t x) : a(x) {}
+    ~Acl()
+    {
+        if (a)
+            acl_free(a);
+    }
+    Acl(const Acl &) = delete;
+    Acl &operator=(const Acl &) = delete;
+};
 
 // Gives the new file fd what the file at percorso has, for everyone who
 // shares its folder: owner (where allowed), group, then the permission
-// bits, since a change of owner or group may clear the special ones.
+// bits, since a change of owner or group may clear the special ones, and
+// last the ACL, which sets the bits it covers to what they were.
 bool comeIlVecchio(int fd, const QString &percorso)
 {
     struct stat vecchio;
-    if (::stat(QFile::encodeName(percorso).constData(), &vecchio) != 0)
-        return ::fchmod(fd, 0666 & ~mascheraCreazione()) == 0;
+    if (::stat(nativo(percorso).constData(), &vecchio) != 0)
+        return false;
     struct stat nuovo;
     if (::fstat(fd, &nuovo) != 0)
         return false;
@@ -108,7 +103,13 @@ bool comeIlVecchio(int fd, const QString &percorso)
         }
         modo &= ~mode_t(S_ISGID);
     }
-    return ::fchmod(fd, modo) == 0;
+    if (::fchmod(fd, modo) != 0)
+        return false;
+    // Entries beyond the permission bits (a colleague given access by name).
+    const Acl acl(acl_get_file(nativo(percorso).constData(), ACL_TYPE_ACCESS));
+    if (!acl.a || acl_equiv_mode(acl.a, nullptr) == 0)
+        return true;
+    return acl_set_fd(fd, acl.a) == 0;
 }
 
 // Whether a file's last change is within the last ten minutes (either way:
@@ -124,12 +125,13 @@ bool stessoFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Whether nome is one that creaTemporaneo makes for a file that
-// nomeRiscritto accepts: "." + that name + "." + six letters and digits.
-bool nomeTemporaneo(const QString &nome, const std::function<bool(const QString &)> &nomeRiscritto)
+// Whether nome is one that FileTemporaneo makes for a file that
+// nomeRiscritto accepts: the prefix, that name, "." and six letters and digits.
+bool eTemporaneo(const QString &nome, const std::function<bool(const QString &)> &nomeRiscritto)
 {
     constexpr int kCasuali = 6;
-    if (nome.size() < kCasuali + 3 || nome.front() != QLatin1Char('.')
+    const QString &prefisso = prefissoTemporanei();
+    if (!nome.startsWith(prefisso) || nome.size() < prefisso.size() + kCasuali + 2
         || nome.at(nome.size() - kCasuali - 1) != QLatin1Char('.'))
         return false;
     for (int i = nome.size() - kCasuali; i < nome.size(); ++i) {
@@ -137,7 +139,7 @@ bool nomeTemporaneo(const QString &nome, const std::function<bool(const QString 
         if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')))
             return false;
     }
-    return nomeRiscritto(nome.mid(1, nome.size() - kCasuali - 2));
+    return nomeRiscritto(nome.mid(prefisso.size(), nome.size() - prefisso.size() - kCasuali - 1));
 }
 
 // Removes the temporary file at percorso when it is a plain file nobody is
@@ -182,37 +184,6 @@ void azzeraGuasti()
 
 void fissaNomiTemporanei(const QStringList &parti) { g_nomiFissati = parti; }
 
-bool creaTemporaneo(const QString &percorso, QFile &f, QString *temporaneo)
-{
-    if (guasto(Passo::Apertura))
-        return false;
-    const QFileInfo fi(percorso);
-    const QString inizio = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.');
-    // Enough tries that only a folder where nothing can be created fails.
-    for (int tentativo = 0; tentativo < 100; ++tentativo) {
-        const QString nome = inizio + parteCasuale();
-        const int fd = ::open(QFile::encodeName(nome).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        blocca(fd, nome);
-        if (!comeIlVecchio(fd, percorso) || !f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-            const int numeroErrore = errno;
-            ::close(fd);
-            scarta(nome);
-            errno = numeroErrore ? numeroErrore : EIO;
-            return false;
-        }
-        *temporaneo = nome;
-        return true;
-    }
-    errno = EEXIST;
-    return false;
-}
-
 bool guasto(Passo passo)
 {
     auto it = g_guasti.find(static_cast<int>(passo));
@@ -227,11 +198,240 @@ bool guasto(Passo passo)
     return false;
 }
 
+mode_t mascheraCreazione()
+{
+    QFile stato(QStringLiteral("/proc/self/status"));
+    if (stato.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &riga : stato.readAll().split('\n')) {
+            if (!riga.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint maschera = riga.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return mode_t(maschera & 0777);
+        }
+    }
+    return 077; // unknown: private
+}
+
+mode_t modoNuovo(uid_t proprietarioCartella, gid_t gruppoCartella, mode_t modoCartella, uid_t proprietario,
+                 gid_t gruppo, Uso uso, mode_t maschera)
+{
+    // Writing in a folder takes both its write and its search bit.
+    const bool scriveIlProprietario = (modoCartella & 0300) == 0300;
+    const bool scriveIlGruppo = (modoCartella & 0030) == 0030;
+    const bool scrivonoTutti = (modoCartella & 0003) == 0003;
+    mode_t modo = 0;
+    // The file's owner made it, so may write the folder (unless it is the
+    // folder's owner, who has its own bits).
+    if (proprietario != proprietarioCartella || scriveIlProprietario)
+        modo |= 0600;
+    if ((scriveIlGruppo && gruppo == gruppoCartella) || scrivonoTutti)
+        modo |= 0060;
+    if (scrivonoTutti)
+        modo |= 0006;
+    if (uso == Uso::Dati)
+        modo |= 0666 & ~maschera;
+    return modo;
+}
+
+bool aclPredefinita(const QString &cartella)
+{
+    const Acl acl(acl_get_file(nativo(cartella).constData(), ACL_TYPE_DEFAULT));
+    return acl.a && acl_entries(acl.a) > 0;
+}
+
+bool preparaNuovo(int fd, const QString &cartella, Uso uso)
+{
+    struct stat c;
+    struct stat f;
+    if (::stat(nativo(cartella).constData(), &c) != 0 || ::fstat(fd, &f) != 0)
+        return false;
+    // The superuser's file goes to the folder's owner, who can then use it.
+    if (::geteuid() == 0 && f.st_uid != c.st_uid && (c.st_mode & 0300) == 0300
+        && ::fchown(fd, c.st_uid, c.st_gid) == 0) {
+        f.st_uid = c.st_uid;
+        f.st_gid = c.st_gid;
+    }
+    if (f.st_gid != c.st_gid && ::fchown(fd, uid_t(-1), c.st_gid) == 0)
+        f.st_gid = c.st_gid;
+    if (aclPredefinita(cartella))
+        return true;
+    return ::fchmod(fd, modoNuovo(c.st_uid, c.st_gid, c.st_mode, f.st_uid, f.st_gid, uso, mascheraCreazione())) == 0;
+}
+
+int creaPreparato(const QString &cartella, const QString &nome, mode_t modo, const std::function<bool(int)> &prepara)
+{
+    const QByteArray destinazione = nativo(cartella + QLatin1Char('/') + nome);
+    int fd = ::open(nativo(cartella).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, modo);
+    if (fd >= 0) {
+        if (!prepara(fd)) {
+            const int numeroErrore = errno;
+            ::close(fd);
+            errno = numeroErrore ? numeroErrore : EIO;
+            return -1;
+        }
+        char descrittore[64];
+        std::snprintf(descrittore, sizeof descrittore, "/proc/self/fd/%d", fd);
+        if (::linkat(AT_FDCWD, descrittore, AT_FDCWD, destinazione.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return fd;
+        const int numeroErrore = errno;
+        ::close(fd);
+        errno = numeroErrore;
+        // Without /proc the file is made under its name below.
+        if (numeroErrore != ENOENT || ::access("/proc/self/fd", X_OK) == 0)
+            return -1;
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return -1;
+    }
+    // A file system that makes no unnamed files.
+    fd = ::open(destinazione.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
+    if (fd < 0)
+        return -1;
+    if (!prepara(fd)) {
+        const int numeroErrore = errno;
+        ::unlink(destinazione.constData());
+        ::close(fd);
+        errno = numeroErrore ? numeroErrore : EIO;
+        return -1;
+    }
+    return fd;
+}
+
+void vietaScritture(const QString &cartella)
+{
+    g_vietata.clear();
+    if (cartella.isEmpty())
+        return;
+    const QString canonica = QFileInfo(cartella).canonicalFilePath();
+    g_vietata = canonica.isEmpty() ? QDir::cleanPath(QFileInfo(cartella).absoluteFilePath()) : canonica;
+}
+
+bool scritturaVietata(const QString &percorso)
+{
+    if (g_vietata.isEmpty() || percorso.isEmpty())
+        return false;
+    const QString cartella = QFileInfo(percorso).absolutePath();
+    const QString canonica = QFileInfo(cartella).canonicalFilePath();
+    return (canonica.isEmpty() ? QDir::cleanPath(cartella) : canonica) == g_vietata;
+}
+
+QString nomeTemporaneo(const QString &percorso, const QString &parte)
+{
+    const QFileInfo fi(percorso);
+    return fi.absolutePath() + QLatin1Char('/') + prefissoTemporanei() + fi.fileName() + QLatin1Char('.') + parte;
+}
+
+FileTemporaneo::~FileTemporaneo() { scarta(); }
+
+bool FileTemporaneo::crea(const QString &percorso)
+{
+    scarta();
+    if (guasto(Passo::Apertura))
+        return false;
+    if (scritturaVietata(percorso)) {
+        errno = EACCES;
+        return false;
+    }
+    const QString cartella = QFileInfo(percorso).absolutePath();
+    struct stat vecchio;
+    const bool rifacimento = ::stat(nativo(percorso).constData(), &vecchio) == 0;
+    // A new file takes the folder's default ACL as the system gives it.
+    const mode_t modo = !rifacimento && aclPredefinita(cartella) ? 0666 : 0600;
+    const auto prepara = [&](int fd) {
+        bloccaTemporaneo(fd);
+        return rifacimento ? comeIlVecchio(fd, percorso) : preparaNuovo(fd, cartella, Uso::Dati);
+    };
+    // Enough tries that only a folder where nothing can be created fails.
+    for (int tentativo = 0; tentativo < 100; ++tentativo) {
+        const QString nome = nomeTemporaneo(percorso, parteCasuale());
+        const int fd = creaPreparato(cartella, QFileInfo(nome).fileName(), modo, prepara);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        m_fd = fd;
+        m_percorso = nome;
+        if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+            scarta();
+            errno = EIO;
+            return false;
+        }
+        return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool FileTemporaneo::metti(const QString &destinazione)
+{
+    if (m_fd < 0)
+        return false;
+    if (!chiudi(m_file))
+        return false;
+    if (guasto(Passo::Rinomina))
+        return false;
+    if (std::rename(nativo(m_percorso).constData(), nativo(destinazione).constData()) != 0)
+        return false;
+    // In place: the file is no longer this object's to remove.
+    m_percorso.clear();
+    scarta();
+    return true;
+}
+
+void FileTemporaneo::scarta()
+{
+    const int numeroErrore = errno;
+    if (m_file.isOpen())
+        m_file.close();
+    if (!m_percorso.isEmpty())
+        ::unlink(nativo(m_percorso).constData());
+    m_percorso.clear();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    errno = numeroErrore;
+}
+
 bool apri(QFile &f, QIODevice::OpenMode modo)
 {
     if (guasto(Passo::Apertura))
         return false;
-    return f.open(modo);
+    if (!(modo & QIODevice::WriteOnly))
+        return f.open(modo);
+    // A write: through links that may send one, never into a folder where
+    // writes are refused, and a new file made for all who share the folder.
+    const QString nome = f.fileName();
+    const QString reale = percorsoReale(nome);
+    if (reale.isEmpty())
+        return false;
+    if (scritturaVietata(nome) || scritturaVietata(reale)) {
+        errno = EACCES;
+        return false;
+    }
+    int flag = O_NOFOLLOW | O_CLOEXEC | ((modo & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY);
+    if (modo & QIODevice::Truncate)
+        flag |= O_TRUNC;
+    if (modo & QIODevice::Append)
+        flag |= O_APPEND;
+    int fd = ::open(nativo(reale).constData(), flag);
+    if (fd < 0 && errno == ENOENT && !(modo & QIODevice::ExistingOnly)) {
+        const QFileInfo fi(reale);
+        const QString cartella = fi.absolutePath();
+        fd = creaPreparato(cartella, fi.fileName(), aclPredefinita(cartella) ? 0666 : 0600,
+                           [&](int nuovo) { return preparaNuovo(nuovo, cartella, Uso::Dati); });
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(nativo(reale).constData(), flag);
+    }
+    if (fd < 0)
+        return false;
+    if (!f.open(fd, modo, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        errno = EIO;
+        return false;
+    }
+    return true;
 }
 
 bool scrivi(QFile &f, const QByteArray &dati)
@@ -267,31 +467,15 @@ bool chiudi(QFile &f)
     return ok && !chiusuraGuasta && f.error() == QFileDevice::NoError;
 }
 
-bool rinomina(const QString &da, const QString &a)
-{
-    if (guasto(Passo::Rinomina))
-        return false;
-    if (std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) != 0)
-        return false;
-    sblocca(da);
-    return true;
-}
-
-void scarta(const QString &temporaneo)
-{
-    const int numeroErrore = errno;
-    ::unlink(QFile::encodeName(temporaneo).constData());
-    sblocca(temporaneo);
-    errno = numeroErrore;
-}
-
 int rimuoviRimasti(const QString &cartella, const std::function<bool(const QString &)> &nomeRiscritto)
 {
+    if (scritturaVietata(cartella + QStringLiteral("/.")))
+        return 0;
     int rimossi = 0;
     const QDir d(cartella);
     const QStringList voci = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &nome : voci)
-        if (nomeTemporaneo(nome, nomeRiscritto) && rimuoviSeAbbandonato(d.filePath(nome)))
+        if (eTemporaneo(nome, nomeRiscritto) && rimuoviSeAbbandonato(d.filePath(nome)))
             ++rimossi;
     return rimossi;
 }
@@ -300,6 +484,10 @@ bool rimuovi(const QString &percorso)
 {
     if (guasto(Passo::Rimozione))
         return false;
+    if (scritturaVietata(percorso)) {
+        errno = EACCES;
+        return false;
+    }
     return QFile::remove(percorso);
 }
 
@@ -309,18 +497,28 @@ QString percorsoReale(const QString &percorso)
     constexpr int kMassimoCollegamenti = 40;
     QString corrente = percorso;
     for (int i = 0; i <= kMassimoCollegamenti; ++i) {
-        const QByteArray nativo = QFile::encodeName(corrente);
+        const QByteArray nome = nativo(corrente);
         struct stat st;
-        if (::lstat(nativo.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        if (::lstat(nome.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return corrente;
         QByteArray destinazione(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
-        const ssize_t n = ::readlink(nativo.constData(), destinazione.data(), destinazione.size());
+        const ssize_t n = ::readlink(nome.constData(), destinazione.data(), destinazione.size());
         if (n < 0 || n >= destinazione.size())
             return corrente;
         destinazione.truncate(n);
-        const QString nome = QFile::decodeName(destinazione);
+        const QString prossimo = QFile::decodeName(destinazione);
         // A relative target is read from the link's own folder.
-        corrente = nome.startsWith(QLatin1Char('/')) ? nome : QFileInfo(corrente).path() + QLatin1Char('/') + nome;
+        const QString seguente =
+            prossimo.startsWith(QLatin1Char('/')) ? prossimo : QFileInfo(corrente).path() + QLatin1Char('/') + prossimo;
+        // Someone else's link, to a file not of its owner: not followed.
+        if (st.st_uid != ::geteuid()) {
+            struct stat puntato;
+            if (::lstat(nativo(seguente).constData(), &puntato) != 0 || puntato.st_uid != st.st_uid) {
+                errno = EACCES;
+                return QString();
+            }
+        }
+        corrente = seguente;
     }
     errno = ELOOP;
     return QString();
@@ -330,31 +528,28 @@ bool scriviTutto(const QString &destinazione, const QByteArray &dati, QString *e
 {
     // The file a link names is the one rewritten, so that the link stays.
     const QString percorso = percorsoReale(destinazione);
-    if (percorso.isEmpty()) {
-        if (errore)
-            *errore = QStringLiteral("apertura");
-        return false;
-    }
-    QFile f;
-    QString tmp;
+    FileTemporaneo tmp;
     auto fallito = [&](const QString &cosa) {
         const int numeroErrore = errno;
         if (errore)
             *errore = cosa;
-        if (f.isOpen())
-            f.close();
-        if (!tmp.isEmpty())
-            scarta(tmp);
+        tmp.scarta();
         errno = numeroErrore;
         return false;
     };
-    if (!creaTemporaneo(percorso, f, &tmp))
+    if (percorso.isEmpty())
         return fallito(QStringLiteral("apertura"));
-    if (!scrivi(f, dati))
+    if (scritturaVietata(destinazione)) {
+        errno = EACCES;
+        return fallito(QStringLiteral("apertura"));
+    }
+    if (!tmp.crea(percorso))
+        return fallito(QStringLiteral("apertura"));
+    if (!scrivi(tmp.file(), dati))
         return fallito(QStringLiteral("scrittura"));
-    if (!chiudi(f))
+    if (!chiudi(tmp.file()))
         return fallito(QStringLiteral("chiusura"));
-    if (!rinomina(tmp, percorso))
+    if (!tmp.metti(percorso))
         return fallito(QStringLiteral("rinomina"));
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <fcntl.h>
+#include <sys/types.h>
 
 #include <functional>
 
@@ -15,10 +16,10 @@
 // When the target is a symbolic link, the file it names is rewritten (the
 // temporary file goes beside that file) and the link stays as it was.
 //
-// A temporary file is always one the program creates itself: its name ends
-// in random characters, and it is created exclusively and never through a
-// link, so that nothing another user placed in a shared folder (a file, a
-// link to someone's file) is ever opened or written in its stead.
+// A link is followed for a write only where it belongs to the user running
+// the program or to the owner of the file it names (as the system itself
+// does in shared folders with the sticky bit): a link that someone else
+// placed in a shared folder never sends a write to a file of another user.
 //
 // Tests make a chosen step fail through the fault seam, and may fix the
 // random part of the next temporary names.
@@ -39,61 +40,123 @@ bool guasto(Passo passo);
 // The file that a path names: a symbolic link is followed, link after link,
 // to the path it names in the end, which need not exist (a dangling link
 // names a file still to be created). Any other path comes back as given.
-// Empty, with errno set to ELOOP, when the links go round in a circle.
+// Empty, with errno set to ELOOP, when the links go round in a circle, or to
+// EACCES when a link belongs neither to this user nor to the owner of the
+// file it names (a dangling link: to this user).
 QString percorsoReale(const QString &percorso);
 
 // Whole-file rewrite, atomically, of the file that percorso names. On failure errno still holds the error of
 // the step that failed (the clean-up does not change it).
 bool scriviTutto(const QString &percorso, const QByteArray &dati, QString *errore = nullptr);
 
-// A new temporary file beside the file that percorso names, in the same
-// folder: "." + that file's name + "." + six random letters and digits,
-// created exclusively, without following a link, with mode 0600, and open
-// for writing in f (which must be closed); its path goes to *temporaneo. A
-// name already taken, by anything, is passed over for another. False, with
-// errno set, when no file can be made there (a step of the seam: Apertura).
+// Who a new file is made for. Every file the program makes in a folder is
+// made for everyone who may write that folder, whatever the user's
+// file-creation mask: it gets the folder's group (where this user may give
+// it; as the superuser, the folder's owner too) and read and write for each
+// class of users (owner, group, others) that may write the folder. The
+// classes that may not write the folder get what the mask leaves (Dati) or
+// nothing (Blocco: the one-copy lock, which no mere reader may hold). Where
+// the folder has a default ACL, the permissions the system gave the file
+// from it stay as they are.
+enum class Uso { Dati, Blocco };
+
+// The permission bits of a new file of this owner and group in a folder of
+// this owner, group and mode, under the file-creation mask maschera.
+mode_t modoNuovo(uid_t proprietarioCartella, gid_t gruppoCartella, mode_t modoCartella, uid_t proprietario,
+                 gid_t gruppo, Uso uso, mode_t maschera);
+// Whether the folder at cartella has a default ACL.
+bool aclPredefinita(const QString &cartella);
+// Gives the new file fd, made in cartella by this process, its owner, group
+// and mode as above. False, with errno set, when the system refuses.
+bool preparaNuovo(int fd, const QString &cartella, Uso uso);
+
+// Makes the file nome in cartella, already prepared by prepara (its
+// permissions, a lock) before anyone can open it by its name: it is made
+// unnamed and then given its name, where the file system allows, or else
+// made under its name and prepared at once. The mode it is made with is
+// modo (a folder's default ACL applies to it). The descriptor (read and
+// write), or -1 with errno set: EEXIST when the name is taken.
+int creaPreparato(const QString &cartella, const QString &nome, mode_t modo, const std::function<bool(int)> &prepara);
+
+// The user's file-creation mask, read without changing it.
+mode_t mascheraCreazione();
+
+// Writes into the folder cartella are refused from now on (a copy of the
+// program that runs without the folder's lock): every checked write, rewrite
+// or removal there fails with EACCES. An empty path lifts the refusal.
+void vietaScritture(const QString &cartella);
+// Whether writing the file at percorso is refused that way.
+bool scritturaVietata(const QString &percorso);
+
+// The name of a temporary file beside the file at percorso, with the random
+// part parte: ".quorvale-temp." + the file's name + "." + parte.
+QString nomeTemporaneo(const QString &percorso, const QString &parte);
+
+// A temporary file for a whole-file rewrite, beside its target and named by
+// nomeTemporaneo with six random letters and digits; created exclusively,
+// never through a link, so that nothing another user placed in a shared
+// folder is ever opened or written in its stead. The object owns the file's
+// descriptor and its write lock (an open-file-description lock, which tells
+// rimuoviRimasti that the file is still being written) until the file is put
+// in place or the object ends; a file not put in place is removed then.
 //
-// The new file is made to stand where the old one stands for everyone who
+// The file is made to stand where the old one stands for everyone who
 // shares its folder: it gets the old file's owner where the system lets it
-// (the superuser), its group, and then its permission bits (special bits
-// too). When there is no old file, it is a new file under the user's
-// file-creation mask. When the old file's group cannot be given (a user who
-// is not a member of it), the rewrite goes on only if the group's bits grant
-// nothing beyond what everyone else has, so that nobody loses access by it;
-// otherwise no temporary file is left and the answer is false with errno
-// EPERM, the old file untouched.
-//
-// From its creation until it is renamed over its target (rinomina) or
-// discarded (scarta), the temporary file carries a write lock of this
-// process (an open-file-description lock), which tells rimuoviRimasti that
-// it is still being written.
-bool creaTemporaneo(const QString &percorso, QFile &f, QString *temporaneo);
-// Removes a temporary file that is not to be renamed (a failed rewrite),
-// and gives up its lock.
-void scarta(const QString &temporaneo);
+// (the superuser), its group, its permission bits (special bits too) and
+// its ACL. A file made new follows Uso::Dati. When the old file's group
+// cannot be given (a user who is not a member of it), the rewrite goes on
+// only if the group's bits grant nothing beyond what everyone else has, so
+// that nobody loses access by it; otherwise crea fails with EPERM.
+class FileTemporaneo
+{
+public:
+    FileTemporaneo() = default;
+    ~FileTemporaneo();
+    FileTemporaneo(const FileTemporaneo &) = delete;
+    FileTemporaneo &operator=(const FileTemporaneo &) = delete;
+
+    // Beside the file that percorso names (a path with no link left in it).
+    // False, with errno set, when no file can be made there (a step of the
+    // seam: Apertura).
+    bool crea(const QString &percorso);
+    // Open for writing until chiudi() or metti().
+    QFile &file() { return m_file; }
+    const QString &percorso() const { return m_percorso; }
+    // Flushes, syncs and closes the file, then renames it over destinazione;
+    // its lock goes after. On failure the file is still owned, and goes
+    // with the object.
+    bool metti(const QString &destinazione);
+    // Removes the file now.
+    void scarta();
+
+private:
+    QFile m_file;
+    int m_fd = -1;
+    QString m_percorso;
+};
 
 // Removes from cartella the temporary files that rewrites killed half-way
-// left behind: the names creaTemporaneo makes, for the files whose names
+// left behind: the names FileTemporaneo makes, for the files whose names
 // nomeRiscritto accepts, and nothing else. Only plain files go (never a
 // link, a folder or anything else), and only those that nobody is writing:
 // a file that another process (of any user, on this machine or, where the
 // file system passes locks on, another) keeps locked as above is left, and
-// so is one changed in the last ten minutes, which covers the instant
-// between a temporary file's creation and its lock, and file systems that
-// give no locks. A file that cannot be looked at, locked or removed by this
-// user is left as it is. The number of files removed.
+// so is one changed in the last ten minutes (file systems that give no
+// locks). A file that cannot be looked at, locked or removed by this user
+// is left as it is. The number of files removed.
 int rimuoviRimasti(const QString &cartella, const std::function<bool(const QString &)> &nomeRiscritto);
 
 // A lock (F_RDLCK or F_WRLCK) on the whole file, from its first byte.
 struct flock tuttoIlFile(short tipo);
 
-// Checked steps on an open file, each consulting the seam.
+// Checked steps on an open file, each consulting the seam. apri() opens f's
+// file; for writing, only through links percorsoReale follows and where
+// writes are not refused, and a file it creates is made as Uso::Dati says.
 bool apri(QFile &f, QIODevice::OpenMode modo);
 bool scriviA(QFile &f, qint64 posizione, const QByteArray &dati);
 bool scrivi(QFile &f, const QByteArray &dati);
 bool svuota(QFile &f);   // flush
 bool chiudi(QFile &f);   // flush and close
-bool rinomina(const QString &da, const QString &a); // replaces a; a temporary file's lock goes after it
 bool rimuovi(const QString &percorso);
 
 } // namespace filesicuro

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,6 +37,9 @@ constexpr int kGiri = 20;
 // How long a start waits for another one's replacement of the file.
 constexpr auto kPausa = std::chrono::milliseconds(10);
 constexpr int kPause = 300;
+// Seconds after which a ".quorvale.lock.new" that could never be opened is
+// taken as left behind.
+constexpr long kAbbandonato = 2;
 
 // What the system answers when the file system gives no locks (EINVAL:
 // a kernel or file system without locks of open files).
@@ -54,34 +58,21 @@ int blocca(int fd, short tipo)
 // The folder: who may write it.
 struct Cartella
 {
+    QString percorso;
     int fd = -1; // opened as a path only
     uid_t proprietario = 0;
     gid_t gruppo = 0;
     mode_t modo = 0;
+    bool acl = false; // a default ACL decides the files' permissions
 
-    // Writing in a folder takes both its write and its search bit.
-    bool scrivibileDalProprietario() const { return (modo & 0300) == 0300; }
-    bool scrivibileDalGruppo() const { return (modo & 0030) == 0030; }
-    bool scrivibileDaTutti() const { return (modo & 0003) == 0003; }
-
-    // Read and write for each class of users of a file (of this owner and
-    // group) that may write the folder. The owner of a file is taken as one
-    // who may (it made the file), unless it is the folder's owner.
-    mode_t modoDovuto(uid_t proprietarioFile, gid_t gruppoFile) const
-    {
-        mode_t m = 0;
-        if (proprietarioFile != proprietario || scrivibileDalProprietario())
-            m |= 0600;
-        if (scrivibileDalGruppo() && gruppoFile == gruppo)
-            m |= 0060;
-        if (scrivibileDaTutti())
-            m |= 0006;
-        return m;
-    }
     // Whether a file gives nothing to a class that may not write the folder.
     bool adatto(const struct stat &st) const
     {
-        return (st.st_mode & 0666 & ~modoDovuto(st.st_uid, st.st_gid)) == 0;
+        if (acl)
+            return true;
+        const mode_t dovuto = filesicuro::modoNuovo(proprietario, gruppo, modo, st.st_uid, st.st_gid,
+                                                    filesicuro::Uso::Blocco, 0);
+        return (st.st_mode & 0666 & ~dovuto) == 0;
     }
 };
 
@@ -93,26 +84,17 @@ bool nomeFermo(const Cartella &c, const char *nome, int fd)
            && a.st_ino == b.st_ino;
 }
 
-// Gives a lock file its owner, group and mode (as far as this user may):
-// the superuser hands it to the folder's owner, so that a start as the
-// superuser leaves nothing the owner cannot use.
+// Gives a lock file this user made (or, as the superuser, any) its owner,
+// group and mode: the superuser hands it to the folder's owner, so that a
+// start as the superuser leaves nothing the owner cannot use.
 void sistema(const Cartella &c, int fd)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0)
         return;
-    const bool superutente = ::geteuid() == 0;
-    if (!superutente && st.st_uid != ::geteuid())
+    if (::geteuid() != 0 && st.st_uid != ::geteuid())
         return;
-    if (superutente && st.st_uid != c.proprietario && c.scrivibileDalProprietario()
-        && ::fchown(fd, c.proprietario, c.gruppo) == 0) {
-        ::fstat(fd, &st);
-    }
-    if (c.scrivibileDalGruppo() && st.st_gid != c.gruppo && ::fchown(fd, uid_t(-1), c.gruppo) == 0)
-        ::fstat(fd, &st);
-    const mode_t modo = c.modoDovuto(st.st_uid, st.st_gid);
-    if ((st.st_mode & 07777) != modo)
-        ::fchmod(fd, modo);
+    filesicuro::preparaNuovo(fd, c.percorso, filesicuro::Uso::Blocco);
 }
 
 // One step of the lock.
@@ -182,25 +164,55 @@ Passo diretto(const Cartella &c)
     return {Passo::Ripeti};
 }
 
-// Holds ".quorvale.lock.new": a fresh file, locked, with the lock file's
-// mode. A file left there by a start that ended meanwhile is removed (once
-// held); one held by another start is waited for.
+// Holds ".quorvale.lock.new": a fresh file, locked and given the lock
+// file's mode before it gets its name (so that whatever a start killed at
+// any instant leaves there can be used, and so removed, by everyone who may
+// write the folder). A file left there by a start that ended meanwhile is
+// removed (once held); one held by another start is waited for.
 Passo prendiNuovo(const Cartella &c)
 {
     for (int giri = 0, pause = 0; pause < kPause && giri < 10 * kPause; ++giri) {
-        int fd = ::openat(c.fd, nomeNuovo().constData(), O_RDWR | O_CREAT | O_EXCL | kApertura, 0600);
-        const bool fatto = fd >= 0;
-        if (!fatto && (errno == EACCES || errno == EPERM || errno == EROFS))
+        int erroreBlocco = 0;
+        int fd = filesicuro::creaPreparato(c.percorso, nomeFileNuovo(), c.acl ? 0666 : 0600, [&](int nuovo) {
+            erroreBlocco = blocca(nuovo, F_WRLCK);
+            if (erroreBlocco != 0) {
+                errno = erroreBlocco;
+                return false;
+            }
+            return filesicuro::preparaNuovo(nuovo, c.percorso, filesicuro::Uso::Blocco);
+        });
+        if (fd >= 0) {
+            if (!nomeFermo(c, nomeNuovo().constData(), fd)) {
+                ::close(fd);
+                continue;
+            }
+            return {Passo::Presa, Esito::Riservata, nullptr, fd};
+        }
+        if (erroreBlocco != 0)
+            return senzaBlocchi(erroreBlocco) ? fine(Esito::SenzaBlocchi, nome().constData())
+                                              : fine(Esito::Inservibile, nomeNuovo().constData());
+        if (errno == EACCES || errno == EPERM || errno == EROFS)
             return fine(Esito::SoloLettura, nullptr); // the folder cannot be written after all
-        if (!fatto && errno == EEXIST)
-            fd = ::openat(c.fd, nomeNuovo().constData(), O_RDWR | kApertura);
+        if (errno != EEXIST)
+            return fine(Esito::Inservibile, nomeNuovo().constData());
+
+        // There already: another start's, or left by one that ended.
+        fd = ::openat(c.fd, nomeNuovo().constData(), O_RDWR | kApertura);
         if (fd < 0) {
             if (errno == ENOENT)
                 continue; // gone meanwhile
             if (errno != EACCES)
                 return fine(Esito::Inservibile, nomeNuovo().constData());
-            // Being made by another user's start (it is given its mode once
-            // locked), or unusable: wait, and in the end give up.
+            // Never given its mode: made where files are made under their
+            // name at once, by a start killed before it could give it (or by
+            // an older version). A start at work gives it within moments,
+            // and checks its name after, so an old one goes.
+            struct stat st;
+            if (::fstatat(c.fd, nomeNuovo().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+                && std::time(nullptr) - st.st_ctime > kAbbandonato) {
+                if (::unlinkat(c.fd, nomeNuovo().constData(), 0) == 0)
+                    continue;
+            }
             std::this_thread::sleep_for(kPausa);
             ++pause;
             continue;
@@ -213,11 +225,8 @@ Passo prendiNuovo(const Cartella &c)
         const int errore = blocca(fd, F_WRLCK);
         if (errore != 0) {
             ::close(fd);
-            if (senzaBlocchi(errore)) {
-                if (fatto)
-                    ::unlinkat(c.fd, nomeNuovo().constData(), 0);
+            if (senzaBlocchi(errore))
                 return fine(Esito::SenzaBlocchi, nome().constData());
-            }
             if (errore != EAGAIN && errore != EACCES)
                 return fine(Esito::Inservibile, nomeNuovo().constData());
             std::this_thread::sleep_for(kPausa); // another start's replacement
@@ -227,10 +236,6 @@ Passo prendiNuovo(const Cartella &c)
         if (!nomeFermo(c, nomeNuovo().constData(), fd)) {
             ::close(fd);
             continue;
-        }
-        if (fatto) {
-            sistema(c, fd);
-            return {Passo::Presa, Esito::Riservata, nullptr, fd};
         }
         // Left by a start that ended: held now, so it goes.
         ::unlinkat(c.fd, nomeNuovo().constData(), 0);
@@ -355,9 +360,11 @@ Risultato riserva(const QString &cartella)
             ::close(c.fd);
         return risultato(Esito::SoloLettura, nullptr); // no folder: nothing to change either
     }
+    c.percorso = pulita;
     c.proprietario = st.st_uid;
     c.gruppo = st.st_gid;
     c.modo = st.st_mode;
+    c.acl = filesicuro::aclPredefinita(pulita);
 
     Passo p = fine(Esito::Inservibile, nome().constData());
     if (::faccessat(AT_FDCWD, percorso.constData(), W_OK | X_OK, AT_EACCESS) != 0) {

@@ -3,6 +3,7 @@
 #include "shell/disegni.h"
 #include "shell/frmpassword.h"
 
+#include "common/safefile.h"
 #include "platform/copiaunica.h"
 #include "platform/messages.h"
 #include "platform/programfolder.h"
@@ -21,7 +22,11 @@ bool riservaCartellaProgramma()
     const QString file = QDir::toNativeSeparators(r.file);
     switch (r.esito) {
     case copiaunica::Esito::Riservata:
+        return true;
     case copiaunica::Esito::SoloLettura:
+        // Without the folder's lock nothing is written there, whatever the
+        // files themselves would allow.
+        filesicuro::vietaScritture(cartella::programma());
         return true;
     case copiaunica::Esito::InUso:
         msg::mostra(QStringLiteral("Quorvale è già in esecuzione sulla stessa cartella del programma, avviato da "

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,16 +42,16 @@ const QString kTenuto = QStringLiteral("Tenuto");
 int riscriveAltraCopia()
 {
     filesicuro::fissaNomiTemporanei({kTenuto});
-    QFile f;
-    QString temporaneo;
-    if (!filesicuro::creaTemporaneo(qEnvironmentVariable(kRiscriveFile), f, &temporaneo)
-        || !filesicuro::scrivi(f, "nuovi dati") || !filesicuro::chiudi(f))
+    filesicuro::FileTemporaneo t;
+    if (!t.crea(qEnvironmentVariable(kRiscriveFile)) || !filesicuro::scrivi(t.file(), "nuovi dati")
+        || !filesicuro::chiudi(t.file()))
         return 1;
     std::printf("tenuto\n");
     std::fflush(stdout);
     while (std::getchar() != EOF) {
     }
-    return 0;
+    // Ends as a copy killed half-way does, its file left behind.
+    std::_Exit(0);
 }
 
 class AltraCopia
@@ -63,8 +64,7 @@ public:
         env.insert(QString::fromLatin1(kRiscriveFile), percorso);
         m_p.setProcessEnvironment(env);
         m_p.start(QCoreApplication::applicationFilePath(), QStringList());
-        const QFileInfo fi(percorso);
-        *temporaneo = fi.path() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.') + kTenuto;
+        *temporaneo = filesicuro::nomeTemporaneo(percorso, kTenuto);
         return m_p.waitForReadyRead(120000) && m_p.readLine() == "tenuto\n";
     }
     // Ends it: its file stays, no longer held.
@@ -80,6 +80,14 @@ public:
 private:
     QProcess m_p;
 };
+
+// The name of a temporary file the program makes, for "file.random part".
+QString T(const char *nome)
+{
+    const QString n = QString::fromUtf8(nome);
+    const int punto = n.lastIndexOf(QLatin1Char('.'));
+    return QFileInfo(filesicuro::nomeTemporaneo(n.left(punto), n.mid(punto + 1))).fileName();
+}
 
 void scrivi(const QString &percorso, const QByteArray &dati)
 {
@@ -112,7 +120,13 @@ void lascia(const QString &cartella, const QStringList &nomi)
 QStringList dellUtente(const QString &cartella, const QString &altrove)
 {
     const QString c = cartella + QLatin1Char('/');
-    const QStringList file = {QStringLiteral(".2031.ccp.bak"),      QStringLiteral(".note.txt.abcdef"),
+    const QStringList file = {// the names of the program's own temporary files before, now a user's
+                              QStringLiteral(".2031.ccp.Ab12Cd"),   QStringLiteral(".Intestatari.idb.vecchi"),
+                              QStringLiteral(".Esecutori.edb.copia1"), QStringLiteral(".Cedolarini_ICI_anno_2031.bkb.backup"),
+                              // near the program's own
+                              T("2031.ccp.Ab12C"), T("2031.ccp.Ab12Cd7"), T("2031.ccp.Ab-2Cd"), T("note.txt.abcdef"),
+                              T("2031.CCP.abcdef"), T("20311.ccp.abcdef"), QStringLiteral("quorvale-temp.2031.ccp.abcdef"),
+                              QStringLiteral(".quorvale-temp2031.ccp.abcdef"), QStringLiteral(".2031.ccp.bak"),      QStringLiteral(".note.txt.abcdef"),
                               QStringLiteral(".2031.ccp.Ab12C"),    QStringLiteral(".2031.ccp.Ab12Cd7"),
                               QStringLiteral(".2031.ccp.Ab-2Cd"),   QStringLiteral(".203.ccp.abcdef"),
                               QStringLiteral(".20311.ccp.abcdef"),  QStringLiteral("2031.ccp.abcdef"),
@@ -123,13 +137,13 @@ QStringList dellUtente(const QString &cartella, const QString &altrove)
     const QString bersaglio = altrove + QStringLiteral("/di un altro");
     scrivi(bersaglio, "dati altrui");
     invecchia(bersaglio);
-    QFile::link(bersaglio, c + QStringLiteral(".2031.ccp.Colleg"));
-    QDir().mkpath(c + QStringLiteral(".2031.ccp.Cartel"));
-    ::mkfifo(QFile::encodeName(c + QStringLiteral(".Esecutori.edb.Tubo00")).constData(), 0644);
-    for (const char *n : {".2031.ccp.Colleg", ".2031.ccp.Cartel", ".Esecutori.edb.Tubo00"})
-        invecchia(c + QLatin1String(n));
-    return file + QStringList{QStringLiteral(".2031.ccp.Colleg"), QStringLiteral(".2031.ccp.Cartel"),
-                              QStringLiteral(".Esecutori.edb.Tubo00")};
+    const QStringList altri = {T("2031.ccp.Colleg"), T("2031.ccp.Cartel"), T("Esecutori.edb.Tubo00")};
+    QFile::link(bersaglio, c + altri.at(0));
+    QDir().mkpath(c + altri.at(1));
+    ::mkfifo(QFile::encodeName(c + altri.at(2)).constData(), 0644);
+    for (const QString &n : altri)
+        invecchia(c + n);
+    return file + altri;
 }
 
 QStringList voci(const QString &cartella)
@@ -224,18 +238,18 @@ private slots:
 void TestTemporanei::soloITemporaneiDelProgramma()
 {
     QTemporaryDir d, altrove;
-    const QStringList rimasti = {QStringLiteral(".2031.ccp.Ab12Cd"),
-                                 QStringLiteral(".1998.ccp.zzzzzz"),
-                                 QStringLiteral(".Intestatari.idb.x9Y8z7"),
-                                 QStringLiteral(".Esecutori.edb.AAAAAA"),
-                                 QStringLiteral(".Cedolarini.ini.q1w2e3"),
-                                 QStringLiteral(".unins000.dll.000000"),
-                                 QStringLiteral(".Cedolarini_ICI_anno_2031.bkb.Qw3rTy"),
-                                 QStringLiteral(".Backup_intestatari_1_12_2031.bki.abcdef"),
-                                 QStringLiteral(".Backup_esecutori_28_2_2031.bke.ABCDEF")};
+    const QStringList rimasti = {T("2031.ccp.Ab12Cd"),
+                                 T("1998.ccp.zzzzzz"),
+                                 T("Intestatari.idb.x9Y8z7"),
+                                 T("Esecutori.edb.AAAAAA"),
+                                 T("Cedolarini.ini.q1w2e3"),
+                                 T("unins000.dll.000000"),
+                                 T("Cedolarini_ICI_anno_2031.bkb.Qw3rTy"),
+                                 T("Backup_intestatari_1_12_2031.bki.abcdef"),
+                                 T("Backup_esecutori_28_2_2031.bke.ABCDEF")};
     lascia(d.path(), rimasti);
     const QStringList suoi = dellUtente(d.path(), altrove.path());
-    scrivi(d.filePath(QStringLiteral(".2031.ccp.Appena")), "appena fatto");
+    scrivi(d.filePath(T("2031.ccp.Appena")), "appena fatto");
     AltraCopia altra;
     QString tenuto;
     QVERIFY(altra.avvia(d.filePath(QStringLiteral("Esecutori.edb")), &tenuto));
@@ -261,8 +275,8 @@ void TestTemporanei::avvioDelProgramma()
 {
     QTemporaryDir d, altrove;
     QVERIFY(Programma::installa(d.path()));
-    const QStringList rimasti = {QStringLiteral(".2031.ccp.Ab12Cd"), QStringLiteral(".Intestatari.idb.x9Y8z7"),
-                                 QStringLiteral(".Cedolarini.ini.q1w2e3"), QStringLiteral(".unins000.dll.000000")};
+    const QStringList rimasti = {T("2031.ccp.Ab12Cd"), T("Intestatari.idb.x9Y8z7"),
+                                 T("Cedolarini.ini.q1w2e3"), T("unins000.dll.000000")};
     lascia(d.path(), rimasti);
     const QStringList suoi = dellUtente(d.path(), altrove.path());
     AltraCopia altra;
@@ -288,7 +302,7 @@ void TestTemporanei::avvioRifiutatoNonTocca()
     Programma prima(d.path());
     QVERIFY(prima.avvia());
     QVERIFY(attendiQuiete(prima.pid()));
-    const QStringList rimasti = {QStringLiteral(".2031.ccp.Ab12Cd"), QStringLiteral(".Intestatari.idb.x9Y8z7")};
+    const QStringList rimasti = {T("2031.ccp.Ab12Cd"), T("Intestatari.idb.x9Y8z7")};
     lascia(d.path(), rimasti);
     const QStringList tutti = voci(d.path());
 
@@ -317,9 +331,9 @@ void TestTemporanei::backupERipristino()
     scrivi(copia, copiaProva(backup::Archivio::Anno, 2));
     const QString cartella = ripristino ? a.cartella() : copie.path();
     const QStringList rimasti =
-        ripristino ? QStringList{QStringLiteral(".2009.ccp.Ab12Cd"), QStringLiteral(".Esecutori.edb.x9Y8z7")}
-                   : QStringList{QStringLiteral(".Cedolarini_ICI_anno_2009.bkb.Ab12Cd"),
-                                 QStringLiteral(".Backup_esecutori_3_4_2030.bke.x9Y8z7")};
+        ripristino ? QStringList{T("2009.ccp.Ab12Cd"), T("Esecutori.edb.x9Y8z7")}
+                   : QStringList{T("Cedolarini_ICI_anno_2009.bkb.Ab12Cd"),
+                                 T("Backup_esecutori_3_4_2030.bke.x9Y8z7")};
     lascia(cartella, rimasti);
     lascia(cartella, {QStringLiteral(".note.txt.abcdef")});
     AltraCopia altra;

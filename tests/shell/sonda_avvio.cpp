@@ -81,7 +81,10 @@ bool rifiuta(int fd, int comando)
         return false;
     percorso[n] = '\0';
     const char *nome = std::strrchr(percorso, '/');
-    return nome && std::strncmp(nome + 1, ".quorvale.lock", 14) == 0;
+    // The lock files, and a file still unnamed that is to become one.
+    return nome
+           && (std::strncmp(nome + 1, ".quorvale.lock", 14) == 0
+               || (nome[1] == '#' && std::strstr(nome, " (deleted)") != nullptr));
 }
 
 using Fcntl = int (*)(int, int, ...);
