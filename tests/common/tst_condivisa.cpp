@@ -1,7 +1,10 @@
 #include "ambiente.h"
 #include "../backup/guidata.h"
 
+#include "backup/copia.h"
+#include "common/recordfile.h"
 #include "common/safefile.h"
+#include "platform/copiaunica.h"
 #include "platform/programfolder.h"
 #include "print/margini.h"
 #include "shell/archiviopassword.h"
@@ -19,7 +22,9 @@
 
 #include <optional>
 
+#include <acl/libacl.h>
 #include <grp.h>
+#include <sys/acl.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +40,8 @@
 namespace {
 
 const char *const kCartellaAltroUtente = "QUORVALE_PROVA_SALVA_COME_PROPRIETARIO";
+const char *const kCreaFile = "QUORVALE_PROVA_CREA_FILE";
+constexpr uid_t kCollega = 60934; // named in a folder's default ACL
 
 constexpr uid_t kNessuno = 65534;      // the user who rewrites
 constexpr gid_t kGruppoNessuno = 65534; // that user's own group
@@ -156,6 +163,65 @@ QString salvataggioDelProprietario(const QString &cartella)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Every kind of file the program makes, made new in the folder by a process
+// of the user "nobody" (a member of the shared group) under the mask given:
+// the lock, a year archive, the two registries, the settings, the password
+// store and a backup copy. The exit code tells which step failed.
+int creaComeAltroUtente(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString c = qEnvironmentVariable(kCreaFile);
+    cartella::impostaProgramma(c);
+    if (copiaunica::riserva(c).esito != copiaunica::Esito::Riservata)
+        return 2;
+    const std::pair<const char *, int> archivi[] = {
+        {"2031.ccp", SchedaCedolarino::kLunghezza}, {"Intestatari.idb", 849}, {"Esecutori.edb", 980}};
+    for (const auto &[nome, lunghezza] : archivi) {
+        schede::FileSchede f(c + QLatin1Char('/') + QLatin1String(nome), lunghezza);
+        if (!f.apri() || !f.scrivi(1, QByteArray(lunghezza, ' ')))
+            return 3;
+    }
+    if (!margini::scrivi(margini::kSezione, margini::kSinistro, QStringLiteral("+2,5")))
+        return 4;
+    if (!archiviopassword::scrivi(c + QLatin1Char('/') + archiviopassword::kFile, QStringLiteral("BRAVISSIMOQUEL")))
+        return 5;
+    if (backup::copia(c + QStringLiteral("/2031.ccp"), c + QStringLiteral("/Cedolarini_ICI_anno_2031.bkb"))
+        != backup::codice::Riuscito)
+        return 6;
+    return 0;
+}
+
+QString creazioneDellAltroUtente(const QString &cartella, mode_t maschera, bool membro)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kCreaFile), cartella);
+    p.setProcessEnvironment(env);
+    p.setChildProcessModifier([maschera, membro] {
+        const gid_t gruppi[] = {membro ? kCondiviso : kGruppoNessuno};
+        if (::setgroups(1, gruppi) != 0 || ::setgid(kGruppoNessuno) != 0 || ::setuid(kNessuno) != 0)
+            ::_exit(99);
+        ::umask(maschera);
+    });
+    p.start(QCoreApplication::applicationFilePath(), QStringList());
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return QStringLiteral("uscita %1: %2").arg(p.exitCode()).arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString();
+}
+
+// The ACL of a file as text, one entry a line.
+QString acl(const QString &p)
+{
+    acl_t a = acl_get_file(nativo(p).constData(), ACL_TYPE_ACCESS);
+    if (!a)
+        return QString();
+    char *t = acl_to_any_text(a, nullptr, '\n', TEXT_ABBREVIATE | TEXT_NUMERIC_IDS);
+    const QString testo = QString::fromUtf8(t);
+    acl_free(t);
+    acl_free(a);
+    return testo;
+}
+
 // The rewrite, as the user does it; true when the program reported success.
 bool esegui(Riscrittura r, Ambiente &a, const QString &copia)
 {
@@ -196,6 +262,8 @@ private slots:
     void init() { ::umask(022); }
     void riscritturaNellaCartellaDiGruppo_data();
     void riscritturaNellaCartellaDiGruppo();
+    void fileNuovi_data();
+    void fileNuovi();
 };
 
 void TestCondivisa::riscritturaNellaCartellaDiGruppo_data()
@@ -304,8 +372,85 @@ void TestCondivisa::riscritturaNellaCartellaDiGruppo()
     }
 }
 
+void TestCondivisa::fileNuovi_data()
+{
+    QTest::addColumn<uint>("modoCartella");
+    QTest::addColumn<uint>("maschera");
+    QTest::addColumn<bool>("aclPredefinita"); // the folder's, and "nobody" may write it by an ACL entry
+    QTest::addColumn<bool>("membro");         // whether "nobody" is in the folder's group
+    QTest::addColumn<uint>("dati");  // the mode of the data files, settings, password store, copies
+    QTest::addColumn<uint>("blocco"); // the lock file's
+
+    QTest::newRow("cartella del gruppo, maschera 022") << 0770u << 022u << false << true << 0664u << 0660u;
+    QTest::newRow("cartella del gruppo, maschera 077") << 0770u << 077u << false << true << 0660u << 0660u;
+    QTest::newRow("cartella setgid, maschera 022") << 02770u << 022u << false << true << 0664u << 0660u;
+    QTest::newRow("cartella setgid, maschera 077") << 02770u << 077u << false << true << 0660u << 0660u;
+    QTest::newRow("cartella di tutti in lettura, maschera 027") << 0775u << 027u << false << true << 0660u << 0660u;
+    // The folder's default ACL decides, the mask plays no part.
+    QTest::newRow("ACL predefinita della cartella") << 0770u << 077u << true << false << 0660u << 0660u;
+}
+
+// Every file the program makes in a folder shared through a group is usable
+// by everyone who may write the folder, whatever the maker's mask: the
+// folder's group, read and write for the group; the classes that may not
+// write the folder get what the mask leaves, or nothing for the lock file.
+void TestCondivisa::fileNuovi()
+{
+    QFETCH(uint, modoCartella);
+    QFETCH(uint, maschera);
+    QFETCH(bool, aclPredefinita);
+    QFETCH(bool, membro);
+    QFETCH(uint, dati);
+    QFETCH(uint, blocco);
+    if (::geteuid() != 0)
+        QSKIP("other users can be taken only by the superuser");
+
+    QTemporaryDir d;
+    const QString c = d.filePath(QStringLiteral("programma"));
+    QVERIFY(QDir().mkpath(c));
+    QCOMPARE(::chown(nativo(c).constData(), kProprietario, kCondiviso), 0);
+    QCOMPARE(::chmod(nativo(c).constData(), modoCartella), 0);
+    QCOMPARE(::chmod(nativo(d.path()).constData(), 0755), 0);
+    if (aclPredefinita) {
+        const QString voci = QStringLiteral("u::rwx,g::rwx,o::---,u:%1:rwx,u:%2:rw-,m::rwx").arg(kNessuno).arg(kCollega);
+        for (const acl_type_t tipo : {ACL_TYPE_ACCESS, ACL_TYPE_DEFAULT}) {
+            acl_t a = acl_from_text(voci.toLatin1().constData());
+            QVERIFY(a);
+            QCOMPARE(acl_set_file(nativo(c).constData(), tipo, a), 0);
+            acl_free(a);
+        }
+    }
+
+    const QString esito = creazioneDellAltroUtente(c, maschera, membro);
+    QVERIFY2(esito.isEmpty(), qPrintable(esito));
+
+    const QStringList file = {QStringLiteral("2031.ccp"),        QStringLiteral("Intestatari.idb"),
+                              QStringLiteral("Esecutori.edb"),   margini::kFile,
+                              archiviopassword::kFile,           QStringLiteral("Cedolarini_ICI_anno_2031.bkb"),
+                              copiaunica::nomeFile()};
+    for (const QString &n : file) {
+        const QString p = c + QLatin1Char('/') + n;
+        const struct stat st = stato(p);
+        QVERIFY2(S_ISREG(st.st_mode), qPrintable(n));
+        QCOMPARE(st.st_uid, kNessuno);
+        QCOMPARE(st.st_gid, membro ? kCondiviso : kGruppoNessuno);
+        const uint atteso = n == copiaunica::nomeFile() ? blocco : dati;
+        if (uint(st.st_mode & 07777) != atteso)
+            QFAIL(qPrintable(QStringLiteral("%1: %2, not %3").arg(n).arg(st.st_mode & 07777, 0, 8).arg(atteso, 0, 8)));
+        if (aclPredefinita)
+            QVERIFY2(acl(p).contains(QStringLiteral("u:%1:rw-").arg(kCollega)) && acl(p).contains(QStringLiteral("u:%1:rwx").arg(kNessuno))
+                         && acl(p).contains(QStringLiteral("m::rw-")),
+                     qPrintable(n + QStringLiteral(": ") + acl(p)));
+    }
+    // Nothing else is left there.
+    QCOMPARE(QDir(c).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+             file.size());
+}
+
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsSet(kCreaFile))
+        return creaComeAltroUtente(argc, argv);
     if (qEnvironmentVariableIsSet(kCartellaAltroUtente))
         return salvaComeProprietario(argc, argv);
     QApplication app(argc, argv);

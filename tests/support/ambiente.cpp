@@ -24,6 +24,7 @@ Ambiente::Ambiente()
     appunti::installa(&appunti);
     cartella::impostaProgramma(m_cartella.path());
     filesicuro::azzeraGuasti();
+    filesicuro::vietaScritture(QString());
     impostaIconaProgramma();
 }
 
