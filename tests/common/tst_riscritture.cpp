@@ -5,6 +5,7 @@
 #include "backup/copia.h"
 #include "common/recordeditor.h"
 #include "common/safefile.h"
+#include "platform/copiaunica.h"
 #include "print/margini.h"
 #include "shell/archiviopassword.h"
 #include "shell/avvio.h"
@@ -22,13 +23,46 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <acl/libacl.h>
+#include <sys/acl.h>
+
+// Every fsync of this process, by the device and inode of the file synced.
+QStringList g_sincronizzati;
+
+QString identita(const struct stat &st)
+{
+    return QStringLiteral("%1:%2").arg(st.st_dev).arg(st.st_ino);
+}
+
+extern "C" int fsync(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) == 0)
+        g_sincronizzati << identita(st);
+    using Fsync = int (*)(int);
+    static const Fsync vero = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
+    return vero(fd);
+}
+
 // Every whole-file rewrite of the program against the ways its file may be
 // kept: a file of the program folder, a symbolic link to a file in another
 // folder, and such a link whose folder may not be written.
 
 namespace {
 
-enum class Tipo { Regolare, Collegamento, CartellaProtetta };
+// How the rewritten file is kept. A link of another user ("Altrui") names a
+// file only the superuser may read, in a folder of the superuser's; a link of
+// the owner of the file it names ("DelProprietario") is followed, whoever
+// runs the program. SenzaBlocco: a file of the program folder, where the
+// program started without the folder's lock (a user who may not write the
+// folder) and so writes nothing.
+enum class Tipo { Regolare, Collegamento, CartellaProtetta, CollegamentoAltrui, CollegamentoDelProprietario, SenzaBlocco };
 enum class Riscrittura { Eliminazione, Salvataggio, Impostazioni, Password, Ripristino, Backup };
 
 const QString P = msg::kParagrafo;
@@ -186,6 +220,10 @@ private slots:
     void riscritture();
     void collegamentiPiantati_data();
     void collegamentiPiantati();
+    void senzaBloccoCopiaAltrove();
+    void descrittori();
+    void sincronizzati();
+    void aclConservata();
 };
 
 void TestRiscritture::percorsoReale()
@@ -227,7 +265,10 @@ void TestRiscritture::riscritture_data()
     QTest::addColumn<Riscrittura>("riscrittura");
     const QList<QPair<const char *, Tipo>> tipi = {
         {"file", Tipo::Regolare}, {"collegamento", Tipo::Collegamento},
-        {"collegamento, cartella protetta", Tipo::CartellaProtetta}};
+        {"collegamento, cartella protetta", Tipo::CartellaProtetta},
+        {"collegamento di un altro utente", Tipo::CollegamentoAltrui},
+        {"collegamento del proprietario del file", Tipo::CollegamentoDelProprietario},
+        {"avvio senza il blocco della cartella", Tipo::SenzaBlocco}};
     const QList<QPair<const char *, Riscrittura>> riscritture = {
         {"eliminazione", Riscrittura::Eliminazione}, {"salvataggio", Riscrittura::Salvataggio},
         {"impostazioni", Riscrittura::Impostazioni}, {"password", Riscrittura::Password},
@@ -247,7 +288,12 @@ void TestRiscritture::riscritture()
     QDir().mkpath(cartellaDati);
     const QString nome = nomeFile(riscrittura);
     const QString vivo = a.percorso(nome);
-    const QString reale = tipo == Tipo::Regolare ? vivo : cartellaDati + QLatin1Char('/') + nome;
+    const bool collegamento = tipo != Tipo::Regolare && tipo != Tipo::SenzaBlocco;
+    const bool altri = tipo == Tipo::CollegamentoAltrui || tipo == Tipo::CollegamentoDelProprietario
+                       || tipo == Tipo::SenzaBlocco;
+    if (altri && ::geteuid() != 0)
+        QSKIP("other users' files can be made only by the superuser");
+    const QString reale = collegamento ? cartellaDati + QLatin1Char('/') + nome : vivo;
 
     // The file as it was, where it really is.
     QByteArray prima;
@@ -276,8 +322,28 @@ void TestRiscritture::riscritture()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(prima);
     }
-    if (tipo != Tipo::Regolare)
+    if (collegamento)
         QVERIFY(QFile::link(reale, vivo));
+    constexpr uid_t kAltro = 60941;
+    if (tipo == Tipo::CollegamentoAltrui) {
+        QCOMPARE(::chmod(QFile::encodeName(reale).constData(), 0600), 0);
+        QCOMPARE(::chmod(QFile::encodeName(cartellaDati).constData(), 0700), 0);
+        QCOMPARE(::lchown(QFile::encodeName(vivo).constData(), kAltro, kAltro), 0);
+    }
+    if (tipo == Tipo::CollegamentoDelProprietario) {
+        QCOMPARE(::chown(QFile::encodeName(reale).constData(), kAltro, kAltro), 0);
+        QCOMPARE(::lchown(QFile::encodeName(vivo).constData(), kAltro, kAltro), 0);
+    }
+    if (tipo == Tipo::SenzaBlocco) {
+        // Started by a user who may only read the folder.
+        QCOMPARE(::chmod(QFile::encodeName(a.cartella()).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(vivo).constData(), 0666), 0);
+        QCOMPARE(::seteuid(kAltro), 0);
+        const bool avviato = riservaCartellaProgramma();
+        QCOMPARE(::seteuid(0), 0);
+        QVERIFY(avviato);
+        QVERIFY(!copiaunica::tenuta(a.cartella()));
+    }
     const QString copia = altrove.filePath(QStringLiteral("copia.bkb"));
     if (riscrittura == Riscrittura::Ripristino) {
         QFile f(copia);
@@ -285,10 +351,12 @@ void TestRiscritture::riscritture()
         f.write(cedolarini({7, 8}));
     }
 
-    UtenteComune utente({a.cartella(), altrove.path()});
+    std::optional<UtenteComune> utente;
+    if (!altri)
+        utente.emplace(QStringList{a.cartella(), altrove.path()});
     const bool protetta = tipo == Tipo::CartellaProtetta;
     if (protetta) {
-        if (!utente.attivo())
+        if (!utente->attivo())
             QSKIP("file permissions cannot be made to bind here");
         QFile::setPermissions(cartellaDati, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
     }
@@ -307,7 +375,8 @@ void TestRiscritture::riscritture()
 
     // Only a rewrite that needs a new file beside the target fails, and only
     // where that folder may not be written.
-    QCOMPARE(riuscita, !protetta || riscrittura == Riscrittura::Salvataggio);
+    const bool rifiutata = tipo == Tipo::CollegamentoAltrui || tipo == Tipo::SenzaBlocco;
+    QCOMPARE(riuscita, !rifiutata && (!protetta || riscrittura == Riscrittura::Salvataggio));
     QFile f(reale);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray ora = f.readAll();
@@ -320,7 +389,7 @@ void TestRiscritture::riscritture()
     }
     // The link is where it was and still names the same file; nothing is
     // left beside the file.
-    if (tipo != Tipo::Regolare) {
+    if (collegamento) {
         QVERIFY(QFileInfo(vivo).isSymLink());
         QCOMPARE(QFileInfo(vivo).symLinkTarget(), reale);
     }
@@ -384,7 +453,8 @@ void TestRiscritture::collegamentiPiantati()
 
     const QStringList piantati = {QLatin1Char('.') + nome + QStringLiteral(".scrittura"),
                                   nome.section(QLatin1Char('.'), 0, -2) + QStringLiteral(".tmp"),
-                                  QLatin1Char('.') + nome + QStringLiteral(".AAAAAA")};
+                                  QLatin1Char('.') + nome + QStringLiteral(".AAAAAA"),
+                                  QFileInfo(filesicuro::nomeTemporaneo(nome, QStringLiteral("AAAAAA"))).fileName()};
     for (const QString &p : piantati)
         QVERIFY(QFile::link(vittima, cartella + QLatin1Char('/') + p));
     const QStringList prima = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -412,6 +482,111 @@ void TestRiscritture::collegamentiPiantati()
     for (const QString &p : piantati)
         QCOMPARE(QFileInfo(cartella + QLatin1Char('/') + p).symLinkTarget(), vittima);
     QCOMPARE(QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), prima);
+}
+
+// Without the folder's lock nothing is written in the program folder, but a
+// backup into another folder is made as ever.
+void TestRiscritture::senzaBloccoCopiaAltrove()
+{
+    if (::geteuid() != 0)
+        QSKIP("another user can be taken only by the superuser");
+    Ambiente a;
+    QTemporaryDir copie;
+    a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2}));
+    QCOMPARE(::chmod(QFile::encodeName(a.cartella()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(copie.path()).constData(), 0777), 0);
+    QCOMPARE(::seteuid(60941), 0);
+    const bool avviato = riservaCartellaProgramma();
+    QCOMPARE(::seteuid(0), 0);
+    QVERIFY(avviato);
+    bool riuscita = false;
+    QByteArray dopo;
+    esegui(Riscrittura::Backup, a, QString(), copie.path(), &riuscita, &dopo);
+    QVERIFY(riuscita);
+    QFile f(copie.filePath(QStringLiteral("Cedolarini_ICI_anno_2009.bkb")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), cedolarini({1, 2}));
+}
+
+// Rewrites by the thousand, some failing half-way, leave no descriptor open.
+void TestRiscritture::descrittori()
+{
+    QTemporaryDir d;
+    const QString file = d.filePath(QStringLiteral("Cedolarini.ini"));
+    const auto aperti = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    };
+    QVERIFY(filesicuro::scriviTutto(file, "prima"));
+    const qsizetype prima = aperti();
+    const filesicuro::Passo passi[] = {filesicuro::Passo::Scrittura, filesicuro::Passo::Flush,
+                                       filesicuro::Passo::Chiusura, filesicuro::Passo::Rinomina};
+    for (int i = 0; i < 1100; ++i) {
+        if (i % 10 == 0)
+            filesicuro::iniettaGuasto(passi[(i / 10) % 4]);
+        filesicuro::scriviTutto(file, QByteArray::number(i));
+        filesicuro::azzeraGuasti();
+    }
+    QCOMPARE(aperti(), prima);
+    QCOMPARE(QDir(d.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Cedolarini.ini")});
+}
+
+// What is renamed over a file has reached the disk first: the file in place
+// after every rewrite (the temporary file renamed, or the archive written in
+// place) was synced.
+void TestRiscritture::sincronizzati()
+{
+    Ambiente a;
+    a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2, 3}));
+    const QList<Riscrittura> riscritture = {Riscrittura::Eliminazione, Riscrittura::Impostazioni,
+                                            Riscrittura::Password, Riscrittura::Salvataggio};
+    for (const Riscrittura r : riscritture) {
+        if (r == Riscrittura::Password)
+            QVERIFY(archiviopassword::scrivi(a.percorso(nomeFile(r)), QStringLiteral("BRAVISSIMOQUEL")));
+        g_sincronizzati.clear();
+        bool riuscita = false;
+        QByteArray dopo;
+        esegui(r, a, QString(), QString(), &riuscita, &dopo);
+        Finestra::scaricaTutte();
+        QVERIFY(riuscita);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(a.percorso(nomeFile(r))).constData(), &st), 0);
+        QVERIFY2(g_sincronizzati.contains(identita(st)), qPrintable(nomeFile(r)));
+    }
+}
+
+// A colleague given access to a file by name keeps it through every
+// rewrite, as the group and the mode are kept.
+void TestRiscritture::aclConservata()
+{
+    Ambiente a;
+    a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2, 3}));
+    a.scrivi(margini::kFile, "[Margini]\r\nSinistro=+1,0\r\n");
+    const QString testo = QStringLiteral("u::rw-,u:60942:rw-,g::r--,m::rw-,o::---");
+    for (const QString &n : {QStringLiteral("2009.ccp"), margini::kFile}) {
+        acl_t acl = acl_from_text(testo.toLatin1().constData());
+        QVERIFY(acl);
+        QCOMPARE(acl_set_file(QFile::encodeName(a.percorso(n)).constData(), ACL_TYPE_ACCESS, acl), 0);
+        acl_free(acl);
+    }
+    const auto leggiAcl = [&](const QString &n) {
+        acl_t acl = acl_get_file(QFile::encodeName(a.percorso(n)).constData(), ACL_TYPE_ACCESS);
+        char *t = acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE | TEXT_NUMERIC_IDS);
+        const QString s = QString::fromLatin1(t);
+        acl_free(t);
+        acl_free(acl);
+        return s;
+    };
+    const QString prima = leggiAcl(QStringLiteral("2009.ccp"));
+    QVERIFY(prima.contains(QStringLiteral("u:60942:rw-")));
+    for (const Riscrittura r : {Riscrittura::Eliminazione, Riscrittura::Impostazioni}) {
+        bool riuscita = false;
+        QByteArray dopo;
+        esegui(r, a, QString(), QString(), &riuscita, &dopo);
+        Finestra::scaricaTutte();
+        QVERIFY(riuscita);
+        QCOMPARE(a.leggi(nomeFile(r)), dopo);
+        QCOMPARE(leggiAcl(nomeFile(r)), prima);
+    }
 }
 
 QTEST_MAIN(TestRiscritture)
