@@ -130,9 +130,11 @@ QString casa()
 // Starts the real program of a folder as a user (under this process's
 // file-creation mask, 022).
 void avvia(QProcess &p, const QString &cartella, const Utente &u, const QString &risposta = QString(),
-           bool senzaBlocchi = false)
+           bool senzaBlocchi = false, const QList<QPair<QString, QString>> &sonda = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto &[nome, valore] : sonda)
+        env.insert(nome, valore);
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUORVALE_SONDA_AVVIO));
     env.insert(QStringLiteral("HOME"), casa());
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
@@ -403,6 +405,11 @@ private slots:
     void cartellaSoloLettura();
     void collegamentoAlPostoDelBlocco_data();
     void collegamentoAlPostoDelBlocco();
+    void garaConLaSostituzione_data();
+    void garaConLaSostituzione();
+    void nuovoLasciato_data();
+    void nuovoLasciato();
+    void superutenteEPoiIlProprietario();
 };
 
 void TestCopiaUnica::secondaCopiaRifiutata_data()
@@ -862,3 +869,107 @@ int main(int argc, char **argv)
 }
 
 #include "tst_copiaunica.moc"
+
+void TestCopiaUnica::garaConLaSostituzione_data()
+{
+    QTest::addColumn<QString>("pausa");
+    // The replacing start is held between its read lock on the old file and
+    // the rename: the rival, the old file's owner, must not get in through
+    // the old file meanwhile.
+    QTest::newRow("sostituzione trattenuta") << QStringLiteral("QUORVALE_SONDA_PAUSA_SOSTITUZIONE");
+    // The old file's owner is held between opening the old file and
+    // locking it, while the other replaces it: the lock it then takes is on
+    // a file that no longer has the name.
+    QTest::newRow("blocco trattenuto") << QStringLiteral("QUORVALE_SONDA_PAUSA_BLOCCO");
+}
+
+// Two starts meet while one replaces a lock file the other can use (made by
+// the second user, 0640: the owner can only read it): whichever way they
+// interleave, exactly one copy runs.
+void TestCopiaUnica::garaConLaSostituzione()
+{
+    QFETCH(QString, pausa);
+    CartellaCondivisa c;
+    FERMATI_SE_FALLITO(c.prepara());
+    FERMATI_SE_FALLITO(creaFile(c.blocco(), kSocio.uid, kGruppo, 0640));
+    QTemporaryDir segnali;
+    QCOMPARE(::chmod(nativo(segnali.path()).constData(), 01777), 0);
+    const QString segnale = segnali.filePath(QStringLiteral("in pausa"));
+    const bool sostituzione = pausa == QLatin1String("QUORVALE_SONDA_PAUSA_SOSTITUZIONE");
+    // The one held, and the one that comes meanwhile.
+    const Utente &trattenuto = sostituzione ? kProprietario : kSocio;
+    const Utente &rivale = sostituzione ? kSocio : kProprietario;
+
+    QProcess primo, secondo;
+    avvia(primo, c.cartella(), trattenuto, QString(), false,
+          {// within what a rival waits for a replacement; long enough for the rival to start and lock
+           {pausa, sostituzione ? QStringLiteral("1500") : QStringLiteral("5000")},
+           {QStringLiteral("QUORVALE_SONDA_SEGNALE"), segnale}});
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(segnale), 60000);
+    avvia(secondo, c.cartella(), rivale);
+    if (sostituzione) {
+        // The rival waits for the replacement, then finds the new file held.
+        FERMATI_SE_FALLITO(verificaRifiutato(secondo, kTitoloInUso, testoInUso(c.cartella())));
+        FERMATI_SE_FALLITO(verificaAvviato(primo, c.cartella()));
+    } else {
+        FERMATI_SE_FALLITO(verificaAvviato(secondo, c.cartella()));
+        FERMATI_SE_FALLITO(verificaRifiutato(primo, kTitoloInUso, testoInUso(c.cartella())));
+    }
+    QVERIFY(primo.state() == QProcess::Running || secondo.state() == QProcess::Running);
+    ferma(primo);
+    ferma(secondo);
+}
+
+void TestCopiaUnica::nuovoLasciato_data()
+{
+    QTest::addColumn<QString>("fase");
+    QTest::newRow("ucciso mentre gli dà il modo") << QStringLiteral("fchmod");
+    QTest::newRow("ucciso mentre gli dà il nome") << QStringLiteral("linkat");
+    QTest::newRow("ucciso mentre sostituisce il blocco") << QStringLiteral("renameat");
+    QTest::newRow("lasciato da una versione precedente, 0600") << QString();
+}
+
+// A start killed at any step of making ".quorvale.lock.new" keeps no one
+// out: the other user's next start gets in, and the file it left goes.
+void TestCopiaUnica::nuovoLasciato()
+{
+    QFETCH(QString, fase);
+    CartellaCondivisa c;
+    FERMATI_SE_FALLITO(c.prepara());
+    const QString nuovo = c.cartella() + QLatin1Char('/') + copiaunica::nomeFileNuovo();
+    if (fase.isEmpty()) {
+        FERMATI_SE_FALLITO(creaFile(nuovo, kSocio.uid, kSocio.gruppi.front(), 0600));
+        QTest::qWait(2500); // a start at work gives it its mode within moments
+    } else {
+        QProcess ucciso;
+        avvia(ucciso, c.cartella(), kSocio, QString(), false, {{QStringLiteral("QUORVALE_SONDA_UCCIDI"), fase}});
+        QVERIFY(ucciso.waitForFinished(60000));
+        QCOMPARE(ucciso.exitStatus(), QProcess::CrashExit);
+        QVERIFY(!bloccoTenuto(c.cartella()));
+    }
+    QProcess dopo;
+    avvia(dopo, c.cartella(), kProprietario);
+    FERMATI_SE_FALLITO(verificaAvviato(dopo, c.cartella()));
+    QVERIFY(!QFileInfo::exists(nuovo));
+    ferma(dopo);
+}
+
+// A start as the superuser leaves the lock file to the folder's owner, who
+// then starts as ever.
+void TestCopiaUnica::superutenteEPoiIlProprietario()
+{
+    CartellaCondivisa c;
+    FERMATI_SE_FALLITO(c.prepara(0750));
+    QProcess radice;
+    avvia(radice, c.cartella(), kSuperutente);
+    FERMATI_SE_FALLITO(verificaAvviato(radice, c.cartella()));
+    ferma(radice);
+    const Stato s = statoDi(c.blocco());
+    QCOMPARE(s.uid, kProprietario.uid);
+    QCOMPARE(s.gid, kGruppo);
+    QCOMPARE(uint(s.modo), 0600u);
+    QProcess proprietario;
+    avvia(proprietario, c.cartella(), kProprietario);
+    FERMATI_SE_FALLITO(verificaAvviato(proprietario, c.cartella()));
+    ferma(proprietario);
+}
