@@ -13,6 +13,12 @@
 //   it goes to the next page too (so a paragraph of two lines moves whole).
 // Where keeping them would leave a page empty, the page breaks where it is
 // full.
+//
+// The chapters are the headings of level 2. With two or more, a table of
+// contents ("Indice") goes before the first, each chapter with its page, and
+// the PDF's outline has a bookmark for each chapter at its heading, shown
+// when the file opens. The text of a <nobr> element (a command, a path, a
+// file name) is never cut across two lines.
 namespace guidapdf {
 
 // Writes the guide as a PDF; false with a reason when it cannot.

@@ -13,11 +13,16 @@
 #include "slips/frmselezione.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QXmlStreamReader>
 #include <QtTest>
+
+#include <algorithm>
 
 class TestGuida : public QObject
 {
@@ -46,6 +51,11 @@ private slots:
     void ultimaRigaMaiSolaInCima();
     void capitoliPerChiComincia_data();
     void capitoliPerChiComincia();
+    void indiceESegnalibri();
+    void nomiMaiSpezzati_data();
+    void nomiMaiSpezzati();
+    void spazioTraParagrafi();
+    void readmeComincia();
 };
 
 namespace {
@@ -100,79 +110,47 @@ QList<Operazione> corpo(const Ambiente &a)
 const QString kGuidaPdf = QStringLiteral(QUORVALE_PROGRAM_DIR "/Guida.pdf");
 const QString kGuidaHtml = QStringLiteral(QUORVALE_GUIDA_HTML);
 
-// The words of a PDF as one text, one blank between words; a word broken
-// at a hyphen or a slash at the end of a line is joined again.
-QString testoContinuo(const TestoPdf &t)
-{
-    QString out;
-    for (const ParolaPdf &w : t.parole) {
-        const bool spezzata = (out.endsWith(QLatin1Char('-')) && !out.endsWith(QLatin1String(" -")))
-            || (out.endsWith(QLatin1Char('/')) && !out.endsWith(QLatin1String(" /")));
-        if (!out.isEmpty() && !spezzata)
-            out += QLatin1Char(' ');
-        out += w.testo;
-    }
-    // Ligatures ("fi", "ff") read back as the letters they join.
-    return out.normalized(QString::NormalizationForm_KC);
-}
-
 // A line of a PDF page: its words in order.
 struct RigaPdf
 {
     int pagina;
     QString testo;
+    double y;       // the top of its first word
+    double altezza; // the height of its first word: its font's size
 };
 
+// The lines of a PDF, page after page and from the top: the words of a page
+// whose tops lie within 2 points of each other, left to right, whatever
+// order pdftotext reads them in (it reads a column of page numbers apart).
+// Words that touch (pdftotext parts them where a font changes, or at an
+// invisible word joiner) are one word.
 QList<RigaPdf> righe(const TestoPdf &t)
 {
+    QList<ParolaPdf> parole = t.parole;
+    std::stable_sort(parole.begin(), parole.end(), [](const ParolaPdf &a, const ParolaPdf &b) {
+        return a.pagina != b.pagina ? a.pagina < b.pagina : a.yMin < b.yMin;
+    });
     QList<RigaPdf> out;
-    double y = -1;
-    for (const ParolaPdf &w : t.parole) {
-        if (out.isEmpty() || out.constLast().pagina != w.pagina || qAbs(w.yMin - y) > 2) {
-            out.append({w.pagina, w.testo});
-            y = w.yMin;
-        } else {
-            out.last().testo += QLatin1Char(' ') + w.testo;
+    QList<QList<ParolaPdf>> gruppi;
+    for (const ParolaPdf &w : std::as_const(parole)) {
+        if (gruppi.isEmpty() || gruppi.constLast().constFirst().pagina != w.pagina
+            || w.yMin - gruppi.constLast().constFirst().yMin > 2)
+            gruppi.push_back({});
+        gruppi.last().push_back(w);
+    }
+    for (QList<ParolaPdf> &g : gruppi) {
+        std::stable_sort(g.begin(), g.end(), [](const ParolaPdf &a, const ParolaPdf &b) { return a.xMin < b.xMin; });
+        QString testo;
+        for (qsizetype i = 0; i < g.size(); ++i) {
+            if (i > 0 && g.at(i).xMin - g.at(i - 1).xMax > 0.5)
+                testo += QLatin1Char(' ');
+            testo += g.at(i).testo;
         }
-    }
-    for (RigaPdf &r : out)
-        r.testo = r.testo.normalized(QString::NormalizationForm_KC);
-    return out;
-}
-
-// The headings of an HTML text, as they read.
-QStringList titoliHtml(const QString &html)
-{
-    QStringList out;
-    static const QRegularExpression titolo(QStringLiteral("<h[1-6][^>]*>(.*?)</h[1-6]>"),
-                                           QRegularExpression::DotMatchesEverythingOption);
-    for (const auto &m : titolo.globalMatch(html)) {
-        QString t = m.captured(1);
-        t.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-        t.replace(QLatin1String("&#39;"), QLatin1String("'")).replace(QLatin1String("&amp;"), QLatin1String("&"));
-        out << t.simplified();
+        // Ligatures ("fi", "ff") read back as the letters they join.
+        out.append({g.constFirst().pagina, testo.normalized(QString::NormalizationForm_KC), g.constFirst().yMin,
+                    g.constFirst().yMax - g.constFirst().yMin});
     }
     return out;
-}
-
-// The headings that end a page of the PDF (the page number at its foot
-// aside), or that the PDF lacks.
-QStringList titoliInFondo(const TestoPdf &t, const QStringList &titoli)
-{
-    static const QRegularExpression numero(QStringLiteral("^\\d+$"));
-    QList<RigaPdf> r = righe(t);
-    r.removeIf([](const RigaPdf &riga) { return numero.match(riga.testo).hasMatch(); });
-    QStringList problemi;
-    for (const QString &titolo : titoli) {
-        int i = 0;
-        while (i < r.size() && r.at(i).testo != titolo)
-            ++i;
-        if (i == r.size())
-            problemi << QStringLiteral("%1: not found on a line of its own").arg(titolo);
-        else if (i + 1 == r.size() || r.at(i + 1).pagina != r.at(i).pagina)
-            problemi << QStringLiteral("%1: ends page %2").arg(titolo).arg(r.at(i).pagina + 1);
-    }
-    return problemi;
 }
 
 // The lines of a PDF, the page numbers at their feet aside.
@@ -182,6 +160,129 @@ QList<RigaPdf> righeDelTesto(const TestoPdf &t)
     QList<RigaPdf> r = righe(t);
     r.removeIf([](const RigaPdf &riga) { return numero.match(riga.testo).hasMatch(); });
     return r;
+}
+
+// The lines of a PDF as one text, the page numbers aside, one blank between
+// lines; a word broken at a hyphen at the end of a line is joined again.
+QString testoContinuo(const TestoPdf &t)
+{
+    QString out;
+    for (const RigaPdf &r : righeDelTesto(t)) {
+        const bool spezzata = out.endsWith(QLatin1Char('-')) && !out.endsWith(QLatin1String(" -"));
+        if (!out.isEmpty() && !spezzata)
+            out += QLatin1Char(' ');
+        out += r.testo;
+    }
+    return out;
+}
+
+// The headings of an HTML text, as they read; with a level, those of that
+// level only.
+QStringList titoliHtml(const QString &html, int livello = 0)
+{
+    QStringList out;
+    static const QRegularExpression titolo(QStringLiteral("<h([1-6])[^>]*>(.*?)</h[1-6]>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    for (const auto &m : titolo.globalMatch(html)) {
+        if (livello > 0 && m.captured(1).toInt() != livello)
+            continue;
+        QString t = m.captured(2);
+        t.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        t.replace(QLatin1String("&#39;"), QLatin1String("'")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+        out << t.simplified();
+    }
+    return out;
+}
+
+// Where each heading stands: the index of the last line that reads it alone
+// (the table of contents names the chapters first), or -1.
+qsizetype rigaDelTitolo(const QList<RigaPdf> &r, const QString &titolo)
+{
+    for (qsizetype i = r.size() - 1; i >= 0; --i)
+        if (r.at(i).testo == titolo)
+            return i;
+    return -1;
+}
+
+// The headings that end a page of the PDF (the page number at its foot
+// aside), or that the PDF lacks.
+QStringList titoliInFondo(const TestoPdf &t, const QStringList &titoli)
+{
+    const QList<RigaPdf> r = righeDelTesto(t);
+    QStringList problemi;
+    for (const QString &titolo : titoli) {
+        const qsizetype i = rigaDelTitolo(r, titolo);
+        if (i < 0)
+            problemi << QStringLiteral("%1: not found on a line of its own").arg(titolo);
+        else if (i + 1 == r.size() || r.at(i + 1).pagina != r.at(i).pagina)
+            problemi << QStringLiteral("%1: ends page %2").arg(titolo).arg(r.at(i).pagina + 1);
+    }
+    return problemi;
+}
+
+// The bookmarks of a PDF's outline, each "page: title", read with pdftohtml.
+QStringList segnalibri(const QString &pdf, QString *errore)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftohtml"),
+            {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), pdf});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *errore = QStringLiteral("pdftohtml failed");
+        return {};
+    }
+    // A PDF whose structure poppler has to mend is not what Qt and the
+    // outline wrote.
+    *errore = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    QStringList out;
+    QXmlStreamReader x(p.readAllStandardOutput());
+    bool dentro = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("outline"))
+            dentro = true;
+        else if (x.isEndElement() && x.name() == QLatin1String("outline"))
+            dentro = false;
+        else if (dentro && x.isStartElement() && x.name() == QLatin1String("item")) {
+            const QString pagina = x.attributes().value(QLatin1String("page")).toString();
+            out << pagina + QStringLiteral(": ") + x.readElementText().simplified();
+        }
+    }
+    return out;
+}
+
+// The text of each <nobr> element of an HTML text (a command, a path, a
+// file name), as it reads.
+QStringList nomiInteri(const QString &html)
+{
+    QStringList out;
+    static const QRegularExpression nobr(QStringLiteral("<nobr>(.*?)</nobr>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    for (const auto &m : nobr.globalMatch(html)) {
+        QTextDocument d;
+        d.setHtml(m.captured(1));
+        out << d.toPlainText().simplified();
+    }
+    return out;
+}
+
+// The names of `nomi` (each as many times as it is there) that the lines
+// of the PDF do not hold whole as many times, and the lines that end with a
+// slash: a path cut in two.
+QStringList nomiSpezzati(const TestoPdf &t, const QStringList &nomi)
+{
+    const QList<RigaPdf> r = righe(t);
+    QStringList spezzati;
+    for (const QString &nome : QSet<QString>(nomi.begin(), nomi.end())) {
+        qsizetype interi = 0;
+        for (const RigaPdf &riga : r)
+            interi += riga.testo.count(nome);
+        if (interi < nomi.count(nome))
+            spezzati << QStringLiteral("%1 (%2 of %3 whole)").arg(nome).arg(interi).arg(nomi.count(nome));
+    }
+    for (const RigaPdf &riga : r)
+        if (riga.testo.endsWith(QLatin1Char('/')))
+            spezzati << QStringLiteral("page %1: %2").arg(riga.pagina + 1).arg(riga.testo);
+    return spezzati;
 }
 
 // The pages that begin with the last line of a paragraph alone, the line
@@ -846,7 +947,7 @@ void TestGuida::capitoliPerChiComincia()
     const QStringList inFondo = titoliInFondo(pdf, titoli);
     QVERIFY2(inFondo.isEmpty(), qPrintable(inFondo.join(QStringLiteral("; "))));
     const QString guida = testoContinuo(pdf);
-    const qsizetype da = guida.indexOf(capitolo);
+    const qsizetype da = guida.lastIndexOf(capitolo);
     const qsizetype a = seguente.isEmpty() ? guida.size() : guida.indexOf(seguente, da);
     QVERIFY(da >= 0 && a > da);
     const QString testo = guida.mid(da, a - da);
@@ -855,6 +956,143 @@ void TestGuida::capitoliPerChiComincia()
         if (!testo.contains(argomento))
             mancanti << argomento;
     QVERIFY2(mancanti.isEmpty(), qPrintable(mancanti.join(QStringLiteral("; "))));
+}
+
+// The guide opens with a table of contents, and its outline has a bookmark
+// for every chapter: each names the page where the chapter's heading
+// stands, the page that the table gives the chapter.
+void TestGuida::indiceESegnalibri()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    QFile f(kGuidaHtml);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList capitoli = titoliHtml(QString::fromUtf8(f.readAll()), 2);
+    QVERIFY(capitoli.size() >= 10);
+    QString errore;
+    const QStringList libro = segnalibri(kGuidaPdf, &errore);
+    QVERIFY2(errore.isEmpty(), qPrintable(errore));
+    const TestoPdf t = leggiPdf(kGuidaPdf);
+    QVERIFY2(t.errore.isEmpty(), qPrintable(t.errore));
+    const QList<RigaPdf> r = righeDelTesto(t);
+
+    qsizetype indice = 0;
+    while (indice < r.size() && r.at(indice).testo != QLatin1String("Indice"))
+        ++indice;
+    QVERIFY(indice < r.size());
+    QCOMPARE(r.at(indice).pagina, 0);
+    QStringList attesi, tabella, tabellaAttesa;
+    for (qsizetype i = 0; i < capitoli.size(); ++i) {
+        const qsizetype titolo = rigaDelTitolo(r, capitoli.at(i));
+        QVERIFY2(titolo > indice + capitoli.size(), qPrintable(capitoli.at(i)));
+        const QString pagina = QString::number(r.at(titolo).pagina + 1);
+        attesi << pagina + QStringLiteral(": ") + capitoli.at(i);
+        tabellaAttesa << capitoli.at(i) + QLatin1Char(' ') + pagina;
+        tabella << r.at(indice + 1 + i).testo;
+    }
+    QCOMPARE(tabella, tabellaAttesa);
+    QCOMPARE(libro, attesi);
+}
+
+// No command, path or file name of the guide (a <nobr> of its text) is cut
+// across two lines: the built guide, and names put at every place of a line.
+void TestGuida::nomiMaiSpezzati_data()
+{
+    QTest::addColumn<bool>("guida");
+    QTest::newRow("Guida.pdf") << true;
+    QTest::newRow("nomi in ogni punto della riga") << false;
+}
+
+void TestGuida::nomiMaiSpezzati()
+{
+    QFETCH(bool, guida);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    QString html, pdf = kGuidaPdf;
+    QTemporaryDir dir;
+    if (guida) {
+        QFile f(kGuidaHtml);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        html = QString::fromUtf8(f.readAll());
+    } else {
+        // A paragraph for each place the names may begin at.
+        html = QStringLiteral("<html><body>");
+        for (int i = 0; i < 60; ++i)
+            html += QStringLiteral("<p>") + QStringLiteral("ab ").repeated(i)
+                + QStringLiteral("il file <b><nobr>build/program/unins000.dll</nobr></b> e il comando "
+                                 "<nobr>cp -a CARTELLA NUOVA-CARTELLA</nobr> e "
+                                 "<nobr>~/.config/quorvale/internazionali.ini</nobr> fine.</p>");
+        html += QStringLiteral("</body></html>");
+        pdf = dir.filePath(QStringLiteral("prova.pdf"));
+        QString errore;
+        QVERIFY2(guidapdf::scrivi(html, pdf, &errore), qPrintable(errore));
+    }
+    const QStringList nomi = nomiInteri(html);
+    QVERIFY(nomi.size() >= 15);
+    const TestoPdf t = leggiPdf(pdf);
+    QVERIFY2(t.errore.isEmpty(), qPrintable(t.errore));
+    const QStringList spezzati = nomiSpezzati(t, nomi);
+    QVERIFY2(spezzati.isEmpty(), qPrintable(spezzati.join(QStringLiteral("; "))));
+}
+
+// Paragraphs stand apart: the first line of a paragraph that follows
+// another lies further below it than the lines of a paragraph lie from each
+// other.
+void TestGuida::spazioTraParagrafi()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    QFile f(kGuidaHtml);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QTextDocument d;
+    d.setHtml(QString::fromUtf8(f.readAll()));
+    QStringList paragrafi;
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().headingLevel() == 0 && !b.textList())
+            paragrafi << b.text().simplified().normalized(QString::NormalizationForm_KC);
+    const TestoPdf t = leggiPdf(kGuidaPdf);
+    QVERIFY2(t.errore.isEmpty(), qPrintable(t.errore));
+    const QList<RigaPdf> r = righeDelTesto(t);
+    const double corpo = r.at(r.size() / 2).altezza; // the body text's size
+    const auto nelCorpo = [corpo](const RigaPdf &riga) { return qAbs(riga.altezza - corpo) < 0.5; };
+    // The pitch of a paragraph's lines: the commonest step between lines.
+    QHash<int, int> passi;
+    for (qsizetype i = 1; i < r.size(); ++i)
+        if (r.at(i).pagina == r.at(i - 1).pagina && nelCorpo(r.at(i)) && nelCorpo(r.at(i - 1)))
+            ++passi[qRound((r.at(i).y - r.at(i - 1).y) * 10)];
+    int passo = 0;
+    for (auto it = passi.cbegin(); it != passi.cend(); ++it)
+        if (it.value() > passi.value(passo))
+            passo = it.key();
+    int controllati = 0;
+    QStringList stretti;
+    for (qsizetype i = 1; i < r.size(); ++i) {
+        const RigaPdf &sopra = r.at(i - 1), &riga = r.at(i);
+        if (riga.pagina != sopra.pagina || !nelCorpo(riga) || !nelCorpo(sopra) || riga.testo.size() < 30)
+            continue;
+        const auto apre = [&riga](const QString &p) { return p.startsWith(riga.testo); };
+        const auto chiude = [&sopra](const QString &p) { return p.endsWith(sopra.testo); };
+        if (std::none_of(paragrafi.begin(), paragrafi.end(), apre)
+            || std::none_of(paragrafi.begin(), paragrafi.end(), chiude))
+            continue;
+        ++controllati;
+        if (riga.y - sopra.y < passo / 10.0 + 4)
+            stretti << riga.testo;
+    }
+    QVERIFY2(controllati >= 20, qPrintable(QString::number(controllati)));
+    QVERIFY2(stretti.isEmpty(), qPrintable(stretti.join(QStringLiteral("; "))));
+}
+
+// The README opens with the two commands: the program's and the tests'.
+void TestGuida::readmeComincia()
+{
+    QFile f(QStringLiteral(QUORVALE_README));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QStringList comandi;
+    for (const QByteArray &riga : f.readAll().split('\n'))
+        if (riga.startsWith("    ") && comandi.size() < 2)
+            comandi << QString::fromUtf8(riga.trimmed());
+    QCOMPARE(comandi, (QStringList{QStringLiteral("scripts/run"), QStringLiteral("scripts/test")}));
 }
 
 QTEST_MAIN(TestGuida)
