@@ -1053,7 +1053,15 @@ void TestGuida::spazioTraParagrafi()
     const TestoPdf t = leggiPdf(kGuidaPdf);
     QVERIFY2(t.errore.isEmpty(), qPrintable(t.errore));
     const QList<RigaPdf> r = righeDelTesto(t);
-    const double corpo = r.at(r.size() / 2).altezza; // the body text's size
+    // The body text's size: the commonest height of a line.
+    QHash<int, int> altezze;
+    for (const RigaPdf &riga : r)
+        ++altezze[qRound(riga.altezza * 10)];
+    int altezza = 0;
+    for (auto it = altezze.cbegin(); it != altezze.cend(); ++it)
+        if (it.value() > altezze.value(altezza))
+            altezza = it.key();
+    const double corpo = altezza / 10.0;
     const auto nelCorpo = [corpo](const RigaPdf &riga) { return qAbs(riga.altezza - corpo) < 0.5; };
     // The pitch of a paragraph's lines: the commonest step between lines.
     QHash<int, int> passi;
