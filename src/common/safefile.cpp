@@ -241,7 +241,9 @@ bool aclPredefinita(const QString &cartella)
     return acl.a && acl_entries(acl.a) > 0;
 }
 
-bool preparaNuovo(int fd, const QString &cartella, Uso uso)
+namespace {
+// preparaNuovo, for a folder known to have a default ACL or not.
+bool daiPermessi(int fd, const QString &cartella, Uso uso, bool acl)
 {
     struct stat c;
     struct stat f;
@@ -255,11 +257,13 @@ bool preparaNuovo(int fd, const QString &cartella, Uso uso)
     }
     if (f.st_gid != c.st_gid && ::fchown(fd, uid_t(-1), c.st_gid) == 0)
         f.st_gid = c.st_gid;
-    if (aclPredefinita(cartella))
+    if (acl)
         return true;
     return ::fchmod(fd, modoNuovo(c.st_uid, c.st_gid, c.st_mode, f.st_uid, f.st_gid, uso, mascheraCreazione())) == 0;
 }
 
+// Makes the file nome in cartella with mode modo, prepared by prepara
+// before it gets its name (see creaNuovo).
 int creaPreparato(const QString &cartella, const QString &nome, mode_t modo, const std::function<bool(int)> &prepara)
 {
     const QByteArray destinazione = nativo(cartella + QLatin1Char('/') + nome);
@@ -296,6 +300,20 @@ int creaPreparato(const QString &cartella, const QString &nome, mode_t modo, con
         return -1;
     }
     return fd;
+}
+} // namespace
+
+bool preparaNuovo(int fd, const QString &cartella, Uso uso)
+{
+    return daiPermessi(fd, cartella, uso, aclPredefinita(cartella));
+}
+
+int creaNuovo(const QString &cartella, const QString &nome, Uso uso, const std::function<bool(int)> &prima)
+{
+    // Under a default ACL the file takes it as the system gives it.
+    const bool acl = aclPredefinita(cartella);
+    return creaPreparato(cartella, nome, acl ? 0666 : 0600,
+                         [&](int fd) { return (!prima || prima(fd)) && daiPermessi(fd, cartella, uso, acl); });
 }
 
 void vietaScritture(const QString &cartella)
@@ -336,16 +354,17 @@ bool FileTemporaneo::crea(const QString &percorso)
     const QString cartella = QFileInfo(percorso).absolutePath();
     struct stat vecchio;
     const bool rifacimento = ::stat(nativo(percorso).constData(), &vecchio) == 0;
-    // A new file takes the folder's default ACL as the system gives it.
-    const mode_t modo = !rifacimento && aclPredefinita(cartella) ? 0666 : 0600;
-    const auto prepara = [&](int fd) {
+    const auto blocca = [](int fd) {
         bloccaTemporaneo(fd);
-        return rifacimento ? comeIlVecchio(fd, percorso) : preparaNuovo(fd, cartella, Uso::Dati);
+        return true;
     };
     // Enough tries that only a folder where nothing can be created fails.
     for (int tentativo = 0; tentativo < 100; ++tentativo) {
         const QString nome = nomeTemporaneo(percorso, parteCasuale());
-        const int fd = creaPreparato(cartella, QFileInfo(nome).fileName(), modo, prepara);
+        const QString breve = QFileInfo(nome).fileName();
+        const int fd = rifacimento ? creaPreparato(cartella, breve, 0600,
+                                                  [&](int nuovo) { return blocca(nuovo) && comeIlVecchio(nuovo, percorso); })
+                                   : creaNuovo(cartella, breve, Uso::Dati, blocca);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -418,9 +437,7 @@ bool apri(QFile &f, QIODevice::OpenMode modo)
     int fd = ::open(nativo(reale).constData(), flag);
     if (fd < 0 && errno == ENOENT && !(modo & QIODevice::ExistingOnly)) {
         const QFileInfo fi(reale);
-        const QString cartella = fi.absolutePath();
-        fd = creaPreparato(cartella, fi.fileName(), aclPredefinita(cartella) ? 0666 : 0600,
-                           [&](int nuovo) { return preparaNuovo(nuovo, cartella, Uso::Dati); });
+        fd = creaNuovo(fi.absolutePath(), fi.fileName(), Uso::Dati);
         if (fd < 0 && errno == EEXIST)
             fd = ::open(nativo(reale).constData(), flag);
     }

@@ -66,17 +66,16 @@ mode_t modoNuovo(uid_t proprietarioCartella, gid_t gruppoCartella, mode_t modoCa
                  gid_t gruppo, Uso uso, mode_t maschera);
 // Whether the folder at cartella has a default ACL.
 bool aclPredefinita(const QString &cartella);
-// Gives the new file fd, made in cartella by this process, its owner, group
-// and mode as above. False, with errno set, when the system refuses.
+// Gives the file fd, made in cartella by this process, its owner, group and
+// mode as above. False, with errno set, when the system refuses.
 bool preparaNuovo(int fd, const QString &cartella, Uso uso);
 
-// Makes the file nome in cartella, already prepared by prepara (its
-// permissions, a lock) before anyone can open it by its name: it is made
-// unnamed and then given its name, where the file system allows, or else
-// made under its name and prepared at once. The mode it is made with is
-// modo (a folder's default ACL applies to it). The descriptor (read and
+// Makes the new file nome in cartella for uso, already prepared (after
+// prima, which may lock it) before anyone can open it by its name: it is
+// made unnamed and then given its name, where the file system allows, or
+// else made under its name and prepared at once. The descriptor (read and
 // write), or -1 with errno set: EEXIST when the name is taken.
-int creaPreparato(const QString &cartella, const QString &nome, mode_t modo, const std::function<bool(int)> &prepara);
+int creaNuovo(const QString &cartella, const QString &nome, Uso uso, const std::function<bool(int)> &prima = {});
 
 // The user's file-creation mask, read without changing it.
 mode_t mascheraCreazione();

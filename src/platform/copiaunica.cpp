@@ -173,13 +173,10 @@ Passo prendiNuovo(const Cartella &c)
 {
     for (int giri = 0, pause = 0; pause < kPause && giri < 10 * kPause; ++giri) {
         int erroreBlocco = 0;
-        int fd = filesicuro::creaPreparato(c.percorso, nomeFileNuovo(), c.acl ? 0666 : 0600, [&](int nuovo) {
+        int fd = filesicuro::creaNuovo(c.percorso, nomeFileNuovo(), filesicuro::Uso::Blocco, [&](int nuovo) {
             erroreBlocco = blocca(nuovo, F_WRLCK);
-            if (erroreBlocco != 0) {
-                errno = erroreBlocco;
-                return false;
-            }
-            return filesicuro::preparaNuovo(nuovo, c.percorso, filesicuro::Uso::Blocco);
+            errno = erroreBlocco;
+            return erroreBlocco == 0;
         });
         if (fd >= 0) {
             if (!nomeFermo(c, nomeNuovo().constData(), fd)) {

@@ -1053,25 +1053,26 @@ void TestGuida::spazioTraParagrafi()
     const TestoPdf t = leggiPdf(kGuidaPdf);
     QVERIFY2(t.errore.isEmpty(), qPrintable(t.errore));
     const QList<RigaPdf> r = righeDelTesto(t);
+    // The commonest of the values counted, in tenths.
+    const auto piuComune = [](const QHash<int, int> &conteggi) {
+        int valore = 0;
+        for (auto it = conteggi.cbegin(); it != conteggi.cend(); ++it)
+            if (it.value() > conteggi.value(valore))
+                valore = it.key();
+        return valore / 10.0;
+    };
     // The body text's size: the commonest height of a line.
     QHash<int, int> altezze;
     for (const RigaPdf &riga : r)
         ++altezze[qRound(riga.altezza * 10)];
-    int altezza = 0;
-    for (auto it = altezze.cbegin(); it != altezze.cend(); ++it)
-        if (it.value() > altezze.value(altezza))
-            altezza = it.key();
-    const double corpo = altezza / 10.0;
+    const double corpo = piuComune(altezze);
     const auto nelCorpo = [corpo](const RigaPdf &riga) { return qAbs(riga.altezza - corpo) < 0.5; };
     // The pitch of a paragraph's lines: the commonest step between lines.
     QHash<int, int> passi;
     for (qsizetype i = 1; i < r.size(); ++i)
         if (r.at(i).pagina == r.at(i - 1).pagina && nelCorpo(r.at(i)) && nelCorpo(r.at(i - 1)))
             ++passi[qRound((r.at(i).y - r.at(i - 1).y) * 10)];
-    int passo = 0;
-    for (auto it = passi.cbegin(); it != passi.cend(); ++it)
-        if (it.value() > passi.value(passo))
-            passo = it.key();
+    const double passo = piuComune(passi);
     int controllati = 0;
     QStringList stretti;
     for (qsizetype i = 1; i < r.size(); ++i) {
@@ -1084,7 +1085,7 @@ void TestGuida::spazioTraParagrafi()
             || std::none_of(paragrafi.begin(), paragrafi.end(), chiude))
             continue;
         ++controllati;
-        if (riga.y - sopra.y < passo / 10.0 + 4)
+        if (riga.y - sopra.y < passo + 4)
             stretti << riga.testo;
     }
     QVERIFY2(controllati >= 20, qPrintable(QString::number(controllati)));
