@@ -1,6 +1,7 @@
 #include "backup/copia.h"
 
 #include "common/ansi.h"
+#include "common/cammino.h"
 #include "common/behaviours.h"
 #include "common/keyfilters.h"
 #include "common/recordfile.h"
@@ -27,23 +28,6 @@
 namespace backup {
 
 namespace {
-
-QByteArray nativo(const QString &percorso)
-{
-    return QFile::encodeName(percorso);
-}
-
-// The state of the folder that holds percorso: Riuscito when it is there.
-int statoCartella(const QString &percorso)
-{
-    const QString cartella = QFileInfo(percorso).absolutePath();
-    struct stat st;
-    if (::stat(nativo(cartella).constData(), &st) != 0)
-        return codiceErrore(errno);
-    if (!S_ISDIR(st.st_mode))
-        return codice::PercorsoInesistente;
-    return codice::Riuscito;
-}
 
 bool erroreLettura(const QIODevice &d)
 {
@@ -328,9 +312,13 @@ Riconoscimento riconosciIn(Archivio archivio, QIODevice &f, Danno *danno)
 
 Riconoscimento riconosci(Archivio archivio, const QString &percorso, Danno *danno)
 {
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly))
+    const int fd = filesicuro::apriInLettura(percorso);
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return Riconoscimento::Illeggibile;
+    }
     return riconosciIn(archivio, f, danno);
 }
 
@@ -382,19 +370,16 @@ int sonda(const QString &percorso)
 {
     if (percorso.isEmpty())
         return codice::PercorsoInesistente;
-    const int cartella = statoCartella(percorso);
-    if (cartella != codice::Riuscito)
-        return cartella;
-    const int fd = ::open(nativo(percorso).constData(), O_RDONLY | O_CLOEXEC);
+    cammino::Posto posto;
+    if (!cammino::raggiungi(percorso, &posto))
+        return codiceErrore(errno);
+    const int fd = filesicuro::apriInLettura(posto);
     if (fd < 0) {
         const int e = errno;
         return e == ENOENT ? codice::FileInesistente : codiceErrore(e);
     }
-    struct stat st;
-    const bool cartellaAlPosto = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     ::close(fd);
-    // A folder where the file should be cannot be read or replaced as a file.
-    return cartellaAlPosto ? codice::ErroreAccesso : codice::Riuscito;
+    return codice::Riuscito;
 }
 
 int copia(const QString &sorgente, const QString &destinazione,
@@ -410,17 +395,9 @@ int copia(const QString &sorgente, const QString &destinazione,
     };
     if (sorgente.isEmpty())
         return codice::SorgenteIllegibile;
-    QFile in(sorgente);
-    if (!filesicuro::apri(in, QIODevice::ReadOnly))
+    QByteArray dati;
+    if (!filesicuro::leggiTutto(sorgente, &dati))
         return sorgenteGuasta(errno);
-    const qint64 attesi = in.size();
-    const QByteArray dati = in.readAll();
-    if (in.error() != QFileDevice::NoError || dati.size() != attesi) {
-        const int e = errno;
-        in.close();
-        return sorgenteGuasta(e);
-    }
-    in.close();
     // What is checked is what is written: a file changed after it was
     // looked at is taken only as it is now.
     if (accetta && !accetta(dati))
@@ -428,24 +405,22 @@ int copia(const QString &sorgente, const QString &destinazione,
 
     // The target: its folder must be there; a file already there is
     // replaced only when it may be written.
-    const int cartella = statoCartella(destinazione);
-    if (cartella != codice::Riuscito)
-        return cartella;
+    cammino::Posto posto;
+    if (!cammino::raggiungi(destinazione, &posto))
+        return codiceErrore(errno);
     struct stat st;
-    if (::stat(nativo(destinazione).constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
+    if (::fstatat(posto.cartella(), posto.nome().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(st.st_mode))
             return codice::ErroreAccesso;
-        if (::access(nativo(destinazione).constData(), W_OK) != 0)
+        if (::faccessat(posto.cartella(), posto.nome().constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
             return codiceErrore(errno);
     }
 
     // What an earlier backup or restore, killed half-way, left beside the
     // target goes first.
-    const QString reale = filesicuro::percorsoReale(destinazione);
-    if (!reale.isEmpty())
-        temporanei::rimuoviRimasti(QFileInfo(reale).absolutePath());
+    temporanei::rimuoviRimasti(posto.cartella());
     errno = 0;
-    if (!filesicuro::scriviTutto(destinazione, dati))
+    if (!filesicuro::scriviTutto(posto, dati))
         return codiceErrore(errno);
     return codice::Riuscito;
 }
@@ -497,11 +472,12 @@ Misura misura(const QString &percorso, int lunghezzaRecord)
     Misura m;
     if (percorso.isEmpty())
         return m;
-    QFile f(percorso);
-    if (f.open(QIODevice::ReadOnly)) {
-        m.byte = f.size();
-        f.close();
-    }
+    const int fd = filesicuro::apriInLettura(percorso);
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0)
+        m.byte = st.st_size;
+    if (fd >= 0)
+        ::close(fd);
     schede::FileSchede file(percorso, lunghezzaRecord);
     if (file.apri())
         m.schede = QString::number(file.numeroSchede());

@@ -3,7 +3,10 @@
 #include "common/ansi.h"
 #include "common/safefile.h"
 
-#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace schede {
 
@@ -108,29 +111,33 @@ bool FileSchede::apri()
 {
     if (m_file.isOpen())
         return true;
+    m_creato = false;
     if (m_percorso.isEmpty() || m_lunghezza <= 0)
         return false;
     m_file.setFileName(m_percorso);
+    if (!cammino::raggiungi(m_percorso, &m_posto))
+        return false;
     // A link whose file is missing names an archive kept elsewhere (a disk
     // not mounted, say): an empty file is not created in its place.
-    const QFileInfo collegamento(m_percorso);
-    if (collegamento.isSymLink() && !collegamento.exists())
-        return false;
-    if (filesicuro::apri(m_file, QIODevice::ReadWrite))
+    if (m_posto.collegamento()) {
+        struct stat st;
+        if (::fstatat(m_posto.cartella(), m_posto.nome().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+    }
+    if (filesicuro::apri(m_file, m_posto, QIODevice::ReadWrite, &m_creato))
         return true;
     // A file that can only be read can still be browsed.
-    const QFileInfo fi(m_percorso);
-    if (fi.exists() && fi.isFile() && m_file.open(QIODevice::ReadOnly))
-        return true;
-    return false;
+    return filesicuro::apri(m_file, m_posto, QIODevice::ReadOnly);
 }
 
 bool FileSchede::presente() const
 {
     if (m_percorso.isEmpty())
         return false;
-    const QFileInfo fi(m_percorso);
-    return fi.exists() || fi.isSymLink();
+    cammino::Posto posto;
+    struct stat st;
+    return cammino::raggiungi(m_percorso, &posto, false)
+           && ::fstatat(posto.cartella(), posto.nome().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool FileSchede::chiudi()
@@ -184,22 +191,23 @@ bool FileSchede::contiene(qint64 n, const QByteArray &record)
     return record.size() == m_lunghezza && leggi(n, &letto) && letto == record;
 }
 
-bool FileSchede::ripristina(qint64 posizione, const QByteArray &vecchi, qint64 lunghezzaVecchia)
+bool FileSchede::ripristina(int fd, qint64 posizione, const QByteArray &vecchi, qint64 lunghezzaVecchia)
 {
-    if (m_file.isOpen())
-        m_file.close();
-    QFile f(m_percorso);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    bool ok = f.seek(posizione) && f.write(vecchi) == vecchi.size();
-    ok = f.resize(lunghezzaVecchia) && ok;
-    ok = f.flush() && ok;
-    f.close();
-    return ok && f.error() == QFileDevice::NoError;
+    bool ok = vecchi.isEmpty() || ::pwrite(fd, vecchi.constData(), size_t(vecchi.size()), posizione) == vecchi.size();
+    ok = ::ftruncate(fd, lunghezzaVecchia) == 0 && ok;
+    ok = ::fsync(fd) == 0 && ok;
+    return ok;
+}
+
+bool FileSchede::fallito()
+{
+    m_errore = errno;
+    return false;
 }
 
 bool FileSchede::scrivi(qint64 n, const QByteArray &record)
 {
+    m_errore = 0;
     if (!scrivibile() || record.size() != m_lunghezza)
         return false;
     const qint64 conteggio = numeroSchede();
@@ -212,17 +220,38 @@ bool FileSchede::scrivi(qint64 n, const QByteArray &record)
     QByteArray vecchi;
     if (posizione < lunghezzaVecchia) {
         if (!m_file.seek(posizione))
-            return false;
+            return fallito();
         vecchi = m_file.read(qMin<qint64>(m_lunghezza, lunghezzaVecchia - posizione));
     }
-    if (filesicuro::scriviA(m_file, posizione, record) && filesicuro::chiudi(m_file))
+    // The file stays within reach to be put back once the write closed it.
+    const int tenuto = ::fcntl(m_file.handle(), F_DUPFD_CLOEXEC, 0);
+    if (tenuto < 0)
+        return fallito();
+    if (filesicuro::scriviA(m_file, posizione, record) && filesicuro::chiudi(m_file)) {
+        ::close(tenuto);
+        m_creato = false;
         return true;
-    ripristina(posizione, vecchi, lunghezzaVecchia);
+    }
+    m_errore = errno;
+    if (m_file.isOpen())
+        m_file.close();
+    ripristina(tenuto, posizione, vecchi, lunghezzaVecchia);
+    // A file that this opening made, still empty, goes again: a refused
+    // first save leaves no empty archive behind.
+    struct stat aperto;
+    struct stat nome;
+    if (m_creato && lunghezzaVecchia == 0 && ::fstat(tenuto, &aperto) == 0 && aperto.st_size == 0
+        && ::fstatat(m_posto.cartella(), m_posto.nome().constData(), &nome, AT_SYMLINK_NOFOLLOW) == 0
+        && nome.st_dev == aperto.st_dev && nome.st_ino == aperto.st_ino)
+        ::unlinkat(m_posto.cartella(), m_posto.nome().constData(), 0);
+    ::close(tenuto);
+    errno = m_errore;
     return false;
 }
 
 bool FileSchede::elimina(qint64 n)
 {
+    m_errore = 0;
     if (!scrivibile())
         return false;
     const qint64 conteggio = numeroSchede();
@@ -231,12 +260,9 @@ bool FileSchede::elimina(qint64 n)
 
     // When the archive is a link, the file it names is rewritten: the
     // temporary copy goes beside that file and replaces it there.
-    const QString reale = filesicuro::percorsoReale(m_percorso);
-    if (reale.isEmpty())
-        return false;
     filesicuro::FileTemporaneo copia;
-    if (!copia.crea(reale))
-        return false;
+    if (!copia.crea(m_posto, m_file.handle()))
+        return fallito();
 
     // The whole records before and after n, copied in blocks.
     const qint64 perBlocco = qMax<qint64>(1, (1 << 20) / m_lunghezza);
@@ -251,11 +277,13 @@ bool FileSchede::elimina(qint64 n)
         return true;
     };
     if (!copiaTratto(1, n - 1) || !copiaTratto(n + 1, conteggio))
-        return false;
+        return fallito();
     if (!filesicuro::chiudi(copia.file()))
-        return false;
+        return fallito();
     m_file.close();
-    return copia.metti(reale);
+    if (!copia.metti())
+        return fallito();
+    return true;
 }
 
 } // namespace schede

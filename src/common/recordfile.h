@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/cammino.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
@@ -78,9 +80,11 @@ private:
 // missing file of a symbolic link); a file that can only be read is opened
 // for reading, so it can be browsed, and every write then fails. A file
 // that is a symbolic link is read and written where the link points, and
-// the link stays. Every write goes through the checked steps of
-// safefile.h; a failed write puts the file back as it was. The file is
-// closed when the object goes.
+// the link stays. The file is reached once, when it is opened, and every
+// later step is made in the folder then reached (safefile.h). Every write
+// goes through the checked steps of safefile.h; a failed write puts the
+// file back as it was, and a file that opening made new and the first write
+// could not fill goes again. The file is closed when the object goes.
 class FileSchede
 {
 public:
@@ -119,23 +123,29 @@ public:
     // partial record). Checked, flushed to the disk and closed; on failure
     // the file is put back as it was (and closed).
     bool scrivi(qint64 n, const QByteArray &record);
+    // The system's error of the last write that failed (0: none known).
+    int ultimoErrore() const { return m_errore; }
     bool scrivi(qint64 n, const Scheda &scheda) { return scrivi(n, scheda.codifica()); }
     bool aggiungi(const QByteArray &record) { return scrivi(numeroSchede() + 1, record); }
 
     // Removes record n (1 to the count): every other whole record is written
-    // into a new temporary copy beside the file (filesicuro::creaTemporaneo),
-    // which then replaces it (for a link, the copy goes beside the file the
-    // link names).
+    // into a new temporary copy beside the file (filesicuro::FileTemporaneo),
+    // which then replaces it, provided the name still names the file opened
+    // (for a link, the copy goes beside the file the link names).
     // The file is closed at the end. On any failure the file stays exactly
     // as it was and the temporary copy is removed.
     bool elimina(qint64 n);
 
 private:
-    bool ripristina(qint64 posizione, const QByteArray &vecchi, qint64 lunghezzaVecchia);
+    bool ripristina(int fd, qint64 posizione, const QByteArray &vecchi, qint64 lunghezzaVecchia);
+    bool fallito();
 
     QString m_percorso;
     int m_lunghezza;
     QFile m_file;
+    cammino::Posto m_posto;
+    bool m_creato = false; // made empty by the last opening
+    int m_errore = 0;
 };
 
 } // namespace schede

@@ -1,17 +1,18 @@
 #include "common/safefile.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 
 #include <acl/libacl.h>
 #include <sys/acl.h>
+#include <sys/xattr.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,8 +36,9 @@ QString parteCasuale()
     return parte;
 }
 
-// The canonical path of the folder where writes are refused, if any.
-QString g_vietata;
+// The folder where writes are refused, if any.
+bool g_vietataAttiva = false;
+cammino::Posto::Id g_vietata;
 
 const QString &prefissoTemporanei()
 {
@@ -44,9 +46,74 @@ const QString &prefissoTemporanei()
     return p;
 }
 
-QByteArray nativo(const QString &percorso)
+// Opening flags common to every file: never through a link at the name,
+// never waiting on something that is not a file.
+constexpr int kApertura = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+bool errore(int numero)
 {
-    return QFile::encodeName(percorso);
+    errno = numero;
+    return false;
+}
+
+// Closes fd keeping errno as it was.
+void chiudiFd(int fd)
+{
+    const int numeroErrore = errno;
+    if (fd >= 0)
+        ::close(fd);
+    errno = numeroErrore;
+}
+
+cammino::Posto::Id idDi(const struct stat &st)
+{
+    return cammino::Posto::Id{st.st_dev, st.st_ino};
+}
+
+// The errno for something that is not a plain file.
+int nonRegolare(const struct stat &st)
+{
+    return S_ISDIR(st.st_mode) ? EISDIR : EPERM;
+}
+
+// Whether what stands at the name may be opened: a plain file, or nothing
+// (ENOENT). Looked at without opening, so that no device is ever opened.
+bool apribile(const cammino::Posto &posto)
+{
+    struct stat st;
+    if (::fstatat(posto.cartella(), posto.nome().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (S_ISLNK(st.st_mode))
+        return errore(EACCES); // put there after the walk
+    if (!S_ISREG(st.st_mode))
+        return errore(nonRegolare(st));
+    return true;
+}
+
+// Whether the file open as fd may be used through the place reached: a
+// plain file, of the owner a link of another user requires.
+bool adatto(const cammino::Posto &posto, int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode))
+        return errore(nonRegolare(st));
+    if (!posto.proprietarioAmmesso(st.st_uid))
+        return errore(EACCES);
+    // Plain files never block: reads and writes as ever.
+    const int flag = ::fcntl(fd, F_GETFL);
+    if (flag >= 0)
+        ::fcntl(fd, F_SETFL, flag & ~O_NONBLOCK);
+    return true;
+}
+
+// The path by which the system reaches an open descriptor's file itself.
+QByteArray percorsoDescrittore(int fd)
+{
+    char p[64];
+    std::snprintf(p, sizeof p, "/proc/self/fd/%d", fd);
+    return QByteArray(p);
 }
 
 // Locks a new temporary file for as long as it is being written. Where the
@@ -72,41 +139,46 @@ struct Acl
     Acl &operator=(const Acl &) = delete;
 };
 
-// Gives the new file fd what the file at percorso has, for everyone who
-// shares its folder: owner (where allowed), group, then the permission
-// bits, since a change of owner or group may clear the special ones, and
-// last the ACL, which sets the bits it covers to what they were.
-bool comeIlVecchio(int fd, const QString &percorso)
+// The access ACL of the open file (opened for reading, or as a path only).
+acl_t aclDi(int fd)
 {
-    struct stat vecchio;
-    if (::stat(nativo(percorso).constData(), &vecchio) != 0)
-        return false;
+    acl_t a = acl_get_fd(fd);
+    if (a || errno != EBADF)
+        return a;
+    return acl_get_file(percorsoDescrittore(fd).constData(), ACL_TYPE_ACCESS);
+}
+
+// Gives the new file fd what the old file (open as vecchio) has, for
+// everyone who shares its folder: owner (where allowed), group, then the
+// permission bits, since a change of owner or group may clear the special
+// ones, and last the ACL, which sets the bits it covers to what they were.
+bool comeIlVecchio(int fd, int vecchio)
+{
+    struct stat v;
     struct stat nuovo;
-    if (::fstat(fd, &nuovo) != 0)
+    if (::fstat(vecchio, &v) != 0 || ::fstat(fd, &nuovo) != 0)
         return false;
-    mode_t modo = vecchio.st_mode & 07777;
-    if (nuovo.st_uid != vecchio.st_uid && ::fchown(fd, vecchio.st_uid, vecchio.st_gid) == 0) {
-        nuovo.st_uid = vecchio.st_uid;
-        nuovo.st_gid = vecchio.st_gid;
+    mode_t modo = v.st_mode & 07777;
+    if (nuovo.st_uid != v.st_uid && ::fchown(fd, v.st_uid, v.st_gid) == 0) {
+        nuovo.st_uid = v.st_uid;
+        nuovo.st_gid = v.st_gid;
     }
-    if (nuovo.st_uid != vecchio.st_uid)
+    if (nuovo.st_uid != v.st_uid)
         modo &= ~mode_t(S_ISUID); // the old owner's, not this user's
-    if (nuovo.st_gid != vecchio.st_gid && ::fchown(fd, uid_t(-1), vecchio.st_gid) != 0) {
+    if (nuovo.st_gid != v.st_gid && ::fchown(fd, uid_t(-1), v.st_gid) != 0) {
         // A group this user is not in. The file may then belong to the
         // user's own group only where that group's members, and the old
         // group's, get what everyone else gets anyway.
-        const mode_t gruppo = (vecchio.st_mode >> 3) & 07;
-        const mode_t altri = vecchio.st_mode & 07;
-        if ((gruppo & ~altri) != 0) {
-            errno = EPERM;
-            return false;
-        }
+        const mode_t gruppo = (v.st_mode >> 3) & 07;
+        const mode_t altri = v.st_mode & 07;
+        if ((gruppo & ~altri) != 0)
+            return errore(EPERM);
         modo &= ~mode_t(S_ISGID);
     }
     if (::fchmod(fd, modo) != 0)
         return false;
     // Entries beyond the permission bits (a colleague given access by name).
-    const Acl acl(acl_get_file(nativo(percorso).constData(), ACL_TYPE_ACCESS));
+    const Acl acl(aclDi(vecchio));
     if (!acl.a || acl_equiv_mode(acl.a, nullptr) == 0)
         return true;
     return acl_set_fd(fd, acl.a) == 0;
@@ -142,15 +214,15 @@ bool eTemporaneo(const QString &nome, const std::function<bool(const QString &)>
     return nomeRiscritto(nome.mid(prefisso.size(), nome.size() - prefisso.size() - kCasuali - 1));
 }
 
-// Removes the temporary file at percorso when it is a plain file nobody is
-// writing; the file removed is the very one looked at.
-bool rimuoviSeAbbandonato(const QString &percorso)
+// Removes the temporary file nome of the open folder when it is a plain
+// file nobody is writing; the file removed is the very one looked at.
+bool rimuoviSeAbbandonato(int cartella, const QByteArray &nome)
 {
-    const QByteArray nativo = QFile::encodeName(percorso);
     struct stat prima;
-    if (::lstat(nativo.constData(), &prima) != 0 || !S_ISREG(prima.st_mode) || recente(prima))
+    if (::fstatat(cartella, nome.constData(), &prima, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(prima.st_mode)
+        || recente(prima))
         return false;
-    const int fd = ::open(nativo.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(cartella, nome.constData(), O_RDONLY | kApertura);
     if (fd < 0)
         return false;
     bool rimosso = false;
@@ -163,11 +235,20 @@ bool rimuoviSeAbbandonato(const QString &percorso)
         const bool libero = ::fcntl(fd, F_OFD_SETLK, &l) == 0 || errno == ENOLCK || errno == EINVAL
                             || errno == EOPNOTSUPP;
         struct stat ora;
-        if (libero && ::lstat(nativo.constData(), &ora) == 0 && stessoFile(ora, aperto))
-            rimosso = ::unlink(nativo.constData()) == 0;
+        if (libero && ::fstatat(cartella, nome.constData(), &ora, AT_SYMLINK_NOFOLLOW) == 0
+            && stessoFile(ora, aperto))
+            rimosso = ::unlinkat(cartella, nome.constData(), 0) == 0;
     }
     ::close(fd);
     return rimosso;
+}
+
+bool cartellaVietata(int cartella)
+{
+    if (!g_vietataAttiva)
+        return false;
+    struct stat st;
+    return ::fstat(cartella, &st) == 0 && idDi(st) == g_vietata;
 }
 } // namespace
 
@@ -235,19 +316,29 @@ mode_t modoNuovo(uid_t proprietarioCartella, gid_t gruppoCartella, mode_t modoCa
     return modo;
 }
 
-bool aclPredefinita(const QString &cartella)
+bool aclPredefinita(int cartella)
 {
-    const Acl acl(acl_get_file(nativo(cartella).constData(), ACL_TYPE_DEFAULT));
-    return acl.a && acl_entries(acl.a) > 0;
+    const Acl acl(acl_get_file(percorsoDescrittore(cartella).constData(), ACL_TYPE_DEFAULT));
+    if (acl.a)
+        return acl_entries(acl.a) > 0;
+    if (errno != ENOENT)
+        return false;
+    // Without /proc: the folder opened for reading tells it.
+    const int fd = ::openat(cartella, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ssize_t n = ::fgetxattr(fd, "system.posix_acl_default", nullptr, 0);
+    ::close(fd);
+    return n > 0;
 }
 
 namespace {
 // preparaNuovo, for a folder known to have a default ACL or not.
-bool daiPermessi(int fd, const QString &cartella, Uso uso, bool acl)
+bool daiPermessi(int fd, int cartella, Uso uso, bool acl)
 {
     struct stat c;
     struct stat f;
-    if (::stat(nativo(cartella).constData(), &c) != 0 || ::fstat(fd, &f) != 0)
+    if (::fstat(cartella, &c) != 0 || ::fstat(fd, &f) != 0)
         return false;
     // The superuser's file goes to the folder's owner, who can then use it.
     if (::geteuid() == 0 && f.st_uid != c.st_uid && (c.st_mode & 0300) == 0300
@@ -262,12 +353,11 @@ bool daiPermessi(int fd, const QString &cartella, Uso uso, bool acl)
     return ::fchmod(fd, modoNuovo(c.st_uid, c.st_gid, c.st_mode, f.st_uid, f.st_gid, uso, mascheraCreazione())) == 0;
 }
 
-// Makes the file nome in cartella with mode modo, prepared by prepara
-// before it gets its name (see creaNuovo).
-int creaPreparato(const QString &cartella, const QString &nome, mode_t modo, const std::function<bool(int)> &prepara)
+// Makes the file nome in the open folder with mode modo, prepared by
+// prepara before it gets its name (see creaNuovo).
+int creaPreparato(int cartella, const QByteArray &nome, mode_t modo, const std::function<bool(int)> &prepara)
 {
-    const QByteArray destinazione = nativo(cartella + QLatin1Char('/') + nome);
-    int fd = ::open(nativo(cartella).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, modo);
+    int fd = ::openat(cartella, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, modo);
     if (fd >= 0) {
         if (!prepara(fd)) {
             const int numeroErrore = errno;
@@ -275,9 +365,8 @@ int creaPreparato(const QString &cartella, const QString &nome, mode_t modo, con
             errno = numeroErrore ? numeroErrore : EIO;
             return -1;
         }
-        char descrittore[64];
-        std::snprintf(descrittore, sizeof descrittore, "/proc/self/fd/%d", fd);
-        if (::linkat(AT_FDCWD, descrittore, AT_FDCWD, destinazione.constData(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, percorsoDescrittore(fd).constData(), cartella, nome.constData(), AT_SYMLINK_FOLLOW)
+            == 0)
             return fd;
         const int numeroErrore = errno;
         ::close(fd);
@@ -288,13 +377,18 @@ int creaPreparato(const QString &cartella, const QString &nome, mode_t modo, con
     } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         return -1;
     }
-    // A file system that makes no unnamed files.
-    fd = ::open(destinazione.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
+    // A file system that makes no unnamed files (network and FUSE ones):
+    // made under its name, exclusively and never through a link.
+    fd = ::openat(cartella, nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
     if (fd < 0)
         return -1;
     if (!prepara(fd)) {
         const int numeroErrore = errno;
-        ::unlink(destinazione.constData());
+        struct stat a;
+        struct stat b;
+        if (::fstat(fd, &a) == 0 && ::fstatat(cartella, nome.constData(), &b, AT_SYMLINK_NOFOLLOW) == 0
+            && stessoFile(a, b))
+            ::unlinkat(cartella, nome.constData(), 0);
         ::close(fd);
         errno = numeroErrore ? numeroErrore : EIO;
         return -1;
@@ -303,12 +397,12 @@ int creaPreparato(const QString &cartella, const QString &nome, mode_t modo, con
 }
 } // namespace
 
-bool preparaNuovo(int fd, const QString &cartella, Uso uso)
+bool preparaNuovo(int fd, int cartella, Uso uso)
 {
     return daiPermessi(fd, cartella, uso, aclPredefinita(cartella));
 }
 
-int creaNuovo(const QString &cartella, const QString &nome, Uso uso, const std::function<bool(int)> &prima)
+int creaNuovo(int cartella, const QByteArray &nome, Uso uso, const std::function<bool(int)> &prima)
 {
     // Under a default ACL the file takes it as the system gives it.
     const bool acl = aclPredefinita(cartella);
@@ -318,72 +412,148 @@ int creaNuovo(const QString &cartella, const QString &nome, Uso uso, const std::
 
 void vietaScritture(const QString &cartella)
 {
-    g_vietata.clear();
+    g_vietataAttiva = false;
     if (cartella.isEmpty())
         return;
-    const QString canonica = QFileInfo(cartella).canonicalFilePath();
-    g_vietata = canonica.isEmpty() ? QDir::cleanPath(QFileInfo(cartella).absoluteFilePath()) : canonica;
+    // A folder the walker cannot reach cannot be written through it either.
+    struct stat st;
+    const int fd = cammino::apriCartella(cartella);
+    if (fd >= 0 && ::fstat(fd, &st) == 0) {
+        g_vietata = idDi(st);
+        g_vietataAttiva = true;
+    }
+    if (fd >= 0)
+        ::close(fd);
 }
 
-bool scritturaVietata(const QString &percorso)
+bool scritturaVietata(const cammino::Posto &posto)
 {
-    if (g_vietata.isEmpty() || percorso.isEmpty())
+    if (!g_vietataAttiva)
         return false;
-    const QString cartella = QFileInfo(percorso).absolutePath();
-    const QString canonica = QFileInfo(cartella).canonicalFilePath();
-    return (canonica.isEmpty() ? QDir::cleanPath(cartella) : canonica) == g_vietata;
+    if (posto.cartelleDelNome().contains(g_vietata))
+        return true;
+    return posto.valido() && cartellaVietata(posto.cartella());
 }
 
 QString nomeTemporaneo(const QString &percorso, const QString &parte)
 {
     const QFileInfo fi(percorso);
-    return fi.absolutePath() + QLatin1Char('/') + prefissoTemporanei() + fi.fileName() + QLatin1Char('.') + parte;
+    return fi.path() + QLatin1Char('/') + prefissoTemporanei() + fi.fileName() + QLatin1Char('.') + parte;
+}
+
+int apriInLettura(const cammino::Posto &posto)
+{
+    if (!apribile(posto))
+        return -1;
+    const int fd = ::openat(posto.cartella(), posto.nome().constData(), O_RDONLY | kApertura);
+    if (fd < 0)
+        return -1;
+    if (!adatto(posto, fd)) {
+        chiudiFd(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int apriInLettura(const QString &percorso)
+{
+    cammino::Posto posto;
+    if (!cammino::raggiungi(percorso, &posto))
+        return -1;
+    return apriInLettura(posto);
+}
+
+bool leggiTutto(const QString &percorso, QByteArray *dati)
+{
+    dati->clear();
+    if (guasto(Passo::Apertura))
+        return false;
+    const int fd = apriInLettura(percorso);
+    if (fd < 0)
+        return false;
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        chiudiFd(fd);
+        return errore(EIO);
+    }
+    const qint64 attesi = f.size();
+    *dati = f.readAll();
+    const bool ok = f.error() == QFileDevice::NoError && dati->size() == attesi;
+    f.close();
+    if (!ok) {
+        dati->clear();
+        return errore(EIO);
+    }
+    return true;
 }
 
 FileTemporaneo::~FileTemporaneo() { scarta(); }
 
-bool FileTemporaneo::crea(const QString &percorso)
+bool FileTemporaneo::crea(const cammino::Posto &posto, int vecchio)
 {
     scarta();
     if (guasto(Passo::Apertura))
         return false;
-    if (scritturaVietata(percorso)) {
-        errno = EACCES;
+    if (!posto.valido())
+        return errore(ENOENT);
+    if (scritturaVietata(posto))
+        return errore(EACCES);
+    struct stat v;
+    if (vecchio >= 0 && ::fstat(vecchio, &v) != 0)
         return false;
-    }
-    const QString cartella = QFileInfo(percorso).absolutePath();
-    struct stat vecchio;
-    const bool rifacimento = ::stat(nativo(percorso).constData(), &vecchio) == 0;
+    m_cartella = posto.duplicaCartella();
+    if (m_cartella < 0)
+        return false;
+    m_destinazione = posto.nome();
+    m_nuovo = vecchio < 0;
+    m_dev = m_nuovo ? 0 : v.st_dev;
+    m_ino = m_nuovo ? 0 : v.st_ino;
     const auto blocca = [](int fd) {
         bloccaTemporaneo(fd);
         return true;
     };
     // Enough tries that only a folder where nothing can be created fails.
     for (int tentativo = 0; tentativo < 100; ++tentativo) {
-        const QString nome = nomeTemporaneo(percorso, parteCasuale());
-        const QString breve = QFileInfo(nome).fileName();
-        const int fd = rifacimento ? creaPreparato(cartella, breve, 0600,
-                                                  [&](int nuovo) { return blocca(nuovo) && comeIlVecchio(nuovo, percorso); })
-                                   : creaNuovo(cartella, breve, Uso::Dati, blocca);
+        const QByteArray nome = QFile::encodeName(
+            QFileInfo(nomeTemporaneo(QFile::decodeName(posto.nome()), parteCasuale())).fileName());
+        const int fd = !m_nuovo ? creaPreparato(m_cartella, nome, 0600,
+                                                [&](int nuovo) { return blocca(nuovo) && comeIlVecchio(nuovo, vecchio); })
+                                : creaNuovo(m_cartella, nome, Uso::Dati, blocca);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return false;
+            const int numeroErrore = errno;
+            scarta();
+            return errore(numeroErrore);
         }
         m_fd = fd;
-        m_percorso = nome;
+        m_nome = nome;
         if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
             scarta();
-            errno = EIO;
-            return false;
+            return errore(EIO);
         }
         return true;
     }
-    errno = EEXIST;
-    return false;
+    scarta();
+    return errore(EEXIST);
 }
 
-bool FileTemporaneo::metti(const QString &destinazione)
+bool FileTemporaneo::crea(const QString &percorso)
+{
+    cammino::Posto posto;
+    if (!cammino::raggiungi(percorso, &posto))
+        return false;
+    const int vecchio = apriInLettura(posto);
+    if (vecchio < 0 && errno != ENOENT)
+        return false;
+    if (vecchio < 0 && !posto.creabile())
+        return errore(EACCES);
+    const bool ok = crea(posto, vecchio);
+    chiudiFd(vecchio);
+    return ok;
+}
+
+bool FileTemporaneo::metti()
 {
     if (m_fd < 0)
         return false;
@@ -391,10 +561,32 @@ bool FileTemporaneo::metti(const QString &destinazione)
         return false;
     if (guasto(Passo::Rinomina))
         return false;
-    if (std::rename(nativo(m_percorso).constData(), nativo(destinazione).constData()) != 0)
+    // Only over the file that was opened: whatever was put at its name
+    // meanwhile stays, and the rewrite is refused.
+    struct stat ora;
+    const bool presente = ::fstatat(m_cartella, m_destinazione.constData(), &ora, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!presente && errno != ENOENT)
         return false;
+    if (m_nuovo) {
+        if (presente)
+            return errore(EBUSY);
+        if (::renameat2(m_cartella, m_nome.constData(), m_cartella, m_destinazione.constData(), RENAME_NOREPLACE)
+            != 0) {
+            if (errno == EEXIST)
+                return errore(EBUSY);
+            if (errno != EINVAL && errno != ENOSYS)
+                return false;
+            if (::renameat(m_cartella, m_nome.constData(), m_cartella, m_destinazione.constData()) != 0)
+                return false;
+        }
+    } else {
+        if (!presente || ora.st_dev != m_dev || ora.st_ino != m_ino)
+            return errore(EBUSY);
+        if (::renameat(m_cartella, m_nome.constData(), m_cartella, m_destinazione.constData()) != 0)
+            return false;
+    }
     // In place: the file is no longer this object's to remove.
-    m_percorso.clear();
+    m_nome.clear();
     scarta();
     return true;
 }
@@ -404,51 +596,80 @@ void FileTemporaneo::scarta()
     const int numeroErrore = errno;
     if (m_file.isOpen())
         m_file.close();
-    if (!m_percorso.isEmpty())
-        ::unlink(nativo(m_percorso).constData());
-    m_percorso.clear();
+    if (!m_nome.isEmpty() && m_cartella >= 0) {
+        // Only the file this object made, should its name have been taken.
+        struct stat a;
+        struct stat b;
+        if (m_fd >= 0 && ::fstat(m_fd, &a) == 0
+            && ::fstatat(m_cartella, m_nome.constData(), &b, AT_SYMLINK_NOFOLLOW) == 0 && stessoFile(a, b))
+            ::unlinkat(m_cartella, m_nome.constData(), 0);
+    }
+    m_nome.clear();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    if (m_cartella >= 0)
+        ::close(m_cartella);
+    m_cartella = -1;
     errno = numeroErrore;
+}
+
+bool apri(QFile &f, const cammino::Posto &posto, QIODevice::OpenMode modo, bool *creato)
+{
+    if (creato)
+        *creato = false;
+    if (guasto(Passo::Apertura))
+        return false;
+    if (!posto.valido())
+        return errore(ENOENT);
+    int fd = -1;
+    if (!(modo & QIODevice::WriteOnly)) {
+        fd = apriInLettura(posto);
+    } else {
+        // A write: never into a folder where writes are refused, and a new
+        // file made for all who share the folder.
+        if (scritturaVietata(posto))
+            return errore(EACCES);
+        const int flag = kApertura | ((modo & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY)
+                         | ((modo & QIODevice::Append) ? O_APPEND : 0);
+        if (apribile(posto)) {
+            fd = ::openat(posto.cartella(), posto.nome().constData(), flag);
+        } else if (errno == ENOENT && !(modo & QIODevice::ExistingOnly)) {
+            if (!posto.creabile())
+                return errore(EACCES);
+            fd = creaNuovo(posto.cartella(), posto.nome(), Uso::Dati);
+            if (fd >= 0 && creato)
+                *creato = true;
+            else if (fd < 0 && errno == EEXIST && apribile(posto))
+                fd = ::openat(posto.cartella(), posto.nome().constData(), flag);
+        }
+        if (fd >= 0 && !adatto(posto, fd)) {
+            chiudiFd(fd);
+            return false;
+        }
+        // Emptied only once known to be the file it should be.
+        if (fd >= 0 && (modo & QIODevice::Truncate) && ::ftruncate(fd, 0) != 0) {
+            chiudiFd(fd);
+            return false;
+        }
+    }
+    if (fd < 0)
+        return false;
+    if (!f.open(fd, modo & ~QIODevice::Truncate, QFileDevice::AutoCloseHandle)) {
+        chiudiFd(fd);
+        return errore(EIO);
+    }
+    return true;
 }
 
 bool apri(QFile &f, QIODevice::OpenMode modo)
 {
     if (guasto(Passo::Apertura))
         return false;
-    if (!(modo & QIODevice::WriteOnly))
-        return f.open(modo);
-    // A write: through links that may send one, never into a folder where
-    // writes are refused, and a new file made for all who share the folder.
-    const QString nome = f.fileName();
-    const QString reale = percorsoReale(nome);
-    if (reale.isEmpty())
+    cammino::Posto posto;
+    if (!cammino::raggiungi(f.fileName(), &posto))
         return false;
-    if (scritturaVietata(nome) || scritturaVietata(reale)) {
-        errno = EACCES;
-        return false;
-    }
-    int flag = O_NOFOLLOW | O_CLOEXEC | ((modo & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY);
-    if (modo & QIODevice::Truncate)
-        flag |= O_TRUNC;
-    if (modo & QIODevice::Append)
-        flag |= O_APPEND;
-    int fd = ::open(nativo(reale).constData(), flag);
-    if (fd < 0 && errno == ENOENT && !(modo & QIODevice::ExistingOnly)) {
-        const QFileInfo fi(reale);
-        fd = creaNuovo(fi.absolutePath(), fi.fileName(), Uso::Dati);
-        if (fd < 0 && errno == EEXIST)
-            fd = ::open(nativo(reale).constData(), flag);
-    }
-    if (fd < 0)
-        return false;
-    if (!f.open(fd, modo, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        errno = EIO;
-        return false;
-    }
-    return true;
+    return apri(f, posto, modo);
 }
 
 bool scrivi(QFile &f, const QByteArray &dati)
@@ -479,21 +700,47 @@ bool chiudi(QFile &f)
     if (!f.isOpen())
         return true;
     const bool ok = svuota(f);
+    const int numeroErrore = errno;
     const bool chiusuraGuasta = guasto(Passo::Chiusura);
     f.close();
+    if (!ok)
+        errno = numeroErrore;
     return ok && !chiusuraGuasta && f.error() == QFileDevice::NoError;
+}
+
+int rimuoviRimasti(int cartella, const std::function<bool(const QString &)> &nomeRiscritto)
+{
+    if (cartellaVietata(cartella))
+        return 0;
+    const int elenco = ::openat(cartella, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (elenco < 0)
+        return 0;
+    DIR *d = ::fdopendir(elenco);
+    if (!d) {
+        ::close(elenco);
+        return 0;
+    }
+    QList<QByteArray> candidati;
+    while (const struct dirent *voce = ::readdir(d)) {
+        const QByteArray nome(voce->d_name);
+        if (eTemporaneo(QFile::decodeName(nome), nomeRiscritto))
+            candidati.append(nome);
+    }
+    ::closedir(d);
+    int rimossi = 0;
+    for (const QByteArray &nome : candidati)
+        if (rimuoviSeAbbandonato(cartella, nome))
+            ++rimossi;
+    return rimossi;
 }
 
 int rimuoviRimasti(const QString &cartella, const std::function<bool(const QString &)> &nomeRiscritto)
 {
-    if (scritturaVietata(cartella + QStringLiteral("/.")))
+    const int fd = cammino::apriCartella(cartella);
+    if (fd < 0)
         return 0;
-    int rimossi = 0;
-    const QDir d(cartella);
-    const QStringList voci = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &nome : voci)
-        if (eTemporaneo(nome, nomeRiscritto) && rimuoviSeAbbandonato(d.filePath(nome)))
-            ++rimossi;
+    const int rimossi = rimuoviRimasti(fd, nomeRiscritto);
+    ::close(fd);
     return rimossi;
 }
 
@@ -501,74 +748,85 @@ bool rimuovi(const QString &percorso)
 {
     if (guasto(Passo::Rimozione))
         return false;
-    if (scritturaVietata(percorso)) {
-        errno = EACCES;
+    cammino::Posto posto;
+    if (!cammino::raggiungi(percorso, &posto))
         return false;
-    }
-    return QFile::remove(percorso);
+    if (scritturaVietata(posto))
+        return errore(EACCES);
+    struct stat st;
+    if (::fstatat(posto.cartella(), posto.nome().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (S_ISLNK(st.st_mode))
+        return errore(EACCES);
+    if (!S_ISREG(st.st_mode))
+        return errore(nonRegolare(st));
+    if (!posto.proprietarioAmmesso(st.st_uid))
+        return errore(EACCES);
+    return ::unlinkat(posto.cartella(), posto.nome().constData(), 0) == 0;
 }
 
-QString percorsoReale(const QString &percorso)
+bool scriviTutto(const cammino::Posto &posto, const QByteArray &dati, QString *errore)
 {
-    // As many links as the system itself follows before it gives up.
-    constexpr int kMassimoCollegamenti = 40;
-    QString corrente = percorso;
-    for (int i = 0; i <= kMassimoCollegamenti; ++i) {
-        const QByteArray nome = nativo(corrente);
-        struct stat st;
-        if (::lstat(nome.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return corrente;
-        QByteArray destinazione(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
-        const ssize_t n = ::readlink(nome.constData(), destinazione.data(), destinazione.size());
-        if (n < 0 || n >= destinazione.size())
-            return corrente;
-        destinazione.truncate(n);
-        const QString prossimo = QFile::decodeName(destinazione);
-        // A relative target is read from the link's own folder.
-        const QString seguente =
-            prossimo.startsWith(QLatin1Char('/')) ? prossimo : QFileInfo(corrente).path() + QLatin1Char('/') + prossimo;
-        // Someone else's link, to a file not of its owner: not followed.
-        if (st.st_uid != ::geteuid()) {
-            struct stat puntato;
-            if (::lstat(nativo(seguente).constData(), &puntato) != 0 || puntato.st_uid != st.st_uid) {
-                errno = EACCES;
-                return QString();
-            }
-        }
-        corrente = seguente;
-    }
-    errno = ELOOP;
-    return QString();
-}
-
-bool scriviTutto(const QString &destinazione, const QByteArray &dati, QString *errore)
-{
-    // The file a link names is the one rewritten, so that the link stays.
-    const QString percorso = percorsoReale(destinazione);
     FileTemporaneo tmp;
+    int vecchio = -1;
     auto fallito = [&](const QString &cosa) {
         const int numeroErrore = errno;
         if (errore)
             *errore = cosa;
         tmp.scarta();
+        if (vecchio >= 0)
+            ::close(vecchio);
         errno = numeroErrore;
         return false;
     };
-    if (percorso.isEmpty())
+    if (!posto.valido()) {
+        errno = ENOENT;
         return fallito(QStringLiteral("apertura"));
-    if (scritturaVietata(destinazione)) {
+    }
+    if (scritturaVietata(posto)) {
         errno = EACCES;
         return fallito(QStringLiteral("apertura"));
     }
-    if (!tmp.crea(percorso))
+    // The old file: what the new one takes its owner, group, mode and ACL
+    // from, and the only file it may replace.
+    if (apribile(posto)) {
+        vecchio = ::openat(posto.cartella(), posto.nome().constData(), O_RDONLY | kApertura);
+        if (vecchio < 0 && errno == EACCES) // a file this user may not read
+            vecchio = ::openat(posto.cartella(), posto.nome().constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (vecchio < 0 || !adatto(posto, vecchio)) {
+            if (vecchio < 0 && errno == ENOENT)
+                errno = EBUSY; // gone meanwhile
+            return fallito(QStringLiteral("apertura"));
+        }
+    } else if (errno != ENOENT) {
         return fallito(QStringLiteral("apertura"));
+    } else if (!posto.creabile()) {
+        errno = EACCES;
+        return fallito(QStringLiteral("apertura"));
+    }
+    if (!tmp.crea(posto, vecchio))
+        return fallito(QStringLiteral("apertura"));
+    if (vecchio >= 0)
+        ::close(vecchio);
+    vecchio = -1;
     if (!scrivi(tmp.file(), dati))
         return fallito(QStringLiteral("scrittura"));
     if (!chiudi(tmp.file()))
         return fallito(QStringLiteral("chiusura"));
-    if (!tmp.metti(percorso))
+    if (!tmp.metti())
         return fallito(QStringLiteral("rinomina"));
     return true;
+}
+
+bool scriviTutto(const QString &percorso, const QByteArray &dati, QString *errore)
+{
+    cammino::Posto posto;
+    if (!cammino::raggiungi(percorso, &posto)) {
+        if (errore)
+            *errore = QStringLiteral("apertura");
+        return false;
+    }
+    return scriviTutto(posto, dati, errore);
 }
 
 struct flock tuttoIlFile(short tipo)

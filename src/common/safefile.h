@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/cammino.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -10,16 +12,19 @@
 
 #include <functional>
 
-// Checked file writing. A whole-file rewrite goes to a new temporary file in
-// the same folder and is renamed over the target only when every write,
-// flush and close succeeded, so a failure leaves the old file as it was.
-// When the target is a symbolic link, the file it names is rewritten (the
-// temporary file goes beside that file) and the link stays as it was.
+// Checked file reading and writing. Every file is reached through the
+// walker (cammino.h), which follows a link only under its rule, and every
+// later step is made relative to the folder it reached. Only plain files are
+// opened, never waiting: a pipe, a socket, a device or a folder in a file's
+// place is refused (errno EPERM, or EISDIR for a folder) before it is
+// opened.
 //
-// A link is followed for a write only where it belongs to the user running
-// the program or to the owner of the file it names (as the system itself
-// does in shared folders with the sticky bit): a link that someone else
-// placed in a shared folder never sends a write to a file of another user.
+// A whole-file rewrite goes to a new temporary file in the same folder and
+// is renamed over the target only when every write, flush and close
+// succeeded, and only while the target's name still names the file that was
+// opened, so a failure leaves the old file as it was. When the target is a
+// symbolic link, the file it names is rewritten (the temporary file goes
+// beside that file) and the link stays as it was.
 //
 // Tests make a chosen step fail through the fault seam, and may fix the
 // random part of the next temporary names.
@@ -37,16 +42,21 @@ void fissaNomiTemporanei(const QStringList &parti);
 // Called by every checked operation: true when this occurrence must fail.
 bool guasto(Passo passo);
 
-// The file that a path names: a symbolic link is followed, link after link,
-// to the path it names in the end, which need not exist (a dangling link
-// names a file still to be created). Any other path comes back as given.
-// Empty, with errno set to ELOOP, when the links go round in a circle, or to
-// EACCES when a link belongs neither to this user nor to the owner of the
-// file it names (a dangling link: to this user).
-QString percorsoReale(const QString &percorso);
+// Opens for reading the plain file at the place reached, without following
+// a link there: a descriptor, or -1 with errno set (ENOENT when missing;
+// EACCES when a link of another user led to a file not of that user).
+int apriInLettura(const cammino::Posto &posto);
+// The same, for the file percorso names.
+int apriInLettura(const QString &percorso);
+// The whole content of the file percorso names. False, with errno set, when
+// it cannot be read (ENOENT: it is not there).
+bool leggiTutto(const QString &percorso, QByteArray *dati);
 
-// Whole-file rewrite, atomically, of the file that percorso names. On failure errno still holds the error of
-// the step that failed (the clean-up does not change it).
+// Whole-file rewrite, atomically, of the file at the place reached (or that
+// percorso names). On failure errno still holds the error of the step that
+// failed (the clean-up does not change it); EBUSY when the name no longer
+// names the file that was opened (something put there meanwhile).
+bool scriviTutto(const cammino::Posto &posto, const QByteArray &dati, QString *errore = nullptr);
 bool scriviTutto(const QString &percorso, const QByteArray &dati, QString *errore = nullptr);
 
 // Who a new file is made for. Every file the program makes in a folder is
@@ -64,28 +74,31 @@ enum class Uso { Dati, Blocco };
 // this owner, group and mode, under the file-creation mask maschera.
 mode_t modoNuovo(uid_t proprietarioCartella, gid_t gruppoCartella, mode_t modoCartella, uid_t proprietario,
                  gid_t gruppo, Uso uso, mode_t maschera);
-// Whether the folder at cartella has a default ACL.
-bool aclPredefinita(const QString &cartella);
-// Gives the file fd, made in cartella by this process, its owner, group and
-// mode as above. False, with errno set, when the system refuses.
-bool preparaNuovo(int fd, const QString &cartella, Uso uso);
+// Whether the open folder has a default ACL.
+bool aclPredefinita(int cartella);
+// Gives the file fd, made in the open folder cartella by this process, its
+// owner, group and mode as above. False, with errno set, when the system
+// refuses.
+bool preparaNuovo(int fd, int cartella, Uso uso);
 
-// Makes the new file nome in cartella for uso, already prepared (after
-// prima, which may lock it) before anyone can open it by its name: it is
-// made unnamed and then given its name, where the file system allows, or
-// else made under its name and prepared at once. The descriptor (read and
-// write), or -1 with errno set: EEXIST when the name is taken.
-int creaNuovo(const QString &cartella, const QString &nome, Uso uso, const std::function<bool(int)> &prima = {});
+// Makes the new file nome in the open folder cartella for uso, already
+// prepared (after prima, which may lock it) before anyone can open it by
+// its name: it is made unnamed and then given its name, where the file
+// system allows, or else made under its name (exclusively, never through a
+// link) and prepared at once. The descriptor (read and write), or -1 with
+// errno set: EEXIST when the name is taken.
+int creaNuovo(int cartella, const QByteArray &nome, Uso uso, const std::function<bool(int)> &prima = {});
 
 // The user's file-creation mask, read without changing it.
 mode_t mascheraCreazione();
 
 // Writes into the folder cartella are refused from now on (a copy of the
 // program that runs without the folder's lock): every checked write, rewrite
-// or removal there fails with EACCES. An empty path lifts the refusal.
+// or removal there fails with EACCES, whether the file is named there or a
+// link there leads elsewhere. An empty path lifts the refusal.
 void vietaScritture(const QString &cartella);
-// Whether writing the file at percorso is refused that way.
-bool scritturaVietata(const QString &percorso);
+// Whether writing the file at the place reached is refused that way.
+bool scritturaVietata(const cammino::Posto &posto);
 
 // The name of a temporary file beside the file at percorso, with the random
 // part parte: ".quorvale-temp." + the file's name + "." + parte.
@@ -95,17 +108,19 @@ QString nomeTemporaneo(const QString &percorso, const QString &parte);
 // nomeTemporaneo with six random letters and digits; created exclusively,
 // never through a link, so that nothing another user placed in a shared
 // folder is ever opened or written in its stead. The object owns the file's
-// descriptor and its write lock (an open-file-description lock, which tells
-// rimuoviRimasti that the file is still being written) until the file is put
-// in place or the object ends; a file not put in place is removed then.
+// descriptor, a descriptor of its folder, and the file's write lock (an
+// open-file-description lock, which tells rimuoviRimasti that the file is
+// still being written) until the file is put in place or the object ends; a
+// file not put in place is removed then.
 //
 // The file is made to stand where the old one stands for everyone who
 // shares its folder: it gets the old file's owner where the system lets it
 // (the superuser), its group, its permission bits (special bits too) and
-// its ACL. A file made new follows Uso::Dati. When the old file's group
-// cannot be given (a user who is not a member of it), the rewrite goes on
-// only if the group's bits grant nothing beyond what everyone else has, so
-// that nobody loses access by it; otherwise crea fails with EPERM.
+// its ACL, all read from the old file's open descriptor. A file made new
+// follows Uso::Dati. When the old file's group cannot be given (a user who
+// is not a member of it), the rewrite goes on only if the group's bits
+// grant nothing beyond what everyone else has, so that nobody loses access
+// by it; otherwise crea fails with EPERM.
 class FileTemporaneo
 {
 public:
@@ -114,48 +129,63 @@ public:
     FileTemporaneo(const FileTemporaneo &) = delete;
     FileTemporaneo &operator=(const FileTemporaneo &) = delete;
 
-    // Beside the file that percorso names (a path with no link left in it).
-    // False, with errno set, when no file can be made there (a step of the
-    // seam: Apertura).
+    // Beside the file at the place reached, which vecchio holds open (-1:
+    // there is none, the file is made new). False, with errno set, when no
+    // file can be made there (a step of the seam: Apertura).
+    bool crea(const cammino::Posto &posto, int vecchio);
+    // The same for the file percorso names, opened here.
     bool crea(const QString &percorso);
     // Open for writing until chiudi() or metti().
     QFile &file() { return m_file; }
-    const QString &percorso() const { return m_percorso; }
-    // Flushes, syncs and closes the file, then renames it over destinazione;
-    // its lock goes after. On failure the file is still owned, and goes
-    // with the object.
-    bool metti(const QString &destinazione);
+    // The temporary file's name in its folder.
+    const QByteArray &nome() const { return m_nome; }
+    // Flushes, syncs and closes the file, then renames it over the target,
+    // provided the target's name still names the old file (or, for a file
+    // made new, still names nothing); its lock goes after. On failure the
+    // file is still owned, and goes with the object.
+    bool metti();
     // Removes the file now.
     void scarta();
 
 private:
     QFile m_file;
     int m_fd = -1;
-    QString m_percorso;
+    int m_cartella = -1;
+    QByteArray m_nome;
+    QByteArray m_destinazione;
+    bool m_nuovo = true;
+    dev_t m_dev = 0;
+    ino_t m_ino = 0;
 };
 
 // Removes from cartella the temporary files that rewrites killed half-way
 // left behind: the names FileTemporaneo makes, for the files whose names
 // nomeRiscritto accepts, and nothing else. Only plain files go (never a
-// link, a folder or anything else), and only those that nobody is writing:
-// a file that another process (of any user, on this machine or, where the
-// file system passes locks on, another) keeps locked as above is left, and
-// so is one changed in the last ten minutes (file systems that give no
-// locks). A file that cannot be looked at, locked or removed by this user
-// is left as it is. The number of files removed.
+// link, a folder or anything else), and only those that no rewrite is
+// writing: a file that another process (of any user, on this machine or,
+// where the file system passes locks on, another) holds write-locked as
+// above is left, and so is one changed in the last ten minutes (file
+// systems that give no locks). A file that cannot be looked at, locked or
+// removed by this user is left as it is. The number of files removed.
 int rimuoviRimasti(const QString &cartella, const std::function<bool(const QString &)> &nomeRiscritto);
+int rimuoviRimasti(int cartella, const std::function<bool(const QString &)> &nomeRiscritto);
 
 // A lock (F_RDLCK or F_WRLCK) on the whole file, from its first byte.
 struct flock tuttoIlFile(short tipo);
 
-// Checked steps on an open file, each consulting the seam. apri() opens f's
-// file; for writing, only through links percorsoReale follows and where
-// writes are not refused, and a file it creates is made as Uso::Dati says.
+// Checked steps on an open file, each consulting the seam. apri() opens the
+// plain file at the place reached (or f's file name, walked): for writing,
+// only where writes are not refused, and a file it creates (*creato) is made
+// as Uso::Dati says; for reading or writing, a file a link of another user
+// led to only if it is that user's, and a new one never there.
 bool apri(QFile &f, QIODevice::OpenMode modo);
+bool apri(QFile &f, const cammino::Posto &posto, QIODevice::OpenMode modo, bool *creato = nullptr);
 bool scriviA(QFile &f, qint64 posizione, const QByteArray &dati);
 bool scrivi(QFile &f, const QByteArray &dati);
 bool svuota(QFile &f);   // flush
 bool chiudi(QFile &f);   // flush and close
+// Removes the plain file percorso names (through a link at its end, under
+// the rule: the link stays).
 bool rimuovi(const QString &percorso);
 
 } // namespace filesicuro

@@ -1,5 +1,6 @@
 #include "platform/copiaunica.h"
 
+#include "common/cammino.h"
 #include "common/safefile.h"
 
 #include <QDir>
@@ -94,7 +95,7 @@ void sistema(const Cartella &c, int fd)
         return;
     if (::geteuid() != 0 && st.st_uid != ::geteuid())
         return;
-    filesicuro::preparaNuovo(fd, c.percorso, filesicuro::Uso::Blocco);
+    filesicuro::preparaNuovo(fd, c.fd, filesicuro::Uso::Blocco);
 }
 
 // One step of the lock.
@@ -120,15 +121,33 @@ const QByteArray &nomeNuovo()
     return n;
 }
 
+// Whether a copy holds the file at the lock's name, as far as this user
+// can see: a write lock on a plain file.
+bool tenutoDaUnaCopia(const Cartella &c)
+{
+    const int fd = ::openat(c.fd, nome().constData(), O_RDONLY | kApertura);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    struct flock l = filesicuro::tuttoIlFile(F_WRLCK);
+    const bool tenuto = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &l) == 0
+                        && l.l_type == F_WRLCK;
+    ::close(fd);
+    return tenuto;
+}
+
 // The file at the lock's name, as it is.
 Passo diretto(const Cartella &c)
 {
     const int fd = ::openat(c.fd, nome().constData(), O_RDWR | kApertura);
-    if (fd < 0)
-        return {Passo::Sostituisci};
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !c.adatto(st)) {
-        ::close(fd);
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !c.adatto(st)) {
+        if (fd >= 0)
+            ::close(fd);
+        // A file to replace, unless a copy runs with it: then nothing is
+        // touched.
+        if (tenutoDaUnaCopia(c))
+            return fine(Esito::InUso, nome().constData());
         return {Passo::Sostituisci};
     }
     const int errore = blocca(fd, F_WRLCK);
@@ -173,7 +192,7 @@ Passo prendiNuovo(const Cartella &c)
 {
     for (int giri = 0, pause = 0; pause < kPause && giri < 10 * kPause; ++giri) {
         int erroreBlocco = 0;
-        int fd = filesicuro::creaNuovo(c.percorso, nomeFileNuovo(), filesicuro::Uso::Blocco, [&](int nuovo) {
+        int fd = filesicuro::creaNuovo(c.fd, nomeNuovo(), filesicuro::Uso::Blocco, [&](int nuovo) {
             erroreBlocco = blocca(nuovo, F_WRLCK);
             errno = erroreBlocco;
             return erroreBlocco == 0;
@@ -344,13 +363,12 @@ Risultato riserva(const QString &cartella)
             return {Esito::Riservata, pulita + QLatin1Char('/') + nomeFile()};
         rilascia();
     }
-    const QByteArray percorso = QFile::encodeName(pulita);
     const auto risultato = [&](Esito e, const char *file) {
         return Risultato{e, pulita + QLatin1Char('/') + QFile::decodeName(file ? file : nome().constData())};
     };
 
     Cartella c;
-    c.fd = ::open(percorso.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    c.fd = cammino::apriCartella(pulita);
     struct stat st;
     if (c.fd < 0 || ::fstat(c.fd, &st) != 0) {
         if (c.fd >= 0)
@@ -361,10 +379,10 @@ Risultato riserva(const QString &cartella)
     c.proprietario = st.st_uid;
     c.gruppo = st.st_gid;
     c.modo = st.st_mode;
-    c.acl = filesicuro::aclPredefinita(pulita);
+    c.acl = filesicuro::aclPredefinita(c.fd);
 
     Passo p = fine(Esito::Inservibile, nome().constData());
-    if (::faccessat(AT_FDCWD, percorso.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+    if (::faccessat(c.fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
         p = fine(guarda(c), nullptr);
     } else {
         for (int giro = 0; giro < kGiri; ++giro) {

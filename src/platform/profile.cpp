@@ -3,8 +3,9 @@
 #include "common/ansi.h"
 #include "common/safefile.h"
 
-#include <QFile>
 #include <QList>
+
+#include <cerrno>
 
 namespace profilo {
 
@@ -74,9 +75,9 @@ QString leggi(const QString &percorso, const QString &sezione, const QString &ch
               const QString &predefinito, int dimensioneBuffer)
 {
     QString valore = predefinito;
-    QFile f(percorso);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QList<QString> tutte = righe(f.readAll());
+    QByteArray dati;
+    if (filesicuro::leggiTutto(percorso, &dati)) {
+        const QList<QString> tutte = righe(dati);
         bool dentro = false;
         for (const QString &r : tutte) {
             QString nome;
@@ -105,15 +106,11 @@ QString leggi(const QString &percorso, const QString &sezione, const QString &ch
 bool scrivi(const QString &percorso, const QString &sezione, const QString &chiave,
             const QString &valore)
 {
+    // The file as it is (none yet: a new one); one that cannot be read is
+    // not rewritten.
     QByteArray dati;
-    {
-        QFile f(percorso);
-        if (f.exists()) {
-            if (!f.open(QIODevice::ReadOnly))
-                return false;
-            dati = f.readAll();
-        }
-    }
+    if (!filesicuro::leggiTutto(percorso, &dati) && errno != ENOENT)
+        return false;
     QList<QString> tutte = righe(dati);
     const QString nuova = senzaBlank(chiave) + QLatin1Char('=') + valore;
     const QString eol = QStringLiteral("\r");

@@ -6,7 +6,7 @@
 #include "platform/profile.h"
 #include "shell/scrambler.h"
 
-#include <QFile>
+#include <cerrno>
 
 namespace archiviopassword {
 
@@ -73,16 +73,9 @@ QString valoreRiga(const QString &cifrata)
 bool scrivi(const QString &file, const QString &normalizzata)
 {
     QByteArray prima;
-    bool esisteva = false;
-    {
-        QFile f(file);
-        if (f.exists()) {
-            if (!f.open(QIODevice::ReadOnly))
-                return false;
-            prima = f.readAll();
-            esisteva = true;
-        }
-    }
+    const bool esisteva = filesicuro::leggiTutto(file, &prima);
+    if (!esisteva && errno != ENOENT)
+        return false;
     const QString cifrata = CodificaPassword(normalizzata, normalizzata);
     if (!profilo::scrivi(file, kSezione, kChiave, valoreRiga(cifrata)))
         return false; // the old file is untouched
@@ -92,7 +85,7 @@ bool scrivi(const QString &file, const QString &normalizzata)
     if (esisteva)
         filesicuro::scriviTutto(file, prima);
     else
-        QFile::remove(filesicuro::percorsoReale(file)); // a link to the store stays
+        filesicuro::rimuovi(file); // a link to the store stays
     return false;
 }
 

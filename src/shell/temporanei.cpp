@@ -23,4 +23,9 @@ int rimuoviRimasti(const QString &cartella)
     return filesicuro::rimuoviRimasti(cartella, fileDelProgramma);
 }
 
+int rimuoviRimasti(int cartella)
+{
+    return filesicuro::rimuoviRimasti(cartella, fileDelProgramma);
+}
+
 } // namespace temporanei

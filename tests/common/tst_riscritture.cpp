@@ -3,6 +3,7 @@
 #include "../backup/guidata.h"
 
 #include "backup/copia.h"
+#include "common/cammino.h"
 #include "common/recordeditor.h"
 #include "common/safefile.h"
 #include "platform/copiaunica.h"
@@ -123,19 +124,25 @@ QString scritta(const QString &password, const QByteArray &store)
 // Runs one rewrite as the user does: *riuscita tells whether the program
 // reported success, *dopo what the file then holds (the password store is
 // checked by reading it back). A restore takes the copy copia; a backup goes
-// into cartellaCopie.
+// into cartellaCopie. Where the file cannot even be read (illeggibile), the
+// slip cannot be shown, nor the password asked for.
 void esegui(Riscrittura riscrittura, Ambiente &a, const QString &copia, const QString &cartellaCopie, bool *riuscita,
-            QByteArray *dopo)
+            QByteArray *dopo, bool illeggibile = false)
 {
     switch (riscrittura) {
     case Riscrittura::Eliminazione: {
         FrmCedolarini *w = finestraCedolarini();
         clic(w, "cmdPrimo");
+        if (illeggibile)
+            QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile aprire il file."));
         clic(w, "cmdAvanti");
         a.messaggi.azzera();
         clic(w, "imgGuida");
         *riuscita = a.messaggi.ultimo().titolo == QLatin1String("Cancellazione terminata");
-        if (!*riuscita)
+        if (!*riuscita && illeggibile)
+            QVERIFY(a.messaggi.ultimo().testo.startsWith(QStringLiteral("La cancellazione può essere applicata "
+                                                                        "soltanto ad un cedolarino")));
+        else if (!*riuscita)
             QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile eliminare il cedolarino corrente.") + P
                                                     + "Accertarsi che il file di archivio non abbia attributi di "
                                                       "protezione.");
@@ -163,6 +170,12 @@ void esegui(Riscrittura riscrittura, Ambiente &a, const QString &copia, const QS
         *dopo = "[Margini]\r\nSinistro=+2,5\r\n";
         break;
     case Riscrittura::Password: {
+        if (illeggibile) {
+            QVERIFY(!avviaProgramma());
+            QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Programma non installato correttamente"));
+            *riuscita = false;
+            break;
+        }
         QVERIFY(avviaProgramma());
         premiERilascia(frmPassword()->lblCambia);
         lasciaScorrere();
@@ -215,7 +228,7 @@ class TestRiscritture : public QObject
     Q_OBJECT
 
 private slots:
-    void percorsoReale();
+    void collegamenti();
     void riscritture_data();
     void riscritture();
     void collegamentiPiantati_data();
@@ -226,7 +239,7 @@ private slots:
     void aclConservata();
 };
 
-void TestRiscritture::percorsoReale()
+void TestRiscritture::collegamenti()
 {
     QTemporaryDir d;
     const QString dati = d.filePath(QStringLiteral("dati"));
@@ -238,11 +251,21 @@ void TestRiscritture::percorsoReale()
     QFile::link(d.filePath(QStringLiteral("giro2")), d.filePath(QStringLiteral("giro1")));
     QFile::link(d.filePath(QStringLiteral("giro1")), d.filePath(QStringLiteral("giro2")));
 
-    QCOMPARE(filesicuro::percorsoReale(file), file); // not there yet: as given
-    QCOMPARE(QFileInfo(filesicuro::percorsoReale(d.filePath(QStringLiteral("catena")))).absoluteFilePath(),
-             QFileInfo(file).absoluteFilePath());
-    QCOMPARE(filesicuro::percorsoReale(d.filePath(QStringLiteral("pendente"))), dati + QStringLiteral("/manca.ccp"));
-    QVERIFY(filesicuro::percorsoReale(d.filePath(QStringLiteral("giro1"))).isEmpty());
+    // Where the walker arrives: the folder (by its identity) and the name.
+    const auto arrivo = [](const QString &percorso) {
+        cammino::Posto p;
+        if (!cammino::raggiungi(percorso, &p))
+            return QStringLiteral("errno %1").arg(errno);
+        struct stat st;
+        ::fstat(p.cartella(), &st);
+        return QStringLiteral("%1/%2").arg(identita(st), QString::fromUtf8(p.nome()));
+    };
+    struct stat cartellaDati;
+    QCOMPARE(::stat(QFile::encodeName(dati).constData(), &cartellaDati), 0);
+    QCOMPARE(arrivo(file), identita(cartellaDati) + QStringLiteral("/2009.ccp")); // not there yet: as given
+    QCOMPARE(arrivo(d.filePath(QStringLiteral("catena"))), identita(cartellaDati) + QStringLiteral("/2009.ccp"));
+    QCOMPARE(arrivo(d.filePath(QStringLiteral("pendente"))), identita(cartellaDati) + QStringLiteral("/manca.ccp"));
+    QCOMPARE(arrivo(d.filePath(QStringLiteral("giro1"))), QStringLiteral("errno %1").arg(ELOOP));
 
     // A rewrite through a chain of links writes the last file and keeps
     // both links; through a dangling link it creates the file named.
@@ -369,7 +392,9 @@ void TestRiscritture::riscritture()
 
     QByteArray dopo;      // what the file holds when the rewrite went through
     bool riuscita = false;
-    esegui(riscrittura, a, copia, QString(), &riuscita, &dopo);
+    // A link of another user to a file not of that user is not followed
+    // at all: the file is neither read nor written.
+    esegui(riscrittura, a, copia, QString(), &riuscita, &dopo, tipo == Tipo::CollegamentoAltrui);
     if (QTest::currentTestFailed())
         return;
 

@@ -42,6 +42,8 @@ Ambiente::~Ambiente()
     appunti::installa(nullptr);
     cartella::impostaProgramma(QString());
     filesicuro::azzeraGuasti();
+    // The folder goes: its number may come back for another one.
+    filesicuro::vietaScritture(QString());
     // A test that started the program gives its folder's lock up.
     copiaunica::rilascia();
 }

@@ -1,0 +1,289 @@
+#include "common/cammino.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <deque>
+#include <optional>
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cammino {
+
+namespace {
+
+// As many links as the system itself follows before it gives up.
+constexpr int kMassimoCollegamenti = 40;
+
+// A descriptor closed with its holder.
+struct Fd
+{
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd() { chiudi(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    void chiudi()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    void prendi(int f)
+    {
+        chiudi();
+        fd = f;
+    }
+    int lascia()
+    {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
+};
+
+// One step of the walk: a component to look up, or, after the components
+// a link stands for, the owner that what the link named must have.
+struct Voce
+{
+    QByteArray nome;
+    bool finale = false;      // the file itself, not a folder on its way
+    bool verifica = false;    // a check, not a component
+    uid_t proprietario = 0;   // with verifica
+};
+
+bool errore(int numero)
+{
+    errno = numero;
+    return false;
+}
+
+// The components of a path, in order; the last one is the file's.
+void accoda(std::deque<Voce> &coda, const QByteArray &percorso, bool finale, bool inTesta)
+{
+    const QList<QByteArray> parti = percorso.split('/');
+    std::deque<Voce> nuove;
+    for (int i = 0; i < parti.size(); ++i) {
+        const bool ultima = i == parti.size() - 1;
+        if (!ultima && (parti.at(i).isEmpty() || parti.at(i) == "."))
+            continue;
+        nuove.push_back(Voce{parti.at(i), finale && ultima, false, 0});
+    }
+    if (inTesta)
+        coda.insert(coda.begin(), nuove.begin(), nuove.end());
+    else
+        coda.insert(coda.end(), nuove.begin(), nuove.end());
+}
+
+// The target of the link open as fd (opened without following it).
+bool leggiCollegamento(int fd, const struct stat &st, QByteArray *destinazione)
+{
+    QByteArray b(st.st_size > 0 ? int(st.st_size) + 1 : 4096, '\0');
+    const ssize_t n = ::readlinkat(fd, "", b.data(), size_t(b.size()));
+    if (n < 0)
+        return false;
+    if (n >= b.size() || n == 0)
+        return errore(n == 0 ? ENOENT : ENAMETOOLONG);
+    b.truncate(int(n));
+    *destinazione = b;
+    return true;
+}
+
+// What a walk reached.
+struct Meta
+{
+    int cartella = -1;          // owned by the caller once the walk succeeded
+    std::optional<uid_t> dovuto; // the owner the file must have
+    bool collegamento = false;
+    QList<Posto::Id> cartelleDelNome;
+    QByteArray nome;
+};
+
+// Walks percorso. With cartellaIntera, every component is a folder and the
+// last one reached is handed back as the folder; otherwise the folder of
+// the last component and its name.
+bool cammina(const QByteArray &percorso, bool seguiUltimo, bool cartellaIntera, Meta *m)
+{
+    std::optional<uid_t> *dovuto = &m->dovuto;
+    bool *collegamento = &m->collegamento;
+    QList<Posto::Id> *cartelleDelNome = &m->cartelleDelNome;
+    if (percorso.isEmpty())
+        return errore(ENOENT);
+    Fd corrente(::open(percorso.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (corrente.fd < 0)
+        return false;
+    std::deque<Voce> coda;
+    accoda(coda, percorso, !cartellaIntera, false);
+    const uid_t io = utente();
+    int collegamenti = 0;
+    *collegamento = false;
+    bool trovato = false;
+
+    while (!coda.empty()) {
+        const Voce v = coda.front();
+        coda.pop_front();
+        if (v.verifica) {
+            if (v.finale) {
+                // What a link at the file's own place named: checked when
+                // the file is opened.
+                if (dovuto->has_value() && **dovuto != v.proprietario)
+                    return errore(EACCES);
+                *dovuto = v.proprietario;
+                continue;
+            }
+            struct stat st;
+            if (::fstat(corrente.fd, &st) != 0)
+                return false;
+            if (st.st_uid != v.proprietario)
+                return errore(EACCES);
+            continue;
+        }
+        if (trovato)
+            continue; // only the checks of the file's own links are left
+        if (v.finale) {
+            if (v.nome.isEmpty() || v.nome == "." || v.nome == "..")
+                return errore(EISDIR);
+            struct stat qui;
+            if (::fstat(corrente.fd, &qui) != 0)
+                return false;
+            cartelleDelNome->append(Posto::Id{qui.st_dev, qui.st_ino});
+        } else if (v.nome.isEmpty() || v.nome == ".") {
+            continue;
+        } else if (v.nome == "..") {
+            const int su = ::openat(corrente.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (su < 0)
+                return false;
+            corrente.prendi(su);
+            continue;
+        }
+
+        Fd voce(::openat(corrente.fd, v.nome.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (voce.fd < 0) {
+            if (v.finale && errno == ENOENT) {
+                trovato = true; // a file still to be made
+                m->nome = v.nome;
+                continue;
+            }
+            return false;
+        }
+        struct stat st;
+        if (::fstat(voce.fd, &st) != 0)
+            return false;
+        if (S_ISLNK(st.st_mode) && (!v.finale || seguiUltimo)) {
+            if (++collegamenti > kMassimoCollegamenti)
+                return errore(ELOOP);
+            QByteArray destinazione;
+            if (!leggiCollegamento(voce.fd, st, &destinazione))
+                return false;
+            if (v.finale)
+                *collegamento = true;
+            // Another user's link: only to what is that user's.
+            if (st.st_uid != io && st.st_uid != 0)
+                coda.push_front(Voce{QByteArray(), v.finale, true, st.st_uid});
+            accoda(coda, destinazione, v.finale, true);
+            if (destinazione.startsWith('/')) {
+                const int radice = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                if (radice < 0)
+                    return false;
+                corrente.prendi(radice);
+            }
+            continue;
+        }
+        if (v.finale) {
+            trovato = true;
+            m->nome = v.nome;
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode))
+            return errore(ENOTDIR);
+        corrente.prendi(voce.lascia());
+    }
+    if (!cartellaIntera && !trovato)
+        return errore(ENOENT);
+    m->cartella = corrente.lascia();
+    return true;
+}
+
+} // namespace
+
+Posto::~Posto()
+{
+    if (m_cartella >= 0)
+        ::close(m_cartella);
+}
+
+Posto::Posto(Posto &&altro) noexcept
+    : m_cartella(altro.m_cartella)
+    , m_nome(std::move(altro.m_nome))
+    , m_collegamento(altro.m_collegamento)
+    , m_dovuto(altro.m_dovuto)
+    , m_cartelleDelNome(std::move(altro.m_cartelleDelNome))
+{
+    altro.m_cartella = -1;
+}
+
+Posto &Posto::operator=(Posto &&altro) noexcept
+{
+    if (this != &altro) {
+        if (m_cartella >= 0)
+            ::close(m_cartella);
+        m_cartella = altro.m_cartella;
+        m_nome = std::move(altro.m_nome);
+        m_collegamento = altro.m_collegamento;
+        m_dovuto = altro.m_dovuto;
+        m_cartelleDelNome = std::move(altro.m_cartelleDelNome);
+        altro.m_cartella = -1;
+    }
+    return *this;
+}
+
+bool Posto::proprietarioAmmesso(uid_t proprietario) const
+{
+    return m_dovuto == kNessuno || proprietario == m_dovuto;
+}
+
+int Posto::duplicaCartella() const
+{
+    return m_cartella >= 0 ? ::fcntl(m_cartella, F_DUPFD_CLOEXEC, 0) : -1;
+}
+
+uid_t utente()
+{
+    // An id that cannot be set leaves the file-system user as it is and
+    // tells it.
+    return uid_t(::setfsuid(uid_t(-1)));
+}
+
+bool raggiungi(const QString &percorso, Posto *posto, bool seguiUltimo)
+{
+    *posto = Posto();
+    Meta m;
+    if (!cammina(QFile::encodeName(percorso), seguiUltimo, false, &m))
+        return false;
+    posto->m_cartella = m.cartella;
+    posto->m_nome = m.nome;
+    posto->m_collegamento = m.collegamento;
+    posto->m_dovuto = m.dovuto.value_or(Posto::kNessuno);
+    posto->m_cartelleDelNome = m.cartelleDelNome;
+    return true;
+}
+
+int apriCartella(const QString &percorso, bool elenco)
+{
+    Meta m;
+    if (!cammina(QFile::encodeName(percorso), true, true, &m))
+        return -1;
+    const int cartella = m.cartella;
+    if (!elenco)
+        return cartella;
+    const int fd = ::openat(cartella, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int numeroErrore = errno;
+    ::close(cartella);
+    errno = numeroErrore;
+    return fd;
+}
+
+} // namespace cammino
