@@ -13,6 +13,9 @@
 #include "slips/frmselezione.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -52,6 +55,7 @@ private slots:
     void capitoliPerChiComincia_data();
     void capitoliPerChiComincia();
     void indiceESegnalibri();
+    void segnalibriAiTitoli();
     void nomiMaiSpezzati_data();
     void nomiMaiSpezzati();
     void spazioTraParagrafi();
@@ -247,6 +251,26 @@ QStringList segnalibri(const QString &pdf, QString *errore)
             out << pagina + QStringLiteral(": ") + x.readElementText().simplified();
         }
     }
+    return out;
+}
+
+// qpdf run on a PDF: its exit code, its output and its errors.
+struct Qpdf
+{
+    int codice = -1;
+    QByteArray uscita;
+    QString errori;
+};
+
+Qpdf qpdf(const QStringList &argomenti)
+{
+    QProcess p;
+    p.start(QStringLiteral("qpdf"), argomenti);
+    Qpdf out;
+    if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit)
+        out.codice = p.exitCode();
+    out.uscita = p.readAllStandardOutput();
+    out.errori = QString::fromUtf8(p.readAllStandardError()).trimmed();
     return out;
 }
 
@@ -992,6 +1016,68 @@ void TestGuida::indiceESegnalibri()
     }
     QCOMPARE(tabella, tabellaAttesa);
     QCOMPARE(libro, attesi);
+}
+
+// The outline as a reader finds it: a file whose structure qpdf has
+// nothing to say about, the bookmarks shown as it opens, the outline's
+// count of its bookmarks right, and each bookmark at the top of its
+// chapter's heading, on its page, leaving the left edge and the zoom as they
+// are.
+void TestGuida::segnalibriAiTitoli()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("qpdf or poppler-utils is not installed");
+    const Qpdf controllo = qpdf({QStringLiteral("--check"), kGuidaPdf});
+    QVERIFY2(controllo.codice == 0 && controllo.errori.isEmpty() && !controllo.uscita.contains("WARNING"),
+             qPrintable(controllo.errori + QLatin1Char('\n') + QString::fromUtf8(controllo.uscita)));
+
+    const Qpdf letto = qpdf({QStringLiteral("--json=2"), QStringLiteral("--json-key=outlines"),
+                             QStringLiteral("--json-key=qpdf"), kGuidaPdf});
+    QCOMPARE(letto.codice, 0);
+    const QJsonObject json = QJsonDocument::fromJson(letto.uscita).object();
+    const QJsonObject oggetti = json.value(QLatin1String("qpdf")).toArray().at(1).toObject();
+    const auto valore = [&oggetti](const QString &chiave) {
+        return oggetti.value(chiave).toObject().value(QLatin1String("value")).toObject();
+    };
+    const QJsonObject trailer = valore(QStringLiteral("trailer"));
+    const QJsonObject catalogo = valore(QStringLiteral("obj:") + trailer.value(QLatin1String("/Root")).toString());
+    QCOMPARE(catalogo.value(QLatin1String("/Type")).toString(), QStringLiteral("/Catalog"));
+    QCOMPARE(catalogo.value(QLatin1String("/PageMode")).toString(), QStringLiteral("/UseOutlines"));
+    const QJsonArray libro = json.value(QLatin1String("outlines")).toArray();
+    QVERIFY(libro.size() >= 10);
+    const QJsonObject radice =
+        valore(QStringLiteral("obj:") + catalogo.value(QLatin1String("/Outlines")).toString());
+    QCOMPARE(radice.value(QLatin1String("/Count")).toInt(), libro.size());
+
+    const TestoPdf t = leggiPdf(kGuidaPdf);
+    QVERIFY2(t.errore.isEmpty(), qPrintable(t.errore));
+    const QList<RigaPdf> r = righeDelTesto(t);
+    QStringList fuori;
+    for (const QJsonValue &v : libro) {
+        const QJsonObject s = v.toObject();
+        const QString titolo = s.value(QLatin1String("title")).toString();
+        const QJsonArray dest = s.value(QLatin1String("dest")).toArray();
+        const int pagina = s.value(QLatin1String("destpageposfrom1")).toInt() - 1;
+        const qsizetype i = rigaDelTitolo(r, titolo);
+        if (i < 0 || dest.size() != 5 || dest.at(1).toString() != QLatin1String("/XYZ") || !dest.at(2).isNull()
+            || !dest.at(4).isNull()) {
+            fuori << titolo + QStringLiteral(": ")
+                    + QString::fromUtf8(QJsonDocument(dest).toJson(QJsonDocument::Compact));
+            continue;
+        }
+        // Points from the page's lower edge, as the destination counts them.
+        const double cima = t.pagine.at(r.at(i).pagina).height() - r.at(i).y;
+        const double y = dest.at(3).toDouble();
+        if (pagina != r.at(i).pagina || qAbs(y - cima) > 2)
+            fuori << QStringLiteral("%1: page %2 at %3, heading on page %4 at %5")
+                         .arg(titolo)
+                         .arg(pagina + 1)
+                         .arg(y)
+                         .arg(r.at(i).pagina + 1)
+                         .arg(cima);
+    }
+    QVERIFY2(fuori.isEmpty(), qPrintable(fuori.join(QStringLiteral("; "))));
 }
 
 // No command, path or file name of the guide (a <nobr> of its text) is cut
