@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <cerrno>
+
 namespace {
 
 const char *const kNumeroMostrato = "_numeroSchedaMostrata";
@@ -120,4 +122,19 @@ bool apriOAvvisa(schede::FileSchede &file)
     msg::mostra(QStringLiteral("Impossibile aprire il file."), QStringLiteral("Attenzione: messaggio di errore"),
                 msg::Icona::Critica, msg::Pulsanti::Ok, true);
     return false;
+}
+
+QString motivoDelSistema(const schede::FileSchede &file)
+{
+    switch (file.ultimoErrore()) {
+    case ENOSPC:
+        return msg::kParagrafo
+               + QStringLiteral("Il sistema segnala che il disco è pieno: liberare spazio sul disco e riprovare.");
+    case EDQUOT:
+        return msg::kParagrafo
+               + QStringLiteral("Il sistema segnala che è esaurito lo spazio su disco concesso all'utente: "
+                                "liberare spazio sul disco e riprovare.");
+    default:
+        return QString();
+    }
 }

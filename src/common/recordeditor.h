@@ -58,3 +58,8 @@ bool schedaAncoraPresente(QWidget *finestra, schede::FileSchede &file, qint64 n)
 // a folder in its place, a link to a missing file), after the beep and
 // "Impossibile aprire il file.", so that it is not taken for an empty archive.
 bool apriOAvvisa(schede::FileSchede &file);
+
+// What the system said of the last failed write of the file, where the
+// messages on a refused save or deletion do not already say it (a full
+// disk, a quota used up): a paragraph to add after them, or nothing.
+QString motivoDelSistema(const schede::FileSchede &file);

@@ -112,11 +112,12 @@ bool FileSchede::apri()
     if (m_file.isOpen())
         return true;
     m_creato = false;
+    m_errore = 0;
     if (m_percorso.isEmpty() || m_lunghezza <= 0)
         return false;
     m_file.setFileName(m_percorso);
     if (!cammino::raggiungi(m_percorso, &m_posto))
-        return false;
+        return fallito();
     // A link whose file is missing names an archive kept elsewhere (a disk
     // not mounted, say): an empty file is not created in its place.
     if (m_posto.collegamento()) {
@@ -126,6 +127,7 @@ bool FileSchede::apri()
     }
     if (filesicuro::apri(m_file, m_posto, QIODevice::ReadWrite, &m_creato))
         return true;
+    m_errore = errno;
     // A file that can only be read can still be browsed.
     return filesicuro::apri(m_file, m_posto, QIODevice::ReadOnly);
 }

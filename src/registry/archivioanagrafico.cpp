@@ -24,16 +24,18 @@ const QString kAttenzione = QStringLiteral("Attenzione!");
 const QString kErrore = QStringLiteral("Messaggio di errore");
 const QString kProtezione = QStringLiteral("Accertarsi che il file di archivio non abbia attributi di protezione.");
 
-void salvataggioFallito()
+void salvataggioFallito(const schede::FileSchede &file)
 {
-    msg::mostra(QStringLiteral("Il sistema non permette di salvare i dati.") + msg::kParagrafo + kProtezione, kErrore,
-                msg::Icona::Critica, msg::Pulsanti::Ok, true);
+    msg::mostra(QStringLiteral("Il sistema non permette di salvare i dati.") + msg::kParagrafo + kProtezione
+                    + motivoDelSistema(file),
+                kErrore, msg::Icona::Critica, msg::Pulsanti::Ok, true);
 }
 
-void eliminazioneFallita()
+void eliminazioneFallita(const schede::FileSchede &file)
 {
-    msg::mostra(QStringLiteral("Impossibile eliminare la scheda.") + msg::kParagrafo + kProtezione, kErrore,
-                msg::Icona::Informazione, msg::Pulsanti::Ok, true);
+    msg::mostra(QStringLiteral("Impossibile eliminare la scheda.") + msg::kParagrafo + kProtezione
+                    + motivoDelSistema(file),
+                kErrore, msg::Icona::Informazione, msg::Pulsanti::Ok, true);
 }
 
 } // namespace
@@ -337,7 +339,7 @@ void ArchivioAnagrafico::SalvaScheda()
     if (caricata && !schedaAncoraPresente(this, *file, numeroPosizione(lblPosizione)))
         return;
     if (!file->apri())
-        return salvataggioFallito();
+        return salvataggioFallito(*file);
     const qint64 conteggio = file->numeroSchede();
     const auto scheda = schedaVuota();
     raccogliScheda(*scheda);
@@ -347,7 +349,7 @@ void ArchivioAnagrafico::SalvaScheda()
         const qint64 n = conteggio + 1;
         const QByteArray byte = scheda->codifica();
         if (!file->scrivi(n, byte))
-            return salvataggioFallito();
+            return salvataggioFallito(*file);
         lblPosizione->setText(testoPosizione(n));
         RicordaSchedaMostrata(this, n, byte);
         msg::mostra(QStringLiteral("L'") + soggetto() + QStringLiteral(" n.") + lblPosizione->text()
@@ -364,7 +366,7 @@ void ArchivioAnagrafico::SalvaScheda()
         return;
     const QByteArray byte = scheda->codifica();
     if (!file->scrivi(n, byte))
-        return salvataggioFallito();
+        return salvataggioFallito(*file);
     RicordaSchedaMostrata(this, n, byte);
     msg::mostra(QStringLiteral("Le modifiche apportate all'") + soggetto() + QStringLiteral(" n.")
                     + lblPosizione->text() + QStringLiteral(" sono state inserite in archivio."),
@@ -399,7 +401,7 @@ void ArchivioAnagrafico::EliminaScheda()
     const bool eliminata = aperto && file->elimina(n);
     file->chiudi();
     if (!eliminata)
-        return eliminazioneFallita();
+        return eliminazioneFallita(*file);
     NavigaSchede(Verso::Precedente);
     msg::mostra(QStringLiteral("La scheda è stata rimossa dall'archivio."), QStringLiteral("Cancellazione terminata"),
                 msg::Icona::Informazione);

@@ -505,13 +505,14 @@ void FrmCedolarini::SalvaScheda()
         return;
     }
 
-    auto fallito = [] {
+    ArchivioAnnuale archivio(lblFile->text());
+    auto fallito = [&archivio] {
         msg::mostra(QStringLiteral("Il sistema non permette di salvare i dati.") + msg::kParagrafo
-                        + QStringLiteral("Accertarsi che il file di archivio non abbia attributi di protezione."),
+                        + QStringLiteral("Accertarsi che il file di archivio non abbia attributi di protezione.")
+                        + motivoDelSistema(archivio),
                     QStringLiteral("Messaggio di errore"), msg::Icona::Nessuna, msg::Pulsanti::Ok, true);
     };
 
-    ArchivioAnnuale archivio(lblFile->text());
     const bool caricata = !lblPosizione->text().isEmpty();
     // The archive of a loaded slip is not made anew when it has gone.
     if (caricata && !schedaAncoraPresente(this, archivio, numeroPosizione(lblPosizione)))
@@ -581,7 +582,8 @@ void FrmCedolarini::EliminaScheda()
     archivio.chiudi();
     if (!eliminata) {
         msg::mostra(QStringLiteral("Impossibile eliminare il cedolarino corrente.") + msg::kParagrafo
-                        + QStringLiteral("Accertarsi che il file di archivio non abbia attributi di protezione."),
+                        + QStringLiteral("Accertarsi che il file di archivio non abbia attributi di protezione.")
+                        + motivoDelSistema(archivio),
                     QStringLiteral("Messaggio di errore"), msg::Icona::Informazione, msg::Pulsanti::Ok, true);
         return;
     }

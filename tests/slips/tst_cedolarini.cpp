@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+#include <cerrno>
 
 using filesicuro::Passo;
 
@@ -62,6 +63,8 @@ private slots:
     void salvaNumeroFuoriArchivio();
     void guastiSalvataggio_data();
     void guastiSalvataggio();
+    void discoPienoAnnoNuovo_data();
+    void discoPienoAnnoNuovo();
     void elimina_data();
     void elimina();
     void eliminaRifiutata();
@@ -214,6 +217,45 @@ void TestCedolarini::guastiSalvataggio()
     QCOMPARE(a.messaggi.beeps, 1);
     QCOMPARE(posizione(w), caricata ? QStringLiteral(" 2") : QString());
     QCOMPARE(testo(w, "txtEsecutore"), QStringLiteral("BIANCHI"));
+}
+
+void TestCedolarini::discoPienoAnnoNuovo_data()
+{
+    QTest::addColumn<int>("passo");
+    QTest::addColumn<int>("numeroErrore");
+    QTest::addColumn<QString>("motivo");
+    const QString pieno =
+        QStringLiteral("Il sistema segnala che il disco è pieno: liberare spazio sul disco e riprovare.");
+    QTest::newRow("scrittura, disco pieno") << int(Passo::Scrittura) << ENOSPC << pieno;
+    QTest::newRow("flush, disco pieno") << int(Passo::Flush) << ENOSPC << pieno;
+    QTest::newRow("flush, quota esaurita")
+        << int(Passo::Flush) << EDQUOT
+        << QStringLiteral("Il sistema segnala che è esaurito lo spazio su disco concesso all'utente: liberare "
+                          "spazio sul disco e riprovare.");
+}
+
+// The first save of a new year on a full disk: refused with the reason the
+// system gave, and no empty archive of that year left behind.
+void TestCedolarini::discoPienoAnnoNuovo()
+{
+    QFETCH(int, passo);
+    QFETCH(int, numeroErrore);
+    QFETCH(QString, motivo);
+    Ambiente a;
+    FrmCedolarini *w = apriFinestra();
+    scrivi(w, "txtEsecutore", QStringLiteral("BIANCHI"));
+    a.messaggi.azzera();
+    filesicuro::iniettaGuasto(Passo(passo), 1, numeroErrore);
+    clic(w, "imgSalva");
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QCOMPARE(a.messaggi.ultimo().testo, kM6 + msg::kParagrafo + motivo);
+    QVERIFY(!a.voci().contains(kArchivio));
+    QCOMPARE(a.voci(), QStringList());
+    QCOMPARE(testo(w, "txtEsecutore"), QStringLiteral("BIANCHI"));
+    // With room again, the same save goes through.
+    clic(w, "imgSalva");
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Salvataggio terminato"));
+    QCOMPARE(a.voci(), QStringList{kArchivio});
 }
 
 void TestCedolarini::elimina_data()
