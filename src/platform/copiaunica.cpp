@@ -121,33 +121,49 @@ const QByteArray &nomeNuovo()
     return n;
 }
 
-// Whether a copy holds the file at the lock's name, as far as this user
-// can see: a write lock on a plain file.
-bool tenutoDaUnaCopia(const Cartella &c)
+// What this user can tell of the plain file at the lock's name without
+// the right to use it: whether a copy holds it (a write lock).
+enum class Visto { Tenuto, Libero, Illeggibile };
+Visto guardaIlFile(const Cartella &c)
 {
     const int fd = ::openat(c.fd, nome().constData(), O_RDONLY | kApertura);
     if (fd < 0)
-        return false;
+        return errno == ENOENT || errno == ELOOP ? Visto::Libero : Visto::Illeggibile;
     struct stat st;
     struct flock l = filesicuro::tuttoIlFile(F_WRLCK);
     const bool tenuto = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &l) == 0
                         && l.l_type == F_WRLCK;
     ::close(fd);
-    return tenuto;
+    return tenuto ? Visto::Tenuto : Visto::Libero;
 }
 
 // The file at the lock's name, as it is.
 Passo diretto(const Cartella &c)
 {
+    // Looked at before it is opened: only a plain file is ever opened.
+    struct stat prima;
+    if (::fstatat(c.fd, nome().constData(), &prima, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Passo{Passo::Sostituisci} : fine(Esito::Inservibile, nome().constData());
+    if (S_ISDIR(prima.st_mode))
+        return fine(Esito::Inservibile, nome().constData());
+    if (!S_ISREG(prima.st_mode))
+        return {Passo::Sostituisci}; // a link, a pipe, a device: no copy's lock
     const int fd = ::openat(c.fd, nome().constData(), O_RDWR | kApertura);
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !c.adatto(st)) {
         if (fd >= 0)
             ::close(fd);
         // A file to replace, unless a copy runs with it: then nothing is
-        // touched.
-        if (tenutoDaUnaCopia(c))
+        // touched. One that cannot even be read cannot be replaced either
+        // (no copy may hold it meanwhile).
+        switch (guardaIlFile(c)) {
+        case Visto::Tenuto:
             return fine(Esito::InUso, nome().constData());
+        case Visto::Illeggibile:
+            return fine(Esito::Inservibile, nome().constData());
+        case Visto::Libero:
+            break;
+        }
         return {Passo::Sostituisci};
     }
     const int errore = blocca(fd, F_WRLCK);
@@ -274,13 +290,23 @@ Passo sostituisci(const Cartella &c)
     };
 
     bool mancante = false;
-    const int vecchio = ::openat(c.fd, nome().constData(), O_RDONLY | kApertura);
-    if (vecchio < 0) {
-        if (errno == ENOENT)
-            mancante = true;
-        else if (errno != ELOOP) // a link is no copy's lock: it is replaced
+    int vecchio = -1;
+    struct stat prima;
+    if (::fstatat(c.fd, nome().constData(), &prima, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
             return rinuncia(fine(Esito::Inservibile, nome().constData()));
-    } else {
+        mancante = true;
+    } else if (S_ISREG(prima.st_mode)) {
+        // Only a plain file is opened (and locked).
+        vecchio = ::openat(c.fd, nome().constData(), O_RDONLY | kApertura);
+        if (vecchio < 0 && errno == ENOENT)
+            mancante = true;
+        else if (vecchio < 0 && errno != ELOOP) // a link is no copy's lock: it is replaced
+            return rinuncia(fine(Esito::Inservibile, nome().constData()));
+    } else if (S_ISDIR(prima.st_mode)) {
+        return rinuncia(fine(Esito::Inservibile, nome().constData()));
+    }
+    if (vecchio >= 0) {
         struct stat st;
         if (::fstat(vecchio, &st) != 0 || S_ISDIR(st.st_mode)) {
             ::close(vecchio);
@@ -333,6 +359,9 @@ Passo sostituisci(const Cartella &c)
 // it and runs is still seen, where the file can be read.
 Esito guarda(const Cartella &c)
 {
+    struct stat prima;
+    if (::fstatat(c.fd, nome().constData(), &prima, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(prima.st_mode))
+        return Esito::SoloLettura;
     const int fd = ::openat(c.fd, nome().constData(), O_RDONLY | kApertura);
     if (fd < 0)
         return Esito::SoloLettura;

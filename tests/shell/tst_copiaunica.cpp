@@ -410,6 +410,8 @@ private slots:
     void nuovoLasciato_data();
     void nuovoLasciato();
     void superutenteEPoiIlProprietario();
+    void copiaApertaBloccoFuoriModo_data();
+    void copiaApertaBloccoFuoriModo();
 };
 
 void TestCopiaUnica::secondaCopiaRifiutata_data()
@@ -972,4 +974,43 @@ void TestCopiaUnica::superutenteEPoiIlProprietario()
     avvia(proprietario, c.cartella(), kProprietario);
     FERMATI_SE_FALLITO(verificaAvviato(proprietario, c.cartella()));
     ferma(proprietario);
+}
+
+void TestCopiaUnica::copiaApertaBloccoFuoriModo_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<bool>("leggibile");
+    QTest::newRow("aperto a tutti") << 0666 << true;
+    QTest::newRow("leggibile da tutti") << 0644 << true;
+    QTest::newRow("del solo proprietario") << 0600 << false;
+}
+
+// While a copy runs, its lock file is given a mode it should not have: a
+// second start, of the other user, touches nothing (not even the
+// replacement's ".quorvale.lock.new", at whose naming the probe would kill
+// it) and says that the program runs, or, where it cannot even read the
+// file, that it cannot tell.
+void TestCopiaUnica::copiaApertaBloccoFuoriModo()
+{
+    QFETCH(int, modo);
+    QFETCH(bool, leggibile);
+    SOLO_SUPERUTENTE();
+    CartellaCondivisa c;
+    FERMATI_SE_FALLITO(c.prepara());
+    QProcess primo;
+    avvia(primo, c.cartella(), kProprietario);
+    FERMATI_SE_FALLITO(verificaAvviato(primo, c.cartella()));
+    QCOMPARE(::chmod(nativo(c.blocco()).constData(), mode_t(modo)), 0);
+    const QStringList prima = istantanea(c.cartella());
+
+    QProcess secondo;
+    avvia(secondo, c.cartella(), kSocio, QString(), false,
+          {{QStringLiteral("QUORVALE_SONDA_UCCIDI"), QStringLiteral("linkat")}});
+    if (leggibile)
+        FERMATI_SE_FALLITO(verificaRifiutato(secondo, kTitoloInUso, testoInUso(c.cartella())));
+    else
+        FERMATI_SE_FALLITO(verificaRifiutato(secondo, kTitoloInservibile, testoInservibile(c.blocco())));
+    QCOMPARE(istantanea(c.cartella()), prima);
+    QVERIFY(bloccoTenuto(c.cartella()));
+    ferma(primo);
 }
