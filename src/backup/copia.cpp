@@ -315,6 +315,9 @@ Riconoscimento riconosciIn(Archivio archivio, QIODevice &f, Danno *danno)
     });
     if (!letto)
         return Riconoscimento::Illeggibile;
+    d.letti = f.pos();
+    if (danno)
+        danno->letti = d.letti;
     if (d.quanti == 0)
         return schede > 0 ? Riconoscimento::Copia : Riconoscimento::NonCopia;
     if (d.quanti == schede)
@@ -448,6 +451,11 @@ int copia(const QString &sorgente, const QString &destinazione,
     if (!filesicuro::scriviTutto(destinazione, dati))
         return codiceErrore(errno);
     return codice::Riuscito;
+}
+
+qint64 codaIncompleta(Archivio archivio, qint64 lunghezza)
+{
+    return lunghezza > 0 ? lunghezza % lunghezzaRecord(archivio) : 0;
 }
 
 int lunghezzaRecord(Archivio archivio)
