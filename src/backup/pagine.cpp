@@ -686,8 +686,10 @@ void PaginaRipristino::effettuaRipristino()
             danneggiata(danno);
         else if (tagliataDopo)
             msg::mostra(QStringLiteral("Impossibile effettuare il ripristino.") + msg::kParagrafo
-                            + QStringLiteral("Il file selezionato è cambiato dopo la conferma: ")
-                            + avvisoIncompleta(danno.letti) + msg::kParagrafo
+                            + QStringLiteral("Il file selezionato è cambiato dopo la conferma, e ora il suo "
+                                             "ultimo record è incompleto: premere di nuovo Effettua ripristino "
+                                             "per decidere se ripristinarlo così com'è.")
+                            + msg::kParagrafo
                             + QStringLiteral("Il file di archivio attualmente in uso non è stato modificato."),
                         QStringLiteral("Ripristino non riuscito"), msg::Icona::Esclamazione);
         else

@@ -53,7 +53,8 @@ bool ServizioReale::apriDocumento(const QString &percorso)
 
 bool ServizioReale::haGestore(const QString &schema)
 {
-    return !schema.isEmpty() && !applicazionePredefinita(QStringLiteral("x-scheme-handler/") + schema.toLower()).isEmpty();
+    return !schema.isEmpty()
+           && !applicazionePredefinita(QStringLiteral("x-scheme-handler/") + schema.toLower()).isEmpty();
 }
 
 bool ServizioReale::apriUrl(const QUrl &url)

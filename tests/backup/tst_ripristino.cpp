@@ -701,8 +701,9 @@ void TestRipristino::cambiatoSottoLaDomanda()
     } else if (sostituto == QLatin1String("troncata")) {
         // Cut short since the question said nothing of it.
         altra = copiaProva(archivio, 4).chopped(5);
-        motivo = QStringLiteral("Il file selezionato è cambiato dopo la conferma: l'ultimo record della copia di "
-                                "backup selezionata è incompleto");
+        motivo = QStringLiteral("Il file selezionato è cambiato dopo la conferma, e ora il suo ultimo record è "
+                                "incompleto: premere di nuovo Effettua ripristino per decidere se ripristinarlo così "
+                                "com'è.");
     }
     a.messaggi.mentreAperto = [&](const msg::Richiesta &r) {
         if (r.titolo == QStringLiteral("Conferma ripristino"))

@@ -517,7 +517,8 @@ private slots:
         QCOMPARE(reale.haGestore(schema), gestore);
         QFile f(chiesto);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll().trimmed().split('\n').first(), QByteArray("query default x-scheme-handler/") + schema.toLatin1());
+        QCOMPARE(f.readAll().trimmed().split('\n').first(),
+                 QByteArray("query default x-scheme-handler/") + schema.toLatin1());
     }
 
 private:
