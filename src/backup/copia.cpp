@@ -299,6 +299,9 @@ Riconoscimento riconosciIn(Archivio archivio, QIODevice &f, Danno *danno)
     });
     if (!letto)
         return Riconoscimento::Illeggibile;
+    d.letti = f.pos();
+    if (danno)
+        danno->letti = d.letti;
     if (d.quanti == 0)
         return schede > 0 ? Riconoscimento::Copia : Riconoscimento::NonCopia;
     if (d.quanti == schede)
@@ -423,6 +426,11 @@ int copia(const QString &sorgente, const QString &destinazione,
     if (!filesicuro::scriviTutto(posto, dati))
         return codiceErrore(errno);
     return codice::Riuscito;
+}
+
+qint64 codaIncompleta(Archivio archivio, qint64 lunghezza)
+{
+    return lunghezza > 0 ? lunghezza % lunghezzaRecord(archivio) : 0;
 }
 
 int lunghezzaRecord(Archivio archivio)

@@ -61,12 +61,22 @@ enum class Riconoscimento {
 };
 
 // The whole records of a damaged copy that the program cannot have
-// written: the first one's number (from 1) and how many there are.
+// written: the first one's number (from 1) and how many there are. Also,
+// whatever the verdict, the bytes read when the file was read to its end
+// (-1 when it was not): a copy whose length is not a whole number of
+// records ends with a partial record (codaIncompleta).
 struct Danno
 {
     qint64 primo = 0;
     qint64 quanti = 0;
+    qint64 letti = -1;
 };
+
+// The bytes after the last whole record of a file of the archive's records
+// that is this long: 0 when its length is a whole number of records. They
+// are never read: a copy cut short (its last record incomplete) restores
+// its whole records only.
+qint64 codaIncompleta(Archivio archivio, qint64 lunghezza);
 
 // Looks at a file offered for a restore, a partial record at its end
 // allowed. A copy holds the archive's records and only them: every whole

@@ -611,6 +611,12 @@ void PaginaRipristino::effettuaRipristino()
         danneggiata(danno);
         return;
     }
+    // A copy cut short (a partial record at its end, which is never read)
+    // is said to be so before anything is replaced; the user may still
+    // restore it, and it is restored as it is.
+    const qint64 lettiDetti = danno.letti;
+    const bool troncata = backup::codaIncompleta(m_archivio, lettiDetti) > 0;
+    const QString incompleta = troncata ? avvisoIncompleta(lettiDetti) : QString();
 
     // A live file that is there is replaced only on confirmation; one that
     // is missing is simply created.
@@ -624,27 +630,47 @@ void PaginaRipristino::effettuaRipristino()
                       + y + QStringLiteral(" con la copia di backup selezionata.")
                 : QStringLiteral("Attenzione: si sta per sovrascrivere il file di archivio attualmente in uso con "
                                  "la copia di backup selezionata.");
-        const msg::Risposta r = msg::mostra(avviso + msg::kParagrafo
-                                                + QStringLiteral("Si vuole proprio sovrascrivere il file esistente?"),
-                                            QStringLiteral("Conferma ripristino"), msg::Icona::Domanda,
-                                            msg::Pulsanti::SiNo);
-        if (r != msg::Risposta::Si)
+        msg::Richiesta domanda;
+        domanda.testo = avviso + msg::kParagrafo
+                        + (troncata ? incompleta.at(0).toUpper() + incompleta.mid(1) + msg::kParagrafo : QString())
+                        + QStringLiteral("Si vuole proprio sovrascrivere il file esistente?");
+        domanda.titolo = QStringLiteral("Conferma ripristino");
+        domanda.icona = msg::Icona::Domanda;
+        domanda.pulsanti = msg::Pulsanti::SiNo;
+        // A cut copy is restored only on a deliberate Yes.
+        domanda.predefinita = troncata ? msg::Risposta::No : msg::Risposta::Si;
+        if (msg::mostra(domanda) != msg::Risposta::Si)
             return;
     } else if (backup::haMessaggio(sonda)) {
         fallito(sonda);
         return;
+    } else if (troncata) {
+        msg::Richiesta domanda;
+        domanda.testo = QStringLiteral("Attenzione: ") + incompleta + msg::kParagrafo
+                        + QStringLiteral("Si vuole ripristinare ugualmente la copia di backup selezionata?");
+        domanda.titolo = QStringLiteral("Conferma ripristino");
+        domanda.icona = msg::Icona::Domanda;
+        domanda.pulsanti = msg::Pulsanti::SiNo;
+        domanda.predefinita = msg::Risposta::No;
+        if (msg::mostra(domanda) != msg::Risposta::Si)
+            return;
     }
 
     int esito;
+    bool tagliataDopo = false;
     {
         Clessidra clessidra;
         // The bytes written are checked again as they are read for the
         // copy: a file changed since it was looked at is taken only if it
-        // still is a copy.
+        // still is a copy, and one cut short only as the user was told.
         const auto copiaVerificata = [&] {
             return backup::copia(sorgente, destinazione, [&](const QByteArray &dati) {
                 danno = {};
-                return (offerto = backup::riconosci(m_archivio, dati, &danno)) == backup::Riconoscimento::Copia;
+                if ((offerto = backup::riconosci(m_archivio, dati, &danno)) != backup::Riconoscimento::Copia)
+                    return false;
+                tagliataDopo = backup::codaIncompleta(m_archivio, dati.size()) > 0
+                               && !(troncata && dati.size() == lettiDetti);
+                return !tagliataDopo;
             });
         };
         esito = copiaVerificata();
@@ -658,6 +684,14 @@ void PaginaRipristino::effettuaRipristino()
     if (esito == c::NonCopia) {
         if (offerto == backup::Riconoscimento::Danneggiata)
             danneggiata(danno);
+        else if (tagliataDopo)
+            msg::mostra(QStringLiteral("Impossibile effettuare il ripristino.") + msg::kParagrafo
+                            + QStringLiteral("Il file selezionato è cambiato dopo la conferma, e ora il suo "
+                                             "ultimo record è incompleto: premere di nuovo Effettua ripristino "
+                                             "per decidere se ripristinarlo così com'è.")
+                            + msg::kParagrafo
+                            + QStringLiteral("Il file di archivio attualmente in uso non è stato modificato."),
+                        QStringLiteral("Ripristino non riuscito"), msg::Icona::Esclamazione);
         else
             nonCopia();
         return;
@@ -672,6 +706,24 @@ void PaginaRipristino::effettuaRipristino()
                     : QStringLiteral("File di backup ripristinato con successo."),
                 QStringLiteral("Ripristino terminato"), msg::Icona::Informazione);
     scarica();
+}
+
+QString PaginaRipristino::avvisoIncompleta(qint64 letti) const
+{
+    const bool anno = m_archivio == Archivio::Anno;
+    const qint64 lunghezza = backup::lunghezzaRecord(m_archivio);
+    const qint64 interi = letti / lunghezza;
+    QString restano;
+    if (interi == 1)
+        restano = anno ? QStringLiteral("l'unico cedolarino completo") : QStringLiteral("l'unica scheda completa");
+    else
+        restano = (anno ? QStringLiteral("i %1 cedolarini completi") : QStringLiteral("le %1 schede complete"))
+                      .arg(interi);
+    return QStringLiteral("l'ultimo record della copia di backup selezionata è incompleto (%1 byte invece di %2) e "
+                          "non verrà letto: dopo il ripristino l'archivio conterrà soltanto %3 della copia.")
+        .arg(backup::codaIncompleta(m_archivio, letti))
+        .arg(lunghezza)
+        .arg(restano);
 }
 
 void PaginaRipristino::svuotaEditor()

@@ -142,6 +142,8 @@ protected:
 private:
     // After a registry restore the card editor beneath shows a new, empty card.
     void svuotaEditor();
+    // What a copy of this many bytes, its last record incomplete, gives.
+    QString avvisoIncompleta(qint64 letti) const;
 };
 
 // The nine windows.

@@ -155,7 +155,9 @@ bool ServizioReale::chiama(const QString &numero)
     QUrl url;
     url.setScheme(QStringLiteral("tel"));
     url.setPath(n);
-    return shell::servizio().apriUrl(url);
+    // Nothing is handed over to a desktop that has no telephone application.
+    shell::Servizio &s = shell::servizio();
+    return s.haGestore(url.scheme()) && s.apriUrl(url);
 }
 
 bool ServizioRegistrato::apriFoglio(const Foglio &foglio)

@@ -44,7 +44,8 @@ public:
     // False when the file could not be written or opened.
     virtual bool apriFoglio(const Foglio &foglio) = 0;
     virtual bool apriDocumento(const QTextDocument &documento) = 0;
-    // False when no handler takes the number.
+    // False when the desktop has no tel: handler (the number is then not
+    // handed over) or the hand-off fails.
     virtual bool chiama(const QString &numero) = 0;
 };
 

@@ -51,9 +51,18 @@ bool ServizioReale::apriDocumento(const QString &percorso)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
 }
 
+bool ServizioReale::haGestore(const QString &schema)
+{
+    return !schema.isEmpty()
+           && !applicazionePredefinita(QStringLiteral("x-scheme-handler/") + schema.toLower()).isEmpty();
+}
+
 bool ServizioReale::apriUrl(const QUrl &url)
 {
-    if (!url.isValid())
+    // Handed to a desktop with no handler for it, the URL would go nowhere
+    // while the hand-off reports success, and the opener's complaints
+    // would fill the terminal.
+    if (!url.isValid() || !haGestore(url.scheme()))
         return false;
     return QDesktopServices::openUrl(url);
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 // Hands a document or a URL to the desktop's default application.
@@ -14,9 +15,15 @@ public:
     // False when the file is missing, the desktop has no default
     // application for its type, or the hand-off fails.
     virtual bool apriDocumento(const QString &percorso) = 0;
+    // False when the URL is not valid, the desktop has no handler for its
+    // scheme, or the hand-off fails.
     virtual bool apriUrl(const QUrl &url) = 0;
     // True when the desktop has a default application for this file's type.
     virtual bool haApplicazione(const QString &percorso) = 0;
+    // True when the desktop has a default handler for URLs of this scheme
+    // ("tel", "mailto"). Ask before a hand-off: the desktop's opener starts
+    // and reports success even when nothing will take the URL.
+    virtual bool haGestore(const QString &schema) = 0;
 };
 
 Servizio &servizio();
@@ -32,21 +39,27 @@ public:
     bool apriDocumento(const QString &percorso) override;
     bool apriUrl(const QUrl &url) override;
     bool haApplicazione(const QString &percorso) override;
+    bool haGestore(const QString &schema) override;
 };
 
 // Test double: records what was opened. Documents open when the file exists,
-// an application is there (applicazione) and esito is true.
+// an application is there (applicazione) and esito is true. A URL is taken
+// as handed over, whatever gestore says: the desktop's answer is asked for
+// with haGestore (the schemes asked are kept in gestoriChiesti).
 class ServizioRegistrato : public Servizio
 {
 public:
     bool apriDocumento(const QString &percorso) override;
     bool apriUrl(const QUrl &url) override { urls.append(url); return esito; }
     bool haApplicazione(const QString &) override { return applicazione; }
+    bool haGestore(const QString &schema) override { gestoriChiesti.append(schema); return gestore; }
 
     QList<QString> documenti;
     QList<QUrl> urls;
+    QStringList gestoriChiesti;
     bool esito = true;
     bool applicazione = true;
+    bool gestore = true;
 };
 
 } // namespace shell

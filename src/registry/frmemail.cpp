@@ -58,7 +58,11 @@ QUrl indirizzoMailto(const QString &destinatario, const QString &oggetto, const 
 bool InviaMailto(const QString &destinatario, const QString &oggetto, const QString &corpo,
                  const QString &copia, const QString &copiaNascosta)
 {
-    return shell::servizio().apriUrl(indirizzoMailto(destinatario, oggetto, corpo, copia, copiaNascosta));
+    // Without a mail program nothing is handed over: the message stays in
+    // the composer.
+    shell::Servizio &s = shell::servizio();
+    return s.haGestore(QStringLiteral("mailto"))
+           && s.apriUrl(indirizzoMailto(destinatario, oggetto, corpo, copia, copiaNascosta));
 }
 
 FrmEmail *frmEmail()

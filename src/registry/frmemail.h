@@ -18,7 +18,7 @@ QUrl indirizzoMailto(const QString &destinatario, const QString &oggetto, const 
                      const QString &copia, const QString &copiaNascosta);
 
 // InviaMailto: hands the URL to the default mail program. False when the
-// desktop could not open it.
+// desktop has none (nothing is then handed over) or could not open it.
 bool InviaMailto(const QString &destinatario, const QString &oggetto, const QString &corpo,
                  const QString &copia, const QString &copiaNascosta);
 

@@ -135,8 +135,9 @@ struct Esito
 };
 
 // The file chosen on the archive's restore page and Effettua ripristino
-// pressed, the question (if any) answered Yes.
-Esito ripristina(Ambiente &a, Archivio archivio, const QString &scelta)
+// pressed, the question (if any) answered Yes; prima runs on the page just
+// before the press.
+Esito ripristina(Ambiente &a, Archivio archivio, const QString &scelta, const std::function<void()> &prima = {})
 {
     Esito esito;
     a.scelte.percorsi = {scelta};
@@ -147,6 +148,8 @@ Esito ripristina(Ambiente &a, Archivio archivio, const QString &scelta)
            })
         .poi(pagina(archivio, 2), [&](QWidget *w) {
             clic(w, "cmdSelect");
+            if (prima)
+                prima();
             clic(w, "cmdEffettua");
             esito.restaAperta = w->isVisible() && testoDi(w, "lblCartella") == scelta;
             if (esito.restaAperta)
@@ -244,6 +247,8 @@ private slots:
     void fileOfferti_data();
     void fileOfferti();
     void copieDalleFinestre();
+    void copiaTroncata_data();
+    void copiaTroncata();
     void cambiatoSottoLaDomanda_data();
     void cambiatoSottoLaDomanda();
     void regoleDelleCaselle_data();
@@ -394,11 +399,17 @@ void TestRipristino::fileOfferti()
     QTemporaryDir altrove;
     const QString scelta = altrove.filePath(QStringLiteral("scelto"));
     const QByteArray vivo = prepara(a, archivio, scelta, offerto);
+    if (rifiuto.isEmpty())
+        a.messaggi.accoda(msg::Risposta::Si);
 
     const Esito esito = ripristina(a, archivio, scelta);
     QVERIFY(esito.finito);
 
     if (rifiuto.isEmpty()) {
+        // A copy that ends with a partial record, as its archive did, is
+        // restored whole too, after the user was told of it.
+        QCOMPARE(a.messaggi.mostrati.first().testo.contains(QStringLiteral("incompleto")),
+                 backup::codaIncompleta(archivio, offerto.size()) > 0);
         QCOMPARE(a.messaggi.mostrati.size(), 2); // the question, then the success
         QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Ripristino terminato"));
         QCOMPARE(a.leggi(nomeVivo(archivio)), offerto);
@@ -557,33 +568,143 @@ void TestRipristino::copieDalleFinestre()
     }
 }
 
+void TestRipristino::copiaTroncata_data()
+{
+    QTest::addColumn<Archivio>("archivio");
+    QTest::addColumn<int>("interi");     // the copy's whole records, before its partial one
+    QTest::addColumn<bool>("vivo");      // there is an archive in use to overwrite
+    QTest::addColumn<bool>("si");         // the answer to the question: Yes
+    QTest::addColumn<QString>("avviso");  // what the question says of the copy
+    const QString anno = QStringLiteral("ultimo record della copia di backup selezionata è incompleto (315 byte "
+                                        "invece di 320) e non verrà letto: dopo il ripristino l'archivio conterrà "
+                                        "soltanto i 2 cedolarini completi della copia.");
+    const QString intestatari = QStringLiteral("ultimo record della copia di backup selezionata è incompleto (844 "
+                                               "byte invece di 849) e non verrà letto: dopo il ripristino "
+                                               "l'archivio conterrà soltanto l'unica scheda completa della copia.");
+    const QString esecutori = QStringLiteral("ultimo record della copia di backup selezionata è incompleto (975 "
+                                             "byte invece di 980) e non verrà letto: dopo il ripristino l'archivio "
+                                             "conterrà soltanto le 3 schede complete della copia.");
+    const QList<std::tuple<const char *, Archivio, int, QString>> archivi = {
+        {"anno", Archivio::Anno, 2, anno},
+        {"intestatari", Archivio::Intestatari, 1, intestatari},
+        {"esecutori", Archivio::Esecutori, 3, esecutori}};
+    for (const auto &[nome, a, interi, avviso] : archivi) {
+        for (bool vivo : {true, false}) {
+            for (bool si : {false, true})
+                QTest::addRow("%s: %s, %s", nome, vivo ? "archivio in uso" : "nessun archivio", si ? "Sì" : "No")
+                    << a << interi << vivo << si << avviso;
+        }
+    }
+}
+
+// A copy cut short, five bytes off its last record as a failing USB stick
+// leaves it: the question before anything is replaced says that its last
+// record is incomplete and will not be read, and proposes No. No leaves the
+// archive in use byte for byte (or missing); Yes restores the copy as it is.
+void TestRipristino::copiaTroncata()
+{
+    QFETCH(Archivio, archivio);
+    QFETCH(int, interi);
+    QFETCH(bool, vivo);
+    QFETCH(bool, si);
+    QFETCH(QString, avviso);
+    Ambiente a;
+    QTemporaryDir altrove;
+    const QString scelta = altrove.filePath(QStringLiteral("scelto"));
+    const QByteArray troncata = copiaProva(archivio, interi + 1).chopped(5);
+    const QByteArray inUso = prepara(a, archivio, scelta, troncata);
+    QStringList durante;
+    a.messaggi.mentreAperto = [&](const msg::Richiesta &r) {
+        if (r.titolo == QStringLiteral("Conferma ripristino"))
+            durante = a.voci();
+    };
+    a.messaggi.accoda(si ? msg::Risposta::Si : msg::Risposta::No);
+
+    // No archive in use: gone after the page has shown its size.
+    const Esito esito = ripristina(a, archivio, scelta, [&] {
+        if (!vivo)
+            QFile::remove(a.percorso(nomeVivo(archivio)));
+    });
+    QVERIFY(esito.finito);
+    QVERIFY(a.messaggi.mostrati.size() >= 1);
+    const msg::Richiesta domanda = a.messaggi.mostrati.first();
+    QCOMPARE(domanda.titolo, QStringLiteral("Conferma ripristino"));
+    QCOMPARE(domanda.pulsanti, msg::Pulsanti::SiNo);
+    QCOMPARE(domanda.predefinita, msg::Risposta::No);
+    QString attesa;
+    if (vivo) {
+        attesa = (archivio == Archivio::Anno
+                      ? QStringLiteral("Attenzione: si sta per sovrascrivere il file di archivio attualmente in uso "
+                                       "relativo ai cedolarini dell'anno solare 2009 con la copia di backup "
+                                       "selezionata.")
+                      : QStringLiteral("Attenzione: si sta per sovrascrivere il file di archivio attualmente in uso "
+                                       "con la copia di backup selezionata."))
+                 + msg::kParagrafo + QStringLiteral("L'") + avviso + msg::kParagrafo
+                 + QStringLiteral("Si vuole proprio sovrascrivere il file esistente?");
+    } else {
+        attesa = QStringLiteral("Attenzione: l'") + avviso + msg::kParagrafo
+                 + QStringLiteral("Si vuole ripristinare ugualmente la copia di backup selezionata?");
+    }
+    QCOMPARE(domanda.testo, attesa);
+    // Nothing was replaced while the question was up.
+    QCOMPARE(durante, vivo ? QStringList{nomeVivo(archivio)} : QStringList());
+
+    if (!si) {
+        QCOMPARE(a.messaggi.mostrati.size(), 1);
+        QVERIFY(esito.restaAperta);
+        QCOMPARE(a.voci(), vivo ? QStringList{nomeVivo(archivio)} : QStringList());
+        if (vivo)
+            QCOMPARE(a.leggi(nomeVivo(archivio)), inUso);
+        return;
+    }
+    QCOMPARE(a.messaggi.mostrati.size(), 2);
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Ripristino terminato"));
+    QCOMPARE(a.leggi(nomeVivo(archivio)), troncata);
+    QCOMPARE(a.voci(), QStringList{nomeVivo(archivio)});
+    // What is read of it is its whole records.
+    schede::FileSchede f(a.percorso(nomeVivo(archivio)), backup::lunghezzaRecord(archivio));
+    QVERIFY(f.apri());
+    QCOMPARE(f.numeroSchede(), interi);
+    f.chiudi();
+}
+
 // The file chosen is replaced by something else while the overwrite
 // question is on screen: what would be written is what is checked, so the
 // live file stays as it was, and the reason given is the new file's.
 void TestRipristino::cambiatoSottoLaDomanda_data()
 {
     QTest::addColumn<Archivio>("archivio");
-    QTest::addColumn<bool>("guasta"); // a damaged copy in its place, or another archive's
+    QTest::addColumn<QString>("sostituto"); // another archive's copy, a damaged copy, a cut one
     const QList<QPair<const char *, Archivio>> archivi = {
         {"anno", Archivio::Anno}, {"intestatari", Archivio::Intestatari}, {"esecutori", Archivio::Esecutori}};
     for (const auto &[nome, a] : archivi) {
-        QTest::addRow("%s: un altro archivio", nome) << a << false;
-        QTest::addRow("%s: una copia danneggiata", nome) << a << true;
+        QTest::addRow("%s: un altro archivio", nome) << a << "altro";
+        QTest::addRow("%s: una copia danneggiata", nome) << a << "danneggiata";
+        QTest::addRow("%s: una copia troncata", nome) << a << "troncata";
     }
 }
 
 void TestRipristino::cambiatoSottoLaDomanda()
 {
     QFETCH(Archivio, archivio);
-    QFETCH(bool, guasta);
+    QFETCH(QString, sostituto);
     Ambiente a;
     QTemporaryDir altrove;
     const QString scelta = altrove.filePath(QStringLiteral("scelto"));
     const QByteArray vivo = prepara(a, archivio, scelta, copiaProva(archivio, 4));
     QByteArray altra = archivio == Archivio::Anno ? copiaProva(Archivio::Intestatari, 5)
                                                   : copiaProva(Archivio::Anno, 49);
-    if (guasta)
+    QString motivo = QStringLiteral("Il file selezionato non contiene");
+    if (sostituto == QLatin1String("danneggiata")) {
         altra = copiaProva(archivio, 4).replace(2 * backup::lunghezzaRecord(archivio), 1, "\0");
+        motivo = danneggiata(archivio, 3);
+    } else if (sostituto == QLatin1String("troncata")) {
+        // Cut short since the question said nothing of it.
+        altra = copiaProva(archivio, 4).chopped(5);
+        motivo = QStringLiteral("Il file selezionato è cambiato dopo la conferma, e ora il suo ultimo record è "
+                                "incompleto: premere di nuovo Effettua ripristino per decidere se ripristinarlo così "
+                                "com'è.");
+    }
     a.messaggi.mentreAperto = [&](const msg::Richiesta &r) {
         if (r.titolo == QStringLiteral("Conferma ripristino"))
             scriviFile(scelta, altra);
@@ -594,8 +715,7 @@ void TestRipristino::cambiatoSottoLaDomanda()
     QVERIFY(esito.finito);
     QCOMPARE(a.messaggi.mostrati.size(), 2); // the question, then the refusal
     QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Ripristino non riuscito"));
-    QVERIFY(a.messaggi.ultimo().testo.contains(guasta ? danneggiata(archivio, 3)
-                                                      : QStringLiteral("Il file selezionato non contiene")));
+    QVERIFY2(a.messaggi.ultimo().testo.contains(motivo), qPrintable(a.messaggi.ultimo().testo));
     QCOMPARE(a.leggi(nomeVivo(archivio)), vivo);
     QCOMPARE(QDir(a.cartella()).entryList(QDir::Files | QDir::Hidden), QStringList{nomeVivo(archivio)});
 }

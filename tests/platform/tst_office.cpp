@@ -1,8 +1,11 @@
 #include "ambiente.h"
 
 #include "platform/office.h"
+#include "platform/shell.h"
 
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QDirIterator>
 #include <QLockFile>
 #include <QProcess>
@@ -87,6 +90,18 @@ QStringList tipo(const QStringList &letto, QChar segno)
 }
 
 } // namespace
+
+// Takes the URLs the desktop would be handed.
+class RicevitoreUrl : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> ricevuti;
+
+public slots:
+    void apri(const QUrl &url) { ricevuti.append(url); }
+};
 
 class TestOffice : public QObject
 {
@@ -437,14 +452,73 @@ private slots:
         QCOMPARE(QFileInfo::exists(base), attesa != QLatin1String("riserva"));
     }
 
+    // The number goes as a tel: URL, and only to a desktop that has a
+    // telephone application.
     void telefonoComeUrl()
     {
         Ambiente a;
         office::ServizioReale reale;
         QVERIFY(reale.chiama(QStringLiteral(" 06 1234567 ")));
+        QCOMPARE(a.shell.gestoriChiesti, QStringList{QStringLiteral("tel")});
         QCOMPARE(a.shell.urls.first().scheme(), QStringLiteral("tel"));
         QCOMPARE(a.shell.urls.first().path(), QStringLiteral("06 1234567"));
         QVERIFY(!reale.chiama(QStringLiteral("  ")));
+
+        a.shell.urls.clear();
+        a.shell.gestore = false;
+        QVERIFY(!reale.chiama(QStringLiteral("061234567")));
+        QCOMPARE(a.shell.urls, QList<QUrl>());
+    }
+
+    // The desktop's answer as its own tools give it: xdg-mime names the
+    // default handler of a scheme, or nothing. Without one the real shell
+    // service hands nothing over (so the desktop's opener never starts, nor
+    // fills the terminal with its complaints); with one, the URL goes on to
+    // the desktop (here to a handler the test puts in its place).
+    void gestoreDelDesktop_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<QString>("risposta"); // what xdg-mime prints
+        QTest::addColumn<bool>("gestore");
+        QTest::newRow("tel: nessuno") << "tel" << "" << false;
+        QTest::newRow("mailto: nessuno") << "mailto" << "" << false;
+        QTest::newRow("tel: un telefono") << "tel" << "telefono.desktop" << true;
+        QTest::newRow("mailto: un programma di posta") << "mailto" << "posta.desktop" << true;
+    }
+
+    void gestoreDelDesktop()
+    {
+        QFETCH(QString, schema);
+        QFETCH(QString, risposta);
+        QFETCH(bool, gestore);
+        QTemporaryDir strumenti;
+        QVERIFY(strumenti.isValid());
+        const QString chiesto = strumenti.filePath(QStringLiteral("chiesto"));
+        {
+            QFile f(strumenti.filePath(QStringLiteral("xdg-mime")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\nprintf '%2'\n").arg(chiesto, risposta).toUtf8());
+            f.close();
+            QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QByteArray percorso = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(strumenti.path()) + ':' + percorso);
+        RicevitoreUrl desktop;
+        QDesktopServices::setUrlHandler(schema, &desktop, "apri");
+        const auto ripristina = qScopeGuard([&] {
+            qputenv("PATH", percorso);
+            QDesktopServices::unsetUrlHandler(schema);
+        });
+
+        shell::ServizioReale reale;
+        const QUrl url(schema + QStringLiteral(":061234567"));
+        QCOMPARE(reale.apriUrl(url), gestore);
+        QCOMPARE(desktop.ricevuti, gestore ? QList<QUrl>{url} : QList<QUrl>());
+        QCOMPARE(reale.haGestore(schema), gestore);
+        QFile f(chiesto);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().trimmed().split('\n').first(),
+                 QByteArray("query default x-scheme-handler/") + schema.toLatin1());
     }
 
 private:

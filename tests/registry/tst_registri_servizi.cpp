@@ -25,6 +25,7 @@ private slots:
     void urlMailto();
     void composizioneEmail();
     void emailSenzaIndirizzo();
+    void emailNonConsegnata_data();
     void emailNonConsegnata();
     void documentoWord();
     void esportaWord_data();
@@ -40,8 +41,8 @@ void TestRegistriServizi::componi_data()
     QTest::addColumn<QString>("pulsante");
     QTest::addColumn<QString>("casella");
     QTest::addColumn<QString>("numero");
-    QTest::addColumn<bool>("gestore");      // a tel: handler takes the number
-    QTest::addColumn<QString>("chiamato");  // what is dialled, empty for nothing
+    QTest::addColumn<bool>("gestore");      // the desktop has a tel: handler
+    QTest::addColumn<QString>("chiamato");  // the number asked for, empty for none
     QTest::addColumn<QString>("messaggio");
     QTest::addColumn<QString>("titolo");
 
@@ -52,6 +53,8 @@ void TestRegistriServizi::componi_data()
                                          << true << "+39 (333) 1.2" << "" << "";
     QTest::newRow("nessun gestore") << Registro::Intestatari << "cmdUff" << "txtUff" << "0451" << false << "0451"
                                     << errore << "Messaggio di errore";
+    QTest::newRow("nessun gestore, esecutore") << Registro::Esecutori << "cmdFax" << "txtFax" << " 06 1234567 "
+                                               << false << "06 1234567" << errore << "Messaggio di errore";
     QTest::newRow("telefono vuoto") << Registro::Esecutori << "cmdCasa" << "txtCas" << "" << true << ""
                                     << "Non è stato specificato il numero di telefono." << "Dati incompleti";
     QTest::newRow("fax vuoto") << Registro::Intestatari << "cmdFax" << "txtFax" << "" << true << ""
@@ -60,8 +63,9 @@ void TestRegistriServizi::componi_data()
                                      << "Non è stato specificato il numero di cellulare." << "Dati incompleti";
 }
 
-// A dial button hands the trimmed number to the telephone handler; a blank
-// box or a refused call gives its message.
+// A dial button hands the trimmed number, as a tel: URL, to the desktop's
+// telephone handler; a blank box gives its message, and so does a desktop
+// with no telephone application, to which nothing is handed over.
 void TestRegistriServizi::componi()
 {
     QFETCH(Registro, registro);
@@ -73,7 +77,10 @@ void TestRegistriServizi::componi()
     QFETCH(QString, messaggio);
     QFETCH(QString, titolo);
     Ambiente a;
-    a.office.esito = gestore;
+    // The telephone service itself, on the desktop's answer.
+    office::ServizioReale telefono;
+    office::installa(&telefono);
+    a.shell.gestore = gestore;
     ArchivioAnagrafico *w = editore(registro);
     scrivi(w, casella.toLatin1().constData(), numero);
     QWidget *b = controllo(w, pulsante.toLatin1().constData());
@@ -83,7 +90,11 @@ void TestRegistriServizi::componi()
     }
     QTest::mouseClick(b, Qt::LeftButton);
 
-    QCOMPARE(a.office.numeri, chiamato.isEmpty() ? QStringList() : QStringList{chiamato});
+    QStringList passati;
+    for (const QUrl &u : std::as_const(a.shell.urls))
+        passati << u.scheme() + QLatin1Char(':') + u.path();
+    QCOMPARE(passati, gestore && !chiamato.isEmpty() ? QStringList{QStringLiteral("tel:") + chiamato} : QStringList());
+    QCOMPARE(a.shell.gestoriChiesti, chiamato.isEmpty() ? QStringList() : QStringList{QStringLiteral("tel")});
     if (messaggio.isEmpty()) {
         QVERIFY(a.messaggi.mostrati.isEmpty());
         return;
@@ -201,24 +212,46 @@ void TestRegistriServizi::emailSenzaIndirizzo()
     QVERIFY(!Finestra::esiste<FrmEmail>());
 }
 
-// No mail program: the failure is told and the composer stays with its text.
+void TestRegistriServizi::emailNonConsegnata_data()
+{
+    QTest::addColumn<bool>("gestore");  // the desktop has a mailto: handler
+    QTest::addColumn<bool>("esito");    // the hand-off to it succeeds
+    QTest::newRow("nessun programma di posta") << false << true;
+    QTest::newRow("consegna fallita") << true << false;
+}
+
+// No mail program, or one that fails: the failure is told and the
+// composer stays with everything typed. With none, nothing is handed over.
 void TestRegistriServizi::emailNonConsegnata()
 {
+    QFETCH(bool, gestore);
+    QFETCH(bool, esito);
     Ambiente a;
-    a.shell.esito = false;
+    a.shell.gestore = gestore;
+    a.shell.esito = esito;
     FrmEmail *e = frmEmail();
     e->mostra();
-    e->txtIndirizzo->setText(QStringLiteral("a@b.it"));
-    e->txtOggetto->setText(QStringLiteral("Prova"));
+    const QList<QPair<QLineEdit *, QString>> caselle = {{e->txtIndirizzo, QStringLiteral("a@b.it")},
+                                                        {e->txtCC, QStringLiteral("c@d.it")},
+                                                        {e->txtCCN, QStringLiteral("e@f.it")},
+                                                        {e->txtOggetto, QStringLiteral("Prova")}};
+    for (const auto &[c, t] : caselle)
+        QTest::keyClicks(c, t);
+    e->txtCorpo->setPlainText(QStringLiteral("Gentile cliente,\nin allegato."));
     QTest::mouseClick(e->cmdInvia, Qt::LeftButton);
-    QCOMPARE(a.shell.urls.size(), 1);
+    QCOMPARE(a.shell.gestoriChiesti, QStringList{QStringLiteral("mailto")});
+    QCOMPARE(a.shell.urls.size(), gestore ? 1 : 0);
     QCOMPARE(a.messaggi.mostrati.size(), 1);
     QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Non è stato possibile individuare il software predefinito "
                                                        "per la gestione della posta elettronica."));
     QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Invio e-mail fallito"));
     QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Critica);
+    lasciaScorrere();
     QVERIFY(Finestra::esiste<FrmEmail>());
-    QCOMPARE(frmEmail()->txtOggetto->text(), QStringLiteral("Prova"));
+    QVERIFY(frmEmail()->isVisible());
+    for (const auto &[c, t] : caselle)
+        QCOMPARE(c->text(), t);
+    QCOMPARE(frmEmail()->txtCorpo->toPlainText(), QStringLiteral("Gentile cliente,\nin allegato."));
 }
 
 // The sheet: title, an empty paragraph, the table cell by cell, and the

@@ -290,8 +290,9 @@ QStringList nomiInteri(const QString &html)
 }
 
 // The names of `nomi` (each as many times as it is there) that the lines
-// of the PDF do not hold whole as many times, and the lines that end with a
-// slash: a path cut in two.
+// of the PDF do not hold whole as many times, the lines that end with a
+// slash (a path cut in two) and those that end with a hyphen after a letter
+// or a digit, which read as a word hyphenated across two lines.
 QStringList nomiSpezzati(const TestoPdf &t, const QStringList &nomi)
 {
     const QList<RigaPdf> r = righe(t);
@@ -303,8 +304,9 @@ QStringList nomiSpezzati(const TestoPdf &t, const QStringList &nomi)
         if (interi < nomi.count(nome))
             spezzati << QStringLiteral("%1 (%2 of %3 whole)").arg(nome).arg(interi).arg(nomi.count(nome));
     }
+    static const QRegularExpression trattino(QStringLiteral("[\\w]-$"));
     for (const RigaPdf &riga : r)
-        if (riga.testo.endsWith(QLatin1Char('/')))
+        if (riga.testo.endsWith(QLatin1Char('/')) || trattino.match(riga.testo).hasMatch())
             spezzati << QStringLiteral("page %1: %2").arg(riga.pagina + 1).arg(riga.testo);
     return spezzati;
 }
@@ -933,7 +935,8 @@ void TestGuida::capitoliPerChiComincia_data()
     QTest::addColumn<QStringList>("argomenti");
     QTest::newRow("primi passi")
         << "2. Primi passi" << "3. La cartella del programma e i file dei dati"
-        << QStringList{"Avviare il programma", "quorvale", "scripts/run", "build/program", "README",
+        << QStringList{"Avviare il programma", "quorvale", "scripts/run", "~/Quorvale", "~/Quorvale/quorvale",
+                       "scripts/run --folder CARTELLA", "README",
                        "Il primo accesso", "«Bravissimoquel»", "bravissimoquel", "Entra", "Cambia password",
                        "Il primo cedolarino", "«Quorvale - Selezione archivio annuale»", "Apri archivio",
                        "«Quorvale - Compilazione e stampa cedolarini e Mod. F24»", "Salva",
@@ -1115,6 +1118,10 @@ void TestGuida::nomiMaiSpezzati()
     }
     const QStringList nomi = nomiInteri(html);
     QVERIFY(nomi.size() >= 15);
+    // A name that ends with a hyphen reads as a hyphenated word wherever a
+    // line ends after it.
+    for (const QString &nome : nomi)
+        QVERIFY2(!nome.endsWith(QLatin1Char('-')), qPrintable(nome));
     const TestoPdf t = leggiPdf(pdf);
     QVERIFY2(t.errore.isEmpty(), qPrintable(t.errore));
     const QStringList spezzati = nomiSpezzati(t, nomi);
