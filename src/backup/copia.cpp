@@ -413,10 +413,12 @@ int copia(const QString &sorgente, const QString &destinazione,
         return codiceErrore(errno);
     struct stat st;
     if (::fstatat(posto.cartella(), posto.nome().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!S_ISREG(st.st_mode))
+        if (!S_ISREG(st.st_mode) || !posto.proprietarioAmmesso(st.st_uid))
             return codice::ErroreAccesso;
         if (::faccessat(posto.cartella(), posto.nome().constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
             return codiceErrore(errno);
+    } else if (errno == ENOENT && !posto.creabile()) {
+        return codice::ErroreAccesso; // another user's link to a file still to be made
     }
 
     // What an earlier backup or restore, killed half-way, left beside the
