@@ -1,4 +1,5 @@
 #include "ambiente.h"
+#include "ganci.h"
 #include "utentecomune.h"
 #include "../backup/guidata.h"
 
@@ -24,9 +25,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+#include <cstring>
 #include <optional>
+#include <tuple>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,11 +67,64 @@ namespace {
 // the owner of the file it names ("DelProprietario") is followed, whoever
 // runs the program. SenzaBlocco: a file of the program folder, where the
 // program started without the folder's lock (a user who may not write the
-// folder) and so writes nothing.
-enum class Tipo { Regolare, Collegamento, CartellaProtetta, CollegamentoAltrui, CollegamentoDelProprietario, SenzaBlocco };
+// folder) and so writes nothing; SenzaBloccoCollegamento: the same, the file
+// being a link of the user running the program to a file in another folder,
+// which anyone may write.
+enum class Tipo {
+    Regolare,
+    Collegamento,
+    CartellaProtetta,
+    CollegamentoAltrui,
+    CollegamentoDelProprietario,
+    SenzaBlocco,
+    SenzaBloccoCollegamento
+};
 enum class Riscrittura { Eliminazione, Salvataggio, Impostazioni, Password, Ripristino, Backup };
 
 const QString P = msg::kParagrafo;
+
+// A member of a shared folder's group, who is not the user running the
+// program (the superuser, in these tests).
+constexpr uid_t kMembro = 60941;
+
+QByteArray nomeFs(const QString &percorso)
+{
+    return QFile::encodeName(percorso);
+}
+
+void scriviFile(const QString &percorso, const QByteArray &dati)
+{
+    QFile f(percorso);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(percorso));
+    QCOMPARE(f.write(dati), dati.size());
+}
+
+QByteArray leggiFile(const QString &percorso)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(illeggibile)");
+}
+
+// Owner, group and mode of the file itself (a link: the link's).
+QString proprieta(const QString &percorso)
+{
+    struct stat st;
+    if (::lstat(nomeFs(percorso).constData(), &st) != 0)
+        return QStringLiteral("(assente)");
+    return QStringLiteral("%1:%2 %3").arg(st.st_uid).arg(st.st_gid).arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+}
+
+QStringList voci(const QString &cartella)
+{
+    return QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Exchanges two names of a folder at once, as another user may.
+void scambia(const QString &uno, const QString &altro)
+{
+    if (::renameat2(AT_FDCWD, nomeFs(uno).constData(), AT_FDCWD, nomeFs(altro).constData(), RENAME_EXCHANGE) != 0)
+        qWarning("cannot exchange %s and %s: %s", qPrintable(uno), qPrintable(altro), std::strerror(errno));
+}
 
 QByteArray cedolarino(int i)
 {
@@ -125,9 +183,12 @@ QString scritta(const QString &password, const QByteArray &store)
 // reported success, *dopo what the file then holds (the password store is
 // checked by reading it back). A restore takes the copy copia; a backup goes
 // into cartellaCopie. Where the file cannot even be read (illeggibile), the
-// slip cannot be shown, nor the password asked for.
+// slip cannot be shown, nor the password asked for. alVia runs as the
+// operation itself begins: right before the click that saves or deletes the
+// slip already shown, right before the margins are written, and as the
+// overwrite of the archive by a restore is confirmed.
 void esegui(Riscrittura riscrittura, Ambiente &a, const QString &copia, const QString &cartellaCopie, bool *riuscita,
-            QByteArray *dopo, bool illeggibile = false)
+            QByteArray *dopo, bool illeggibile = false, const std::function<void()> &alVia = {})
 {
     switch (riscrittura) {
     case Riscrittura::Eliminazione: {
@@ -137,6 +198,8 @@ void esegui(Riscrittura riscrittura, Ambiente &a, const QString &copia, const QS
             QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile aprire il file."));
         clic(w, "cmdAvanti");
         a.messaggi.azzera();
+        if (alVia)
+            alVia();
         clic(w, "imgGuida");
         *riuscita = a.messaggi.ultimo().titolo == QLatin1String("Cancellazione terminata");
         if (!*riuscita && illeggibile)
@@ -156,6 +219,8 @@ void esegui(Riscrittura riscrittura, Ambiente &a, const QString &copia, const QS
         clic(w, "cmdAvanti");
         a.messaggi.azzera();
         w->txtCC->setText(QStringLiteral("109"));
+        if (alVia)
+            alVia();
         clic(w, "imgSalva");
         *riuscita = a.messaggi.ultimo().titolo == QLatin1String("Salvataggio terminato");
         // Slip 2 as the window builds it, between slips 1 and 3.
@@ -166,6 +231,8 @@ void esegui(Riscrittura riscrittura, Ambiente &a, const QString &copia, const QS
         break;
     }
     case Riscrittura::Impostazioni:
+        if (alVia)
+            alVia();
         *riuscita = margini::scrivi(margini::kSezione, margini::kSinistro, QStringLiteral("+2,5"));
         *dopo = "[Margini]\r\nSinistro=+2,5\r\n";
         break;
@@ -196,7 +263,14 @@ void esegui(Riscrittura riscrittura, Ambiente &a, const QString &copia, const QS
         frmSelezione()->txtAnno->setText(QStringLiteral("2009"));
         frmSelezione()->mostra();
         a.scelte.percorsi = {copia};
-        QVERIFY(guidaAnno(true));
+        if (alVia)
+            a.messaggi.mentreAperto = [&](const msg::Richiesta &r) {
+                if (r.titolo == QLatin1String("Conferma ripristino"))
+                    alVia();
+            };
+        const bool guidata = guidaAnno(true);
+        a.messaggi.mentreAperto = nullptr;
+        QVERIFY(guidata);
         *riuscita = a.messaggi.ultimo().titolo == QLatin1String("Ripristino terminato");
         if (!*riuscita)
             QCOMPARE(a.messaggi.ultimo().testo,
@@ -237,6 +311,16 @@ private slots:
     void descrittori();
     void sincronizzati();
     void aclConservata();
+    void cartellaScambiata_data();
+    void cartellaScambiata();
+    void archivioScambiato_data();
+    void archivioScambiato();
+    void collegamentoPendenteAltrui_data();
+    void collegamentoPendenteAltrui();
+    void senzaBloccoAttraversoCollegamento_data();
+    void senzaBloccoAttraversoCollegamento();
+    void letturaAttraversoCollegamentoAltrui_data();
+    void letturaAttraversoCollegamentoAltrui();
 };
 
 void TestRiscritture::collegamenti()
@@ -286,25 +370,34 @@ void TestRiscritture::riscritture_data()
 {
     QTest::addColumn<Tipo>("tipo");
     QTest::addColumn<Riscrittura>("riscrittura");
+    QTest::addColumn<bool>("senzaFileSenzaNome");
     const QList<QPair<const char *, Tipo>> tipi = {
         {"file", Tipo::Regolare}, {"collegamento", Tipo::Collegamento},
         {"collegamento, cartella protetta", Tipo::CartellaProtetta},
         {"collegamento di un altro utente", Tipo::CollegamentoAltrui},
         {"collegamento del proprietario del file", Tipo::CollegamentoDelProprietario},
-        {"avvio senza il blocco della cartella", Tipo::SenzaBlocco}};
+        {"avvio senza il blocco della cartella", Tipo::SenzaBlocco},
+        {"avvio senza il blocco, collegamento proprio a un file altrove", Tipo::SenzaBloccoCollegamento}};
     const QList<QPair<const char *, Riscrittura>> riscritture = {
         {"eliminazione", Riscrittura::Eliminazione}, {"salvataggio", Riscrittura::Salvataggio},
         {"impostazioni", Riscrittura::Impostazioni}, {"password", Riscrittura::Password},
         {"ripristino", Riscrittura::Ripristino}};
-    for (const auto &t : tipi)
-        for (const auto &r : riscritture)
-            QTest::addRow("%s: %s", t.first, r.first) << t.second << r.second;
+    // Each again on a file system that makes no unnamed files, where the
+    // temporary file is made under its name.
+    for (const bool senzaNome : {false, true})
+        for (const auto &t : tipi)
+            for (const auto &r : riscritture)
+                QTest::addRow("%s: %s%s", t.first, r.first, senzaNome ? ", senza file senza nome" : "")
+                    << t.second << r.second << senzaNome;
 }
 
 void TestRiscritture::riscritture()
 {
     QFETCH(Tipo, tipo);
     QFETCH(Riscrittura, riscrittura);
+    QFETCH(bool, senzaFileSenzaNome);
+    ganci::senzaFileSenzaNome(senzaFileSenzaNome);
+    const auto senzaGanci = qScopeGuard([] { ganci::azzera(); });
     Ambiente a;
     QTemporaryDir altrove;
     const QString cartellaDati = altrove.filePath(QStringLiteral("disco"));
@@ -312,8 +405,8 @@ void TestRiscritture::riscritture()
     const QString nome = nomeFile(riscrittura);
     const QString vivo = a.percorso(nome);
     const bool collegamento = tipo != Tipo::Regolare && tipo != Tipo::SenzaBlocco;
-    const bool altri = tipo == Tipo::CollegamentoAltrui || tipo == Tipo::CollegamentoDelProprietario
-                       || tipo == Tipo::SenzaBlocco;
+    const bool senzaBlocco = tipo == Tipo::SenzaBlocco || tipo == Tipo::SenzaBloccoCollegamento;
+    const bool altri = tipo == Tipo::CollegamentoAltrui || tipo == Tipo::CollegamentoDelProprietario || senzaBlocco;
     if (altri && ::geteuid() != 0)
         QSKIP("other users' files can be made only by the superuser");
     const QString reale = collegamento ? cartellaDati + QLatin1Char('/') + nome : vivo;
@@ -357,7 +450,7 @@ void TestRiscritture::riscritture()
         QCOMPARE(::chown(QFile::encodeName(reale).constData(), kAltro, kAltro), 0);
         QCOMPARE(::lchown(QFile::encodeName(vivo).constData(), kAltro, kAltro), 0);
     }
-    if (tipo == Tipo::SenzaBlocco) {
+    if (senzaBlocco) {
         // Started by a user who may only read the folder.
         QCOMPARE(::chmod(QFile::encodeName(a.cartella()).constData(), 0755), 0);
         QCOMPARE(::chmod(QFile::encodeName(vivo).constData(), 0666), 0);
@@ -400,7 +493,7 @@ void TestRiscritture::riscritture()
 
     // Only a rewrite that needs a new file beside the target fails, and only
     // where that folder may not be written.
-    const bool rifiutata = tipo == Tipo::CollegamentoAltrui || tipo == Tipo::SenzaBlocco;
+    const bool rifiutata = tipo == Tipo::CollegamentoAltrui || senzaBlocco;
     QCOMPARE(riuscita, !rifiutata && (!protetta || riscrittura == Riscrittura::Salvataggio));
     QFile f(reale);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -427,11 +520,16 @@ void TestRiscritture::riscritture()
 void TestRiscritture::collegamentiPiantati_data()
 {
     QTest::addColumn<Riscrittura>("riscrittura");
-    QTest::newRow("backup") << Riscrittura::Backup;
-    QTest::newRow("ripristino") << Riscrittura::Ripristino;
-    QTest::newRow("impostazioni") << Riscrittura::Impostazioni;
-    QTest::newRow("password") << Riscrittura::Password;
-    QTest::newRow("eliminazione") << Riscrittura::Eliminazione;
+    QTest::addColumn<bool>("senzaFileSenzaNome");
+    const QList<QPair<const char *, Riscrittura>> riscritture = {
+        {"backup", Riscrittura::Backup},           {"ripristino", Riscrittura::Ripristino},
+        {"impostazioni", Riscrittura::Impostazioni}, {"password", Riscrittura::Password},
+        {"eliminazione", Riscrittura::Eliminazione}};
+    // Each again on a file system that makes no unnamed files: the
+    // temporary file is then made under the very name a link was planted at.
+    for (const bool senzaNome : {false, true})
+        for (const auto &r : riscritture)
+            QTest::addRow("%s%s", r.first, senzaNome ? ", senza file senza nome" : "") << r.second << senzaNome;
 }
 
 // Another user who may write into the folder (a shared backup folder, a
@@ -442,6 +540,9 @@ void TestRiscritture::collegamentiPiantati_data()
 void TestRiscritture::collegamentiPiantati()
 {
     QFETCH(Riscrittura, riscrittura);
+    QFETCH(bool, senzaFileSenzaNome);
+    ganci::senzaFileSenzaNome(senzaFileSenzaNome);
+    const auto senzaGanci = qScopeGuard([] { ganci::azzera(); });
     Ambiente a;
     QTemporaryDir altrove;
     const QString vittima = altrove.filePath(QStringLiteral("file di un altro"));
@@ -484,6 +585,12 @@ void TestRiscritture::collegamentiPiantati()
         QVERIFY(QFile::link(vittima, cartella + QLatin1Char('/') + p));
     const QStringList prima = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     filesicuro::fissaNomiTemporanei({QStringLiteral("AAAAAA"), QStringLiteral("BBBBBB")});
+    // Whether a temporary file was made under its name.
+    bool conNome = false;
+    ganci::allaChiamata(
+        ganci::Momento::Prima,
+        [](const ganci::Chiamata &c) { return (c.flag & O_CREAT) && c.percorso.contains("/.quorvale-temp."); },
+        [&] { conNome = true; });
 
     bool riuscita = false;
     QByteArray dopo;
@@ -492,6 +599,7 @@ void TestRiscritture::collegamentiPiantati()
         return;
 
     QVERIFY(riuscita);
+    QCOMPARE(conNome, senzaFileSenzaNome);
     QFile f(cartella + QLatin1Char('/') + nome);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray ora = f.readAll();
@@ -612,6 +720,355 @@ void TestRiscritture::aclConservata()
         QCOMPARE(a.leggi(nomeFile(r)), dopo);
         QCOMPARE(leggiAcl(nomeFile(r)), prima);
     }
+}
+
+void TestRiscritture::cartellaScambiata_data()
+{
+    QTest::addColumn<Riscrittura>("riscrittura");
+    QTest::addColumn<bool>("delMembro");
+    QTest::addColumn<bool>("primaDelControllo");
+    QTest::addColumn<int>("volta");
+    // volta: which lookup of the member's file, from the start of the
+    // operation, is the one of the walk whose place the write uses (the
+    // margins read the file first, then rewrite it).
+    const QList<std::tuple<const char *, Riscrittura, int>> riscritture = {
+        {"salvataggio", Riscrittura::Salvataggio, 1},
+        {"eliminazione", Riscrittura::Eliminazione, 1},
+        {"impostazioni", Riscrittura::Impostazioni, 2},
+        {"ripristino", Riscrittura::Ripristino, 1}};
+    for (const bool primaDelControllo : {false, true})
+        for (const bool delMembro : {true, false})
+            for (const auto &[nome, r, volta] : riscritture)
+                QTest::addRow("%s, collegamento %s: %s", primaDelControllo ? "prima del controllo" : "dopo il controllo",
+                              delMembro ? "del membro" : "proprio", nome)
+                    << r << delMembro << primaDelControllo << volta;
+}
+
+// A member of the group keeps the file in a folder of theirs, and the
+// program folder's file is a link to it (the member's link, or one of the
+// user who runs the program). The member swaps that folder with a link of
+// theirs to a folder of the superuser's that holds a file of the same name,
+// at an exact moment of a rewrite:
+// - right after the program looked the file up in the member's folder: the
+//   folder was checked and every later step is made in the folder reached,
+//   so the rewrite lands in the member's file, under its new name;
+// - right after it looked the program folder's link up: the walk then meets
+//   the member's link to the superuser's folder and refuses.
+// Either way the superuser's file is as it was. Through the member's link
+// the file opened must be the member's as well; the link of the user who
+// runs the program leaves the walk alone to keep the superuser's file out.
+void TestRiscritture::cartellaScambiata()
+{
+    if (::geteuid() != 0)
+        QSKIP("other users' files can be made only by the superuser");
+    QFETCH(Riscrittura, riscrittura);
+    QFETCH(bool, delMembro);
+    QFETCH(bool, primaDelControllo);
+    QFETCH(int, volta);
+    const auto senzaGanci = qScopeGuard([] { ganci::azzera(); });
+    Ambiente a;
+    QTemporaryDir altrove;
+    const QString nome = nomeFile(riscrittura);
+    const QString membro = altrove.filePath(QStringLiteral("membro"));
+    const QString dir = membro + QStringLiteral("/dir");
+    const QString alt = membro + QStringLiteral("/alt");
+    const QString riservata = altrove.filePath(QStringLiteral("riservata"));
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(QDir().mkpath(riservata));
+    const bool archivio = riscrittura != Riscrittura::Impostazioni;
+    const QByteArray suoi = archivio ? cedolarini({1, 2, 3}) : QByteArray("[Margini]\r\nSinistro=+1,0\r\n");
+    // The superuser's archive holds the same slips, so that the checks of
+    // the slip on screen cannot tell the two files apart.
+    const QByteArray riservati = archivio ? cedolarini({1, 2, 3}) : QByteArray("[Margini]\r\nSinistro=+3,0\r\n");
+    scriviFile(dir + QLatin1Char('/') + nome, suoi);
+    scriviFile(riservata + QLatin1Char('/') + nome, riservati);
+    QCOMPARE(::chmod(nomeFs(riservata).constData(), 0700), 0);
+    QCOMPARE(::chmod(nomeFs(riservata + QLatin1Char('/') + nome).constData(), 0600), 0);
+    for (const QString &p : {membro, dir, dir + QLatin1Char('/') + nome})
+        QCOMPARE(::chown(nomeFs(p).constData(), kMembro, kMembro), 0);
+    QVERIFY(QFile::link(riservata, alt));
+    QCOMPARE(::lchown(nomeFs(alt).constData(), kMembro, kMembro), 0);
+    const QString vivo = a.percorso(nome);
+    QVERIFY(QFile::link(dir + QLatin1Char('/') + nome, vivo));
+    if (delMembro)
+        QCOMPARE(::lchown(nomeFs(vivo).constData(), kMembro, kMembro), 0);
+    const QString proprietaVivo = proprieta(vivo);
+    const QString proprietaRiservati = proprieta(riservata + QLatin1Char('/') + nome);
+    QCOMPARE(proprietaRiservati, QStringLiteral("0:0 0600"));
+    const QString copia = altrove.filePath(QStringLiteral("copia.bkb"));
+    scriviFile(copia, cedolarini({7, 8}));
+
+    const auto alVia = [&] {
+        const auto scambio = [&] { scambia(dir, alt); };
+        if (primaDelControllo) {
+            ganci::allaChiamata(ganci::Momento::Dopo, vivo, scambio);
+            return;
+        }
+        ganci::allaChiamata(
+            ganci::Momento::Dopo,
+            [nome = ganci::nomeIntero(dir + QLatin1Char('/') + nome), volta, n = 0](const ganci::Chiamata &c) mutable {
+                return ganci::ricerca(c) && c.percorso == nome && ++n == volta;
+            },
+            scambio);
+    };
+    bool riuscita = false;
+    QByteArray dopo;
+    esegui(riscrittura, a, copia, QString(), &riuscita, &dopo, false, alVia);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The swap came: the member's folder is now "alt", "dir" their link.
+    QCOMPARE(ganci::inAttesa(), 0);
+    QCOMPARE(QFileInfo(dir).symLinkTarget(), riservata);
+    // The superuser's file is as it was, and alone in its folder.
+    QCOMPARE(leggiFile(riservata + QLatin1Char('/') + nome), riservati);
+    QCOMPARE(proprieta(riservata + QLatin1Char('/') + nome), proprietaRiservati);
+    QCOMPARE(voci(riservata), QStringList{nome});
+    // The program folder's link is as it was.
+    QCOMPARE(QFileInfo(vivo).symLinkTarget(), dir + QLatin1Char('/') + nome);
+    QCOMPARE(proprieta(vivo), proprietaVivo);
+    // The member's file holds the rewrite when it went on; it is still
+    // theirs, and nothing is left beside it.
+    QCOMPARE(riuscita, !primaDelControllo);
+    QCOMPARE(leggiFile(alt + QLatin1Char('/') + nome), riuscita ? dopo : suoi);
+    QCOMPARE(proprieta(alt + QLatin1Char('/') + nome).section(QLatin1Char(' '), 0, 0),
+             QStringLiteral("%1:%1").arg(kMembro));
+    QCOMPARE(voci(alt), QStringList{nome});
+    if (!riuscita && riscrittura == Riscrittura::Salvataggio)
+        QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Il sistema non permette di salvare i dati.") + P
+                                                + "Accertarsi che il file di archivio non abbia attributi di "
+                                                  "protezione.");
+}
+
+void TestRiscritture::archivioScambiato_data()
+{
+    QTest::addColumn<Riscrittura>("riscrittura");
+    QTest::addColumn<bool>("rimesso");
+    const QList<QPair<const char *, Riscrittura>> riscritture = {{"eliminazione", Riscrittura::Eliminazione},
+                                                                 {"impostazioni", Riscrittura::Impostazioni},
+                                                                 {"ripristino", Riscrittura::Ripristino}};
+    for (const auto &r : riscritture) {
+        QTest::addRow("%s", r.first) << r.second << false;
+        QTest::addRow("%s, rimesso prima della rinomina", r.first) << r.second << true;
+    }
+}
+
+// The group's file in the program folder is swapped, right before the
+// temporary file of a rewrite is made, with a member's link to a file of the
+// superuser's that only the superuser may read. The rewrite puts the new
+// file only where the file it opened still is: it is refused, and both files
+// stay as they were. When the member swaps the names back before the rename
+// (rimesso), the rewrite goes through, and the new file has the owner, group
+// and mode of the file opened, not of the one the link named meanwhile.
+void TestRiscritture::archivioScambiato()
+{
+    if (::geteuid() != 0)
+        QSKIP("other users' files can be made only by the superuser");
+    QFETCH(Riscrittura, riscrittura);
+    QFETCH(bool, rimesso);
+    const auto senzaGanci = qScopeGuard([] { ganci::azzera(); });
+    Ambiente a;
+    QTemporaryDir altrove;
+    const QString nome = nomeFile(riscrittura);
+    const bool archivio = riscrittura != Riscrittura::Impostazioni;
+    const QByteArray delGruppo = archivio ? cedolarini({1, 2, 3}) : QByteArray("[Margini]\r\nSinistro=+1,0\r\n");
+    const QByteArray riservati = archivio ? cedolarini({4, 5}) : QByteArray("[Margini]\r\nSinistro=+3,0\r\n");
+    const QString vivo = a.percorso(nome);
+    a.scrivi(nome, delGruppo);
+    QCOMPARE(::chown(nomeFs(vivo).constData(), 0, 60942), 0);
+    QCOMPARE(::chmod(nomeFs(vivo).constData(), 0664), 0);
+    const QString riservata = altrove.filePath(QStringLiteral("riservata"));
+    const QString riservato = riservata + QLatin1Char('/') + nome;
+    QVERIFY(QDir().mkpath(riservata));
+    scriviFile(riservato, riservati);
+    QCOMPARE(::chmod(nomeFs(riservata).constData(), 0700), 0);
+    QCOMPARE(::chmod(nomeFs(riservato).constData(), 0600), 0);
+    const QString scambio = a.percorso(QStringLiteral("scambio"));
+    QVERIFY(QFile::link(riservato, scambio));
+    QCOMPARE(::lchown(nomeFs(scambio).constData(), kMembro, kMembro), 0);
+    const QString copia = altrove.filePath(QStringLiteral("copia.bkb"));
+    scriviFile(copia, cedolarini({7, 8}));
+    const QStringList prima = a.voci();
+
+    bool riuscita = false;
+    QByteArray dopo;
+    esegui(riscrittura, a, copia, QString(), &riuscita, &dopo, false, [&] {
+        ganci::primaDelTemporaneo([&] {
+            scambia(vivo, scambio);
+            // Back once the temporary file, made and given its owner, group
+            // and mode, takes its name in the folder.
+            if (rimesso)
+                ganci::allaChiamata(
+                    ganci::Momento::Dopo,
+                    [](const ganci::Chiamata &c) {
+                        return qstrcmp(c.funzione, "linkat") == 0 && c.percorso.contains("/.quorvale-temp.");
+                    },
+                    [&] { scambia(vivo, scambio); });
+        });
+    });
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(ganci::inAttesa(), 0);
+    QCOMPARE(riuscita, rimesso);
+    if (rimesso) {
+        QCOMPARE(a.leggi(nome), dopo);
+        QCOMPARE(proprieta(vivo), QStringLiteral("0:60942 0664"));
+        QCOMPARE(QFileInfo(scambio).symLinkTarget(), riservato);
+        QCOMPARE(leggiFile(riservato), riservati);
+        QCOMPARE(proprieta(riservato), QStringLiteral("0:0 0600"));
+        QCOMPARE(a.voci(), prima);
+        return;
+    }
+    // The program folder's name is still the member's link, the group's
+    // file (now under the other name) and the superuser's as they were, and
+    // no temporary file is left.
+    QCOMPARE(QFileInfo(vivo).symLinkTarget(), riservato);
+    QCOMPARE(proprieta(vivo).section(QLatin1Char(' '), 0, 0), QStringLiteral("%1:%1").arg(kMembro));
+    QCOMPARE(leggiFile(scambio), delGruppo);
+    QCOMPARE(proprieta(scambio), QStringLiteral("0:60942 0664"));
+    QCOMPARE(leggiFile(riservato), riservati);
+    QCOMPARE(proprieta(riservato), QStringLiteral("0:0 0600"));
+    QCOMPARE(voci(riservata), QStringList{nome});
+    QCOMPARE(a.voci(), prima);
+}
+
+void TestRiscritture::collegamentoPendenteAltrui_data()
+{
+    QTest::addColumn<Riscrittura>("riscrittura");
+    QTest::newRow("impostazioni") << Riscrittura::Impostazioni;
+    QTest::newRow("ripristino") << Riscrittura::Ripristino;
+}
+
+// A member's link in the program folder names a missing file in a folder
+// only the superuser may write: nothing is ever made there through it.
+void TestRiscritture::collegamentoPendenteAltrui()
+{
+    if (::geteuid() != 0)
+        QSKIP("other users' files can be made only by the superuser");
+    QFETCH(Riscrittura, riscrittura);
+    Ambiente a;
+    QTemporaryDir altrove;
+    const QString nome = nomeFile(riscrittura);
+    const QString riservata = altrove.filePath(QStringLiteral("riservata"));
+    QVERIFY(QDir().mkpath(riservata));
+    QCOMPARE(::chmod(nomeFs(riservata).constData(), 0700), 0);
+    const QString vivo = a.percorso(nome);
+    QVERIFY(QFile::link(riservata + QLatin1Char('/') + nome, vivo));
+    QCOMPARE(::lchown(nomeFs(vivo).constData(), kMembro, kMembro), 0);
+    const QString copia = altrove.filePath(QStringLiteral("copia.bkb"));
+    scriviFile(copia, cedolarini({7, 8}));
+
+    bool riuscita = false;
+    QByteArray dopo;
+    esegui(riscrittura, a, copia, QString(), &riuscita, &dopo);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(!riuscita);
+    QCOMPARE(voci(riservata), QStringList());
+    QCOMPARE(QFileInfo(vivo).symLinkTarget(), riservata + QLatin1Char('/') + nome);
+}
+
+void TestRiscritture::senzaBloccoAttraversoCollegamento_data()
+{
+    QTest::addColumn<bool>("cartellaCollegata");
+    QTest::newRow("cartella delle copie collegata alla cartella del programma") << true;
+    QTest::newRow("copia collegata a un file nella cartella del programma") << false;
+}
+
+// Without the folder's lock nothing is written in the program folder, not
+// even through a link elsewhere that leads there: a backup whose folder is a
+// link to the program folder, or whose copy is a link to a file in it.
+void TestRiscritture::senzaBloccoAttraversoCollegamento()
+{
+    if (::geteuid() != 0)
+        QSKIP("another user can be taken only by the superuser");
+    QFETCH(bool, cartellaCollegata);
+    Ambiente a;
+    QTemporaryDir altrove;
+    a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2}));
+    QCOMPARE(::chmod(nomeFs(a.cartella()).constData(), 0755), 0);
+    QCOMPARE(::seteuid(kMembro), 0);
+    const bool avviato = riservaCartellaProgramma();
+    QCOMPARE(::seteuid(0), 0);
+    QVERIFY(avviato);
+    const QString copie = altrove.filePath(QStringLiteral("copie"));
+    const QString nomeCopia = QStringLiteral("Cedolarini_ICI_anno_2009.bkb");
+    if (cartellaCollegata) {
+        QVERIFY(QFile::link(a.cartella(), copie));
+    } else {
+        QVERIFY(QDir().mkpath(copie));
+        QVERIFY(QFile::link(a.percorso(nomeCopia), copie + QLatin1Char('/') + nomeCopia));
+    }
+    const QStringList prima = a.voci();
+
+    bool riuscita = false;
+    QByteArray dopo;
+    esegui(Riscrittura::Backup, a, QString(), copie, &riuscita, &dopo);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(!riuscita);
+    QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile effettuare il backup.") + P
+                                            + "Accertarsi che la cartella e il file di destinazione non siano "
+                                              "protetti dalla scrittura.");
+    QCOMPARE(a.voci(), prima);
+    QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), cedolarini({1, 2}));
+}
+
+void TestRiscritture::letturaAttraversoCollegamentoAltrui_data()
+{
+    QTest::addColumn<Riscrittura>("riscrittura");
+    QTest::newRow("backup dell'archivio") << Riscrittura::Backup;
+    QTest::newRow("ripristino della copia") << Riscrittura::Ripristino;
+}
+
+// A member's link to a file only the superuser may read is not followed for
+// a read either: the year's archive that is such a link is not copied into a
+// backup, and a copy chosen for a restore that is such a link is not read.
+void TestRiscritture::letturaAttraversoCollegamentoAltrui()
+{
+    if (::geteuid() != 0)
+        QSKIP("other users' files can be made only by the superuser");
+    QFETCH(Riscrittura, riscrittura);
+    Ambiente a;
+    QTemporaryDir altrove;
+    const QString riservata = altrove.filePath(QStringLiteral("riservata"));
+    const QString riservato = riservata + QStringLiteral("/segreti.ccp");
+    QVERIFY(QDir().mkpath(riservata));
+    // Slips as a copy holds them, so that only the link tells them apart.
+    scriviFile(riservato, cedolarini({4, 5}));
+    QCOMPARE(::chmod(nomeFs(riservato).constData(), 0600), 0);
+    QCOMPARE(::chmod(nomeFs(riservata).constData(), 0700), 0);
+    const QString copie = altrove.filePath(QStringLiteral("copie"));
+    QVERIFY(QDir().mkpath(copie));
+    const bool backup = riscrittura == Riscrittura::Backup;
+    const QString collegamento = backup ? a.percorso(QStringLiteral("2009.ccp")) : altrove.filePath("copia.bkb");
+    QVERIFY(QFile::link(riservato, collegamento));
+    QCOMPARE(::lchown(nomeFs(collegamento).constData(), kMembro, kMembro), 0);
+    if (!backup)
+        a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2, 3}));
+
+    frmSelezione()->txtAnno->setText(QStringLiteral("2009"));
+    frmSelezione()->mostra();
+    a.scelte.percorsi = {backup ? copie : collegamento};
+    QVERIFY(guidaAnno(!backup));
+
+    if (backup) {
+        QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Backup non riuscito"));
+        QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile effettuare il backup.") + P
+                                                + "Si è verificato un errore durante la copia del file: nessun "
+                                                  "file è stato modificato.");
+        QCOMPARE(voci(copie), QStringList());
+    } else {
+        QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Ripristino non riuscito"));
+        QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile effettuare il ripristino.") + P
+                                                + "Accertarsi che il file di backup selezionato esista e sia "
+                                                  "leggibile.");
+        QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), cedolarini({1, 2, 3}));
+    }
+    QCOMPARE(leggiFile(riservato), cedolarini({4, 5}));
 }
 
 QTEST_MAIN(TestRiscritture)
