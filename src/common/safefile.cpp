@@ -428,11 +428,9 @@ void vietaScritture(const QString &cartella)
 
 bool scritturaVietata(const cammino::Posto &posto)
 {
-    if (!g_vietataAttiva)
-        return false;
-    if (posto.cartelleDelNome().contains(g_vietata))
-        return true;
-    return posto.valido() && cartellaVietata(posto.cartella());
+    // The folders where the name was looked up: the path's own, each a link
+    // at its end led to, and so the folder reached.
+    return g_vietataAttiva && posto.cartelleDelNome().contains(g_vietata);
 }
 
 QString nomeTemporaneo(const QString &percorso, const QString &parte)
