@@ -226,6 +226,8 @@ class TestTemporanei : public QObject
 
 private slots:
     void soloITemporaneiDelProgramma();
+    void nomiQuasiUguali_data();
+    void nomiQuasiUguali();
     void avvioDelProgramma();
     void avvioRifiutatoNonTocca();
     void backupERipristino_data();
@@ -267,6 +269,60 @@ void TestTemporanei::soloITemporaneiDelProgramma()
     altra.termina();
     QCOMPARE(temporanei::rimuoviRimasti(d.path()), 1);
     QVERIFY(!QFileInfo::exists(tenuto));
+}
+
+void TestTemporanei::nomiQuasiUguali_data()
+{
+    QTest::addColumn<QString>("nome");
+    const QString casuali = QStringLiteral("Ab12Cd");
+    const auto temporaneo = [](const QString &file, const QString &parte) {
+        return QFileInfo(filesicuro::nomeTemporaneo(file, parte)).fileName();
+    };
+    const QString anno = QStringLiteral("2031.ccp");
+    // Each of the random characters in turn, as a character that no
+    // temporary name holds.
+    const QList<QChar> estranei = {u'-', u'_', u'.', u' ', QChar(0xe8)};
+    for (int i = 0; i < casuali.size(); ++i) {
+        for (const QChar c : estranei) {
+            QString parte = casuali;
+            parte[i] = c;
+            QTest::addRow("carattere casuale %d: '%s'", i + 1, qUtf8Printable(QString(c))) << temporaneo(anno, parte);
+        }
+    }
+    QTest::newRow("cinque caratteri casuali") << temporaneo(anno, casuali.left(5));
+    QTest::newRow("sette caratteri casuali") << temporaneo(anno, casuali + QLatin1Char('7'));
+    QTest::newRow("senza il punto prima dei caratteri casuali") << QStringLiteral(".quorvale-temp.2031.ccpAb12Cd");
+    QTest::newRow("un trattino prima dei caratteri casuali") << QStringLiteral(".quorvale-temp.2031.ccp-Ab12Cd");
+    // The prefix one character off.
+    QTest::newRow("prefisso senza il primo punto") << QStringLiteral("quorvale-temp.2031.ccp.Ab12Cd");
+    QTest::newRow("prefisso senza l'ultimo punto") << QStringLiteral(".quorvale-temp2031.ccp.Ab12Cd");
+    QTest::newRow("prefisso con un altro primo carattere") << QStringLiteral("_quorvale-temp.2031.ccp.Ab12Cd");
+    QTest::newRow("prefisso con un altro ultimo carattere") << QStringLiteral(".quorvale-temp-2031.ccp.Ab12Cd");
+    QTest::newRow("prefisso con una lettera cambiata") << QStringLiteral(".quorvale-tenp.2031.ccp.Ab12Cd");
+    QTest::newRow("prefisso con una maiuscola") << QStringLiteral(".Quorvale-temp.2031.ccp.Ab12Cd");
+    QTest::newRow("prefisso con un altro trattino") << QStringLiteral(".quorvale_temp.2031.ccp.Ab12Cd");
+    // Files that are not the program's.
+    QTest::newRow("estensione in maiuscolo") << temporaneo(QStringLiteral("2031.CCP"), casuali);
+    QTest::newRow("anno di cinque cifre") << temporaneo(QStringLiteral("20311.ccp"), casuali);
+    QTest::newRow("archivio con un punto davanti") << temporaneo(QStringLiteral(".2031.ccp"), casuali);
+    QTest::newRow("file di testo") << temporaneo(QStringLiteral("note.txt"), casuali);
+    QTest::newRow("impostazioni con una tilde") << temporaneo(QStringLiteral("Cedolarini.ini~"), casuali);
+}
+
+// A name a user may give a file, one character away from the program's
+// naming, is never taken for a leftover: the file stays, old and unlocked
+// as it is, while the program's own leftover beside it goes.
+void TestTemporanei::nomiQuasiUguali()
+{
+    QFETCH(QString, nome);
+    QTemporaryDir d;
+    const QString proprio = T("2031.ccp.Ab12Cd");
+    QVERIFY(nome != proprio);
+    lascia(d.path(), {proprio, nome});
+    QCOMPARE(voci(d.path()).size(), 2);
+
+    QCOMPARE(temporanei::rimuoviRimasti(d.path()), 1);
+    QCOMPARE(voci(d.path()), QStringList{nome});
 }
 
 // The program itself, started on a folder with leftovers: they go, and the
