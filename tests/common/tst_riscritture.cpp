@@ -641,26 +641,131 @@ void TestRiscritture::senzaBloccoCopiaAltrove()
     QCOMPARE(f.readAll(), cedolarini({1, 2}));
 }
 
-// Rewrites by the thousand, some failing half-way, leave no descriptor open.
+// Rewrites by the thousand, some failing half-way, leave no descriptor open;
+// nor do rewrites whose temporary names are taken, rewrites refused before
+// or after their temporary file is made, and record files whose deletion or
+// write fails at any step.
 void TestRiscritture::descrittori()
 {
+    using filesicuro::Passo;
     QTemporaryDir d;
     const QString file = d.filePath(QStringLiteral("Cedolarini.ini"));
     const auto aperti = [] {
         return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
     };
+    const auto leggi = [](const QString &percorso) {
+        QFile f(percorso);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("illeggibile");
+    };
     QVERIFY(filesicuro::scriviTutto(file, "prima"));
+
+    // What the folder holds besides: a year archive; a pipe at the name of
+    // another; names that temporary files of the settings file and of a new
+    // file would take, held by a file, a folder or a link.
+    const QString archivio = d.filePath(QStringLiteral("2030.ccp"));
+    const QByteArray schede = cedolarini({1, 2, 3});
+    {
+        QFile f(archivio);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(schede);
+    }
+    const QString tubo = d.filePath(QStringLiteral("2031.ccp"));
+    QCOMPARE(::mkfifo(QFile::encodeName(tubo).constData(), 0644), 0);
+    const QString nuovo = d.filePath(QStringLiteral("Esecutori.edb"));
+    QStringList presi;
+    for (int i = 0; i < 100; ++i)
+        presi << QStringLiteral("Pr%1").arg(i, 4, 10, QLatin1Char('0'));
+    for (const QString &bersaglio : {file, nuovo}) {
+        for (int i = 0; i < presi.size(); ++i) {
+            const QString preso = filesicuro::nomeTemporaneo(bersaglio, presi.at(i));
+            if (i % 3 == 1) {
+                QVERIFY(QDir().mkdir(preso));
+            } else if (i % 3 == 2) {
+                QVERIFY(QFile::link(archivio, preso));
+            } else {
+                QFile f(preso);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+        }
+    }
+    const QStringList voci = QDir(d.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                      | QDir::NoDotAndDotDot);
     const qsizetype prima = aperti();
-    const filesicuro::Passo passi[] = {filesicuro::Passo::Scrittura, filesicuro::Passo::Flush,
-                                       filesicuro::Passo::Chiusura, filesicuro::Passo::Rinomina};
+
+    const Passo passi[] = {Passo::Apertura, Passo::Scrittura, Passo::Flush, Passo::Chiusura, Passo::Rinomina};
     for (int i = 0; i < 1100; ++i) {
         if (i % 10 == 0)
-            filesicuro::iniettaGuasto(passi[(i / 10) % 4]);
+            filesicuro::iniettaGuasto(passi[(i / 10) % 5]);
         filesicuro::scriviTutto(file, QByteArray::number(i));
         filesicuro::azzeraGuasti();
     }
     QCOMPARE(aperti(), prima);
-    QCOMPARE(QDir(d.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Cedolarini.ini")});
+
+    // Names taken: a few, then a free one; or every name tried. The new
+    // file is made new each time.
+    for (const QString &bersaglio : {file, nuovo}) {
+        for (const int quanti : {3, 100}) {
+            QFile::remove(nuovo);
+            const QByteArray vecchi = leggi(bersaglio);
+            const QByteArray dati = QByteArray::number(quanti) + " nomi presi";
+            filesicuro::fissaNomiTemporanei(presi.mid(0, quanti));
+            const bool scritto = filesicuro::scriviTutto(bersaglio, dati);
+            filesicuro::azzeraGuasti();
+            QVERIFY(scritto || quanti == 100);
+            QCOMPARE(leggi(bersaglio), scritto ? dati : vecchi);
+        }
+    }
+    QFile::remove(nuovo);
+    QCOMPARE(aperti(), prima);
+
+    // Refused before the temporary file: a pipe at the name; a folder where
+    // writes are refused.
+    QVERIFY(!filesicuro::scriviTutto(tubo, "mai"));
+    QCOMPARE(errno, EPERM);
+    filesicuro::vietaScritture(d.path());
+    QVERIFY(!filesicuro::scriviTutto(file, "mai"));
+    QCOMPARE(errno, EACCES);
+    filesicuro::vietaScritture(QString());
+    // Refused after it: the target gave way to another file meanwhile.
+    for (const QString &bersaglio : {file, nuovo}) {
+        filesicuro::FileTemporaneo t;
+        QVERIFY(t.crea(bersaglio));
+        QVERIFY(filesicuro::scrivi(t.file(), "mai"));
+        const QString altro = d.filePath(QStringLiteral("altro"));
+        {
+            QFile f(altro);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("messo al suo posto");
+        }
+        QCOMPARE(::rename(QFile::encodeName(altro).constData(), QFile::encodeName(bersaglio).constData()), 0);
+        QVERIFY(!t.metti());
+        QCOMPARE(errno, EBUSY);
+    }
+    QVERIFY(QFile::remove(nuovo));
+    QCOMPARE(aperti(), prima);
+
+    // A record file's deletion or write failing at each of its steps, and
+    // a first write into a new archive.
+    for (const Passo passo : passi) {
+        schede::FileSchede f(archivio, SchedaCedolarino::kLunghezza);
+        QVERIFY(f.apri());
+        filesicuro::iniettaGuasto(passo);
+        QVERIFY(!f.elimina(2));
+        filesicuro::azzeraGuasti();
+    }
+    for (const Passo passo : {Passo::Scrittura, Passo::Flush, Passo::Chiusura}) {
+        for (const QString &percorso : {archivio, nuovo}) {
+            schede::FileSchede f(percorso, SchedaCedolarino::kLunghezza);
+            QVERIFY(f.apri());
+            filesicuro::iniettaGuasto(passo);
+            QVERIFY(!f.scrivi(1, cedolarino(9)));
+            filesicuro::azzeraGuasti();
+        }
+    }
+    QCOMPARE(aperti(), prima);
+    QCOMPARE(leggi(archivio), schede);
+    QCOMPARE(leggi(file), QByteArray("messo al suo posto"));
+    QCOMPARE(QDir(d.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), voci);
 }
 
 // What is renamed over a file has reached the disk first: the file in place
