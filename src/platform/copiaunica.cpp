@@ -228,7 +228,11 @@ Passo prendiNuovo(const Cartella &c)
         if (errno != EEXIST)
             return fine(Esito::Inservibile, nomeNuovo().constData());
 
-        // There already: another start's, or left by one that ended.
+        // There already: another start's, or left by one that ended. Only a
+        // plain file is opened; anything else is no start's and stays.
+        struct stat prima;
+        if (::fstatat(c.fd, nomeNuovo().constData(), &prima, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(prima.st_mode))
+            return fine(Esito::Inservibile, nomeNuovo().constData());
         fd = ::openat(c.fd, nomeNuovo().constData(), O_RDWR | kApertura);
         if (fd < 0) {
             if (errno == ENOENT)
