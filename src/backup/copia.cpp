@@ -482,15 +482,11 @@ Misura misura(const QString &percorso, int lunghezzaRecord)
     Misura m;
     if (percorso.isEmpty())
         return m;
-    const int fd = filesicuro::apriInLettura(percorso);
-    struct stat st;
-    if (fd >= 0 && ::fstat(fd, &st) == 0)
-        m.byte = st.st_size;
-    if (fd >= 0)
-        ::close(fd);
     schede::FileSchede file(percorso, lunghezzaRecord);
-    if (file.apri())
+    if (file.apri()) {
+        m.byte = file.dimensione();
         m.schede = QString::number(file.numeroSchede());
+    }
     file.chiudi();
     return m;
 }

@@ -622,6 +622,7 @@ void PaginaRipristino::effettuaRipristino()
     // is missing is simply created.
     const int sonda = backup::sonda(destinazione);
     const bool confermato = sonda == c::Riuscito;
+    QString testoDomanda;
     if (confermato) {
         const QString avviso =
             m_archivio == Archivio::Anno
@@ -630,28 +631,24 @@ void PaginaRipristino::effettuaRipristino()
                       + y + QStringLiteral(" con la copia di backup selezionata.")
                 : QStringLiteral("Attenzione: si sta per sovrascrivere il file di archivio attualmente in uso con "
                                  "la copia di backup selezionata.");
+        testoDomanda = avviso + msg::kParagrafo
+                       + (troncata ? incompleta.at(0).toUpper() + incompleta.mid(1) + msg::kParagrafo : QString())
+                       + QStringLiteral("Si vuole proprio sovrascrivere il file esistente?");
+    } else if (backup::haMessaggio(sonda)) {
+        fallito(sonda);
+        return;
+    } else if (troncata) {
+        testoDomanda = QStringLiteral("Attenzione: ") + incompleta + msg::kParagrafo
+                       + QStringLiteral("Si vuole ripristinare ugualmente la copia di backup selezionata?");
+    }
+    if (!testoDomanda.isEmpty()) {
         msg::Richiesta domanda;
-        domanda.testo = avviso + msg::kParagrafo
-                        + (troncata ? incompleta.at(0).toUpper() + incompleta.mid(1) + msg::kParagrafo : QString())
-                        + QStringLiteral("Si vuole proprio sovrascrivere il file esistente?");
+        domanda.testo = testoDomanda;
         domanda.titolo = QStringLiteral("Conferma ripristino");
         domanda.icona = msg::Icona::Domanda;
         domanda.pulsanti = msg::Pulsanti::SiNo;
         // A cut copy is restored only on a deliberate Yes.
         domanda.predefinita = troncata ? msg::Risposta::No : msg::Risposta::Si;
-        if (msg::mostra(domanda) != msg::Risposta::Si)
-            return;
-    } else if (backup::haMessaggio(sonda)) {
-        fallito(sonda);
-        return;
-    } else if (troncata) {
-        msg::Richiesta domanda;
-        domanda.testo = QStringLiteral("Attenzione: ") + incompleta + msg::kParagrafo
-                        + QStringLiteral("Si vuole ripristinare ugualmente la copia di backup selezionata?");
-        domanda.titolo = QStringLiteral("Conferma ripristino");
-        domanda.icona = msg::Icona::Domanda;
-        domanda.pulsanti = msg::Pulsanti::SiNo;
-        domanda.predefinita = msg::Risposta::No;
         if (msg::mostra(domanda) != msg::Risposta::Si)
             return;
     }

@@ -107,9 +107,6 @@ struct Meta
 // the last component and its name.
 bool cammina(const QByteArray &percorso, bool seguiUltimo, bool cartellaIntera, Meta *m)
 {
-    std::optional<uid_t> *dovuto = &m->dovuto;
-    bool *collegamento = &m->collegamento;
-    QList<Posto::Id> *cartelleDelNome = &m->cartelleDelNome;
     if (percorso.isEmpty())
         return errore(ENOENT);
     Fd corrente(::open(percorso.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -119,7 +116,6 @@ bool cammina(const QByteArray &percorso, bool seguiUltimo, bool cartellaIntera, 
     accoda(coda, percorso, !cartellaIntera, false);
     const uid_t io = utente();
     int collegamenti = 0;
-    *collegamento = false;
     bool trovato = false;
 
     while (!coda.empty()) {
@@ -129,9 +125,9 @@ bool cammina(const QByteArray &percorso, bool seguiUltimo, bool cartellaIntera, 
             if (v.finale) {
                 // What a link at the file's own place named: checked when
                 // the file is opened.
-                if (dovuto->has_value() && **dovuto != v.proprietario)
+                if (m->dovuto.has_value() && *m->dovuto != v.proprietario)
                     return errore(EACCES);
-                *dovuto = v.proprietario;
+                m->dovuto = v.proprietario;
                 continue;
             }
             struct stat st;
@@ -149,7 +145,7 @@ bool cammina(const QByteArray &percorso, bool seguiUltimo, bool cartellaIntera, 
             struct stat qui;
             if (::fstat(corrente.fd, &qui) != 0)
                 return false;
-            cartelleDelNome->append(Posto::Id{qui.st_dev, qui.st_ino});
+            m->cartelleDelNome.append(Posto::Id{qui.st_dev, qui.st_ino});
         } else if (v.nome.isEmpty() || v.nome == ".") {
             continue;
         } else if (v.nome == "..") {
@@ -160,26 +156,21 @@ bool cammina(const QByteArray &percorso, bool seguiUltimo, bool cartellaIntera, 
             continue;
         }
 
+        // The file itself need not be there (one still to be made).
         Fd voce(::openat(corrente.fd, v.nome.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (voce.fd < 0) {
-            if (v.finale && errno == ENOENT) {
-                trovato = true; // a file still to be made
-                m->nome = v.nome;
-                continue;
-            }
+        if (voce.fd < 0 && !(v.finale && errno == ENOENT))
             return false;
-        }
         struct stat st;
-        if (::fstat(voce.fd, &st) != 0)
+        if (voce.fd >= 0 && ::fstat(voce.fd, &st) != 0)
             return false;
-        if (S_ISLNK(st.st_mode) && (!v.finale || seguiUltimo)) {
+        if (voce.fd >= 0 && S_ISLNK(st.st_mode) && (!v.finale || seguiUltimo)) {
             if (++collegamenti > kMassimoCollegamenti)
                 return errore(ELOOP);
             QByteArray destinazione;
             if (!leggiCollegamento(voce.fd, st, &destinazione))
                 return false;
             if (v.finale)
-                *collegamento = true;
+                m->collegamento = true;
             // Another user's link: only to what is that user's.
             if (st.st_uid != io && st.st_uid != 0)
                 coda.push_front(Voce{QByteArray(), v.finale, true, st.st_uid});

@@ -283,9 +283,7 @@ bool FileSchede::elimina(qint64 n)
     if (!filesicuro::chiudi(copia.file()))
         return fallito();
     m_file.close();
-    if (!copia.metti())
-        return fallito();
-    return true;
+    return copia.metti() || fallito();
 }
 
 } // namespace schede

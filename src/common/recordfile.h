@@ -107,6 +107,8 @@ public:
 
     // NumeroSchede: the whole records the file holds (0 when not open).
     qint64 numeroSchede() const;
+    // Its length in bytes (0 when not open).
+    qint64 dimensione() const { return m_file.isOpen() ? m_file.size() : 0; }
 
     // Record n (1 to the count).
     bool leggi(qint64 n, QByteArray *record);

@@ -76,17 +76,20 @@ int nonRegolare(const struct stat &st)
     return S_ISDIR(st.st_mode) ? EISDIR : EPERM;
 }
 
-// Whether what stands at the name may be opened: a plain file, or nothing
-// (ENOENT). Looked at without opening, so that no device is ever opened.
-bool apribile(const cammino::Posto &posto)
+// Whether what stands at the name may be opened: a plain file (its status
+// in *st, when asked), or nothing (ENOENT). Looked at without opening, so
+// that no device is ever opened.
+bool apribile(const cammino::Posto &posto, struct stat *st = nullptr)
 {
-    struct stat st;
-    if (::fstatat(posto.cartella(), posto.nome().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    struct stat visto;
+    if (!st)
+        st = &visto;
+    if (::fstatat(posto.cartella(), posto.nome().constData(), st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    if (S_ISLNK(st.st_mode))
+    if (S_ISLNK(st->st_mode))
         return errore(EACCES); // put there after the walk
-    if (!S_ISREG(st.st_mode))
-        return errore(nonRegolare(st));
+    if (!S_ISREG(st->st_mode))
+        return errore(nonRegolare(*st));
     return true;
 }
 
@@ -464,16 +467,10 @@ int apriInLettura(const QString &percorso)
 bool leggiTutto(const QString &percorso, QByteArray *dati)
 {
     dati->clear();
-    if (guasto(Passo::Apertura))
-        return false;
-    const int fd = apriInLettura(percorso);
-    if (fd < 0)
-        return false;
+    cammino::Posto posto;
     QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        chiudiFd(fd);
-        return errore(EIO);
-    }
+    if (!cammino::raggiungi(percorso, &posto) || !apri(f, posto, QIODevice::ReadOnly))
+        return false;
     const qint64 attesi = f.size();
     *dati = f.readAll();
     const bool ok = f.error() == QFileDevice::NoError && dati->size() == attesi;
@@ -536,16 +533,36 @@ bool FileTemporaneo::crea(const cammino::Posto &posto, int vecchio)
     return errore(EEXIST);
 }
 
+namespace {
+// The file that a rewrite at the place reached replaces, opened: what the
+// new file takes its owner, group, mode and ACL from, and the only file it
+// may replace (*vecchio: -1 when there is none and one may be made there).
+// False, with errno set, when the place may not be rewritten.
+bool apriVecchio(const cammino::Posto &posto, int *vecchio)
+{
+    *vecchio = -1;
+    if (!apribile(posto))
+        return errno == ENOENT && (posto.creabile() || errore(EACCES));
+    *vecchio = ::openat(posto.cartella(), posto.nome().constData(), O_RDONLY | kApertura);
+    if (*vecchio < 0 && errno == EACCES) // a file this user may not read
+        *vecchio = ::openat(posto.cartella(), posto.nome().constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (*vecchio < 0)
+        return errore(errno == ENOENT ? EBUSY : errno); // gone meanwhile
+    if (!adatto(posto, *vecchio)) {
+        chiudiFd(*vecchio);
+        *vecchio = -1;
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 bool FileTemporaneo::crea(const QString &percorso)
 {
     cammino::Posto posto;
-    if (!cammino::raggiungi(percorso, &posto))
+    int vecchio = -1;
+    if (!cammino::raggiungi(percorso, &posto) || !apriVecchio(posto, &vecchio))
         return false;
-    const int vecchio = apriInLettura(posto);
-    if (vecchio < 0 && errno != ENOENT)
-        return false;
-    if (vecchio < 0 && !posto.creabile())
-        return errore(EACCES);
     const bool ok = crea(posto, vecchio);
     chiudiFd(vecchio);
     return ok;
@@ -660,16 +677,6 @@ bool apri(QFile &f, const cammino::Posto &posto, QIODevice::OpenMode modo, bool 
     return true;
 }
 
-bool apri(QFile &f, QIODevice::OpenMode modo)
-{
-    if (guasto(Passo::Apertura))
-        return false;
-    cammino::Posto posto;
-    if (!cammino::raggiungi(f.fileName(), &posto))
-        return false;
-    return apri(f, posto, modo);
-}
-
 bool scrivi(QFile &f, const QByteArray &dati)
 {
     if (guasto(Passo::Scrittura))
@@ -752,12 +759,8 @@ bool rimuovi(const QString &percorso)
     if (scritturaVietata(posto))
         return errore(EACCES);
     struct stat st;
-    if (::fstatat(posto.cartella(), posto.nome().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!apribile(posto, &st))
         return false;
-    if (S_ISLNK(st.st_mode))
-        return errore(EACCES);
-    if (!S_ISREG(st.st_mode))
-        return errore(nonRegolare(st));
     if (!posto.proprietarioAmmesso(st.st_uid))
         return errore(EACCES);
     return ::unlinkat(posto.cartella(), posto.nome().constData(), 0) == 0;
@@ -785,24 +788,7 @@ bool scriviTutto(const cammino::Posto &posto, const QByteArray &dati, QString *e
         errno = EACCES;
         return fallito(QStringLiteral("apertura"));
     }
-    // The old file: what the new one takes its owner, group, mode and ACL
-    // from, and the only file it may replace.
-    if (apribile(posto)) {
-        vecchio = ::openat(posto.cartella(), posto.nome().constData(), O_RDONLY | kApertura);
-        if (vecchio < 0 && errno == EACCES) // a file this user may not read
-            vecchio = ::openat(posto.cartella(), posto.nome().constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (vecchio < 0 || !adatto(posto, vecchio)) {
-            if (vecchio < 0 && errno == ENOENT)
-                errno = EBUSY; // gone meanwhile
-            return fallito(QStringLiteral("apertura"));
-        }
-    } else if (errno != ENOENT) {
-        return fallito(QStringLiteral("apertura"));
-    } else if (!posto.creabile()) {
-        errno = EACCES;
-        return fallito(QStringLiteral("apertura"));
-    }
-    if (!tmp.crea(posto, vecchio))
+    if (!apriVecchio(posto, &vecchio) || !tmp.crea(posto, vecchio))
         return fallito(QStringLiteral("apertura"));
     if (vecchio >= 0)
         ::close(vecchio);

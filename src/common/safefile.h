@@ -174,11 +174,10 @@ int rimuoviRimasti(int cartella, const std::function<bool(const QString &)> &nom
 struct flock tuttoIlFile(short tipo);
 
 // Checked steps on an open file, each consulting the seam. apri() opens the
-// plain file at the place reached (or f's file name, walked): for writing,
+// plain file at the place reached: for writing,
 // only where writes are not refused, and a file it creates (*creato) is made
 // as Uso::Dati says; for reading or writing, a file a link of another user
 // led to only if it is that user's, and a new one never there.
-bool apri(QFile &f, QIODevice::OpenMode modo);
 bool apri(QFile &f, const cammino::Posto &posto, QIODevice::OpenMode modo, bool *creato = nullptr);
 bool scriviA(QFile &f, qint64 posizione, const QByteArray &dati);
 bool scrivi(QFile &f, const QByteArray &dati);

@@ -121,11 +121,15 @@ const QByteArray &nomeNuovo()
     return n;
 }
 
-// What this user can tell of the plain file at the lock's name without
-// the right to use it: whether a copy holds it (a write lock).
+// What this user can tell of the file at the lock's name without the
+// right to use it: whether a copy holds it (a write lock on a plain file).
+// Only a plain file is opened.
 enum class Visto { Tenuto, Libero, Illeggibile };
 Visto guardaIlFile(const Cartella &c)
 {
+    struct stat prima;
+    if (::fstatat(c.fd, nome().constData(), &prima, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(prima.st_mode))
+        return Visto::Libero;
     const int fd = ::openat(c.fd, nome().constData(), O_RDONLY | kApertura);
     if (fd < 0)
         return errno == ENOENT || errno == ELOOP ? Visto::Libero : Visto::Illeggibile;
@@ -363,18 +367,7 @@ Passo sostituisci(const Cartella &c)
 // it and runs is still seen, where the file can be read.
 Esito guarda(const Cartella &c)
 {
-    struct stat prima;
-    if (::fstatat(c.fd, nome().constData(), &prima, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(prima.st_mode))
-        return Esito::SoloLettura;
-    const int fd = ::openat(c.fd, nome().constData(), O_RDONLY | kApertura);
-    if (fd < 0)
-        return Esito::SoloLettura;
-    struct stat st;
-    struct flock l = filesicuro::tuttoIlFile(F_RDLCK);
-    const bool tenuta = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &l) == 0
-                        && l.l_type != F_UNLCK;
-    ::close(fd);
-    return tenuta ? Esito::InUso : Esito::SoloLettura;
+    return guardaIlFile(c) == Visto::Tenuto ? Esito::InUso : Esito::SoloLettura;
 }
 } // namespace
 

@@ -156,8 +156,7 @@ bool ServizioReale::chiama(const QString &numero)
     url.setScheme(QStringLiteral("tel"));
     url.setPath(n);
     // Nothing is handed over to a desktop that has no telephone application.
-    shell::Servizio &s = shell::servizio();
-    return s.haGestore(url.scheme()) && s.apriUrl(url);
+    return shell::servizio().apriUrl(url);
 }
 
 bool ServizioRegistrato::apriFoglio(const Foglio &foglio)

@@ -67,6 +67,14 @@ bool ServizioReale::apriUrl(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
+bool ServizioRegistrato::apriUrl(const QUrl &url)
+{
+    if (!haGestore(url.scheme()))
+        return false;
+    urls.append(url);
+    return esito;
+}
+
 bool ServizioRegistrato::apriDocumento(const QString &percorso)
 {
     documenti.append(percorso);

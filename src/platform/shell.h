@@ -21,7 +21,7 @@ public:
     // True when the desktop has a default application for this file's type.
     virtual bool haApplicazione(const QString &percorso) = 0;
     // True when the desktop has a default handler for URLs of this scheme
-    // ("tel", "mailto"). Ask before a hand-off: the desktop's opener starts
+    // ("tel", "mailto"). apriUrl asks it first: the desktop's opener starts
     // and reports success even when nothing will take the URL.
     virtual bool haGestore(const QString &schema) = 0;
 };
@@ -43,14 +43,15 @@ public:
 };
 
 // Test double: records what was opened. Documents open when the file exists,
-// an application is there (applicazione) and esito is true. A URL is taken
-// as handed over, whatever gestore says: the desktop's answer is asked for
-// with haGestore (the schemes asked are kept in gestoriChiesti).
+// an application is there (applicazione) and esito is true. A URL is handed
+// over, as by the real service, only when haGestore says the desktop has a
+// handler for its scheme (gestore; the schemes asked are kept in
+// gestoriChiesti).
 class ServizioRegistrato : public Servizio
 {
 public:
     bool apriDocumento(const QString &percorso) override;
-    bool apriUrl(const QUrl &url) override { urls.append(url); return esito; }
+    bool apriUrl(const QUrl &url) override;
     bool haApplicazione(const QString &) override { return applicazione; }
     bool haGestore(const QString &schema) override { gestoriChiesti.append(schema); return gestore; }
 

@@ -60,9 +60,7 @@ bool InviaMailto(const QString &destinatario, const QString &oggetto, const QStr
 {
     // Without a mail program nothing is handed over: the message stays in
     // the composer.
-    shell::Servizio &s = shell::servizio();
-    return s.haGestore(QStringLiteral("mailto"))
-           && s.apriUrl(indirizzoMailto(destinatario, oggetto, corpo, copia, copiaNascosta));
+    return shell::servizio().apriUrl(indirizzoMailto(destinatario, oggetto, corpo, copia, copiaNascosta));
 }
 
 FrmEmail *frmEmail()
