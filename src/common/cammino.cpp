@@ -1,12 +1,13 @@
 #include "common/cammino.h"
 
+#include "common/altrui.h"
+
 #include <QFile>
 
 #include <cerrno>
 #include <deque>
 #include <optional>
 #include <fcntl.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,7 +115,6 @@ bool cammina(const QByteArray &percorso, bool seguiUltimo, bool cartellaIntera, 
         return false;
     std::deque<Voce> coda;
     accoda(coda, percorso, !cartellaIntera, false);
-    const uid_t io = utente();
     int collegamenti = 0;
     bool trovato = false;
 
@@ -171,8 +171,8 @@ bool cammina(const QByteArray &percorso, bool seguiUltimo, bool cartellaIntera, 
                 return false;
             if (v.finale)
                 m->collegamento = true;
-            // Another user's link: only to what is that user's.
-            if (st.st_uid != io && st.st_uid != 0)
+            // A link someone else may have placed: only to what is theirs.
+            if (altrui::scrivibileDaAltri(st))
                 coda.push_front(Voce{QByteArray(), v.finale, true, st.st_uid});
             accoda(coda, destinazione, v.finale, true);
             if (destinazione.startsWith('/')) {
@@ -241,12 +241,7 @@ int Posto::duplicaCartella() const
     return m_cartella >= 0 ? ::fcntl(m_cartella, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
-uid_t utente()
-{
-    // An id that cannot be set leaves the file-system user as it is and
-    // tells it.
-    return uid_t(::setfsuid(uid_t(-1)));
-}
+uid_t utente() { return altrui::esecutore(); }
 
 bool raggiungi(const QString &percorso, Posto *posto, bool seguiUltimo)
 {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// Whether a user other than the one running the program and the superuser
+// may have written something: the one question behind the check of the
+// program's own files at start, the install, and the rule for following a
+// symbolic link.
+//
+// Someone else may have written an object when
+// - it belongs to someone else (an owner may always change what is theirs);
+// - it is a file whose permission bits let others write it, or a folder
+//   asked about alone whose bits let others make or replace names in it
+//   (write and search): the group's bits where someone besides the runner
+//   belongs to the group (a user's private group, which Debian gives each
+//   user with the umask 002, is no one else's), the others' bits, or, under
+//   an ACL, its mask (the group's bits then), which counts as a group with
+//   others in it;
+// - its folder is given and lets others replace the object at its name:
+//   the folder belongs to someone else, or others may write it and its
+//   sticky bit does not keep them from this name (with the sticky bit, only
+//   the name's owner, the folder's owner and the superuser may rename or
+//   remove it). A folder given with its own folder is asked about its name
+//   only: what it holds counts for the next name on a way, asked with it.
+// A link's permission bits mean nothing: only its owner counts.
+namespace altrui {
+
+// The user whose writes are the runner's own: the one the system checks
+// file permissions for.
+uid_t esecutore();
+
+// Whether anyone but the runner and the superuser belongs to the group gid:
+// its listed members, or users whose own group it is.
+bool gruppoConAltri(gid_t gid);
+
+// st: what is asked about; cartella, when given: the folder holding its
+// name. conAcl: whether st carries an ACL beyond its permission bits.
+bool scrivibileDaAltri(const struct stat &st, const struct stat *cartella = nullptr, bool conAcl = false);
+
+// The same for an open object (a descriptor; O_PATH will do), its ACL read
+// from it; cartella: the open folder holding its name, or -1. What cannot
+// be looked at counts as written by others.
+bool scrivibileDaAltri(int fd, int cartella = -1);
+
+} // namespace altrui
