@@ -835,11 +835,12 @@ void TestRiscritture::cartellaScambiata_data()
     QTest::addColumn<int>("volta");
     // volta: which lookup of the member's file, from the start of the
     // operation, is the one of the walk whose place the write uses (the
-    // margins read the file first, then rewrite it).
+    // margins read the file first, reaching it and opening it as a path,
+    // then rewrite it).
     const QList<std::tuple<const char *, Riscrittura, int>> riscritture = {
         {"salvataggio", Riscrittura::Salvataggio, 1},
         {"eliminazione", Riscrittura::Eliminazione, 1},
-        {"impostazioni", Riscrittura::Impostazioni, 2},
+        {"impostazioni", Riscrittura::Impostazioni, 3},
         {"ripristino", Riscrittura::Ripristino, 1}};
     for (const bool primaDelControllo : {false, true})
         for (const bool delMembro : {true, false})
