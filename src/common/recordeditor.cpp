@@ -131,9 +131,8 @@ QString motivoDelFile(int numeroErrore)
     case EMLINK:
         return msg::kParagrafo
                + QStringLiteral("Il file ha anche altri nomi (collegamenti fisici): leggerlo o modificarlo vorrebbe "
-                                "dire leggere o modificare anche un altro file, e il programma non lo usa. Per "
-                                "renderlo di nuovo utilizzabile, eliminarne gli altri nomi o sostituirlo con una "
-                                "sua copia.");
+                                "dire leggere o modificare anche un altro file, e il programma non lo usa. Far "
+                                "eliminare il nome in più da chi lo ha creato o dall'amministratore del sistema.");
     case EFBIG:
         return msg::kParagrafo
                + QStringLiteral("Il file è più grande di qualunque archivio che il programma possa aver scritto "
