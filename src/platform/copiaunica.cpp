@@ -230,8 +230,9 @@ Passo prendiNuovo(const Cartella &c)
             return fine(Esito::Inservibile, nomeNuovo().constData());
 
         // There already: another start's, or left by one that ended. Only a
-        // plain file is opened; anything else is no start's and stays.
-        fd = filesicuro::apriRegolare(c.fd, nomeNuovo(), O_RDWR, nullptr, true);
+        // plain file with one name is opened; anything else is no start's
+        // and stays.
+        fd = filesicuro::apriRegolare(c.fd, nomeNuovo(), O_RDWR);
         if (fd < 0) {
             if (errno == ENOENT)
                 continue; // gone meanwhile

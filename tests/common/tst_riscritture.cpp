@@ -371,6 +371,7 @@ void TestRiscritture::riscritture_data()
     QTest::addColumn<Tipo>("tipo");
     QTest::addColumn<Riscrittura>("riscrittura");
     QTest::addColumn<bool>("senzaFileSenzaNome");
+    QTest::addColumn<bool>("senzaScambio");
     const QList<QPair<const char *, Tipo>> tipi = {
         {"file", Tipo::Regolare}, {"collegamento", Tipo::Collegamento},
         {"collegamento, cartella protetta", Tipo::CartellaProtetta},
@@ -383,12 +384,14 @@ void TestRiscritture::riscritture_data()
         {"impostazioni", Riscrittura::Impostazioni}, {"password", Riscrittura::Password},
         {"ripristino", Riscrittura::Ripristino}};
     // Each again on a file system that makes no unnamed files, where the
-    // temporary file is made under its name.
-    for (const bool senzaNome : {false, true})
+    // temporary file is made under its name, and on one that cannot
+    // exchange two names, where it is renamed over the old file.
+    const QList<std::tuple<const char *, bool, bool>> sistemi = {
+        {"", false, false}, {", senza file senza nome", true, false}, {", senza scambio dei nomi", false, true}};
+    for (const auto &[sistema, senzaNome, senzaScambio] : sistemi)
         for (const auto &t : tipi)
             for (const auto &r : riscritture)
-                QTest::addRow("%s: %s%s", t.first, r.first, senzaNome ? ", senza file senza nome" : "")
-                    << t.second << r.second << senzaNome;
+                QTest::addRow("%s: %s%s", t.first, r.first, sistema) << t.second << r.second << senzaNome << senzaScambio;
 }
 
 void TestRiscritture::riscritture()
@@ -396,7 +399,9 @@ void TestRiscritture::riscritture()
     QFETCH(Tipo, tipo);
     QFETCH(Riscrittura, riscrittura);
     QFETCH(bool, senzaFileSenzaNome);
+    QFETCH(bool, senzaScambio);
     ganci::senzaFileSenzaNome(senzaFileSenzaNome);
+    ganci::senzaScambio(senzaScambio);
     const auto senzaGanci = qScopeGuard([] { ganci::azzera(); });
     Ambiente a;
     QTemporaryDir altrove;
