@@ -81,6 +81,14 @@ enum class Tipo {
 };
 enum class Riscrittura { Eliminazione, Salvataggio, Impostazioni, Password, Ripristino, Backup };
 
+// How a member moves the names of two archives while a rewrite of one
+// puts its new file in place.
+enum class Scambio {
+    PrimaDellaSostituzione,  // the two archives exchanged right before
+    DopoLaSostituzione,      // the two archives exchanged right after
+    VecchioConAltroArchivio, // right after, the old file (under the temporary's name) exchanged with the other archive
+};
+
 const QString P = msg::kParagrafo;
 
 // A member of a shared folder's group, who is not the user running the
@@ -296,6 +304,7 @@ void esegui(Riscrittura riscrittura, Ambiente &a, const QString &copia, const QS
 
 Q_DECLARE_METATYPE(Tipo)
 Q_DECLARE_METATYPE(Riscrittura)
+Q_DECLARE_METATYPE(Scambio)
 
 class TestRiscritture : public QObject
 {
@@ -321,6 +330,8 @@ private slots:
     void senzaBloccoAttraversoCollegamento();
     void letturaAttraversoCollegamentoAltrui_data();
     void letturaAttraversoCollegamentoAltrui();
+    void archiviScambiati_data();
+    void archiviScambiati();
 };
 
 void TestRiscritture::collegamenti()
@@ -955,12 +966,17 @@ void TestRiscritture::archivioScambiato_data()
 {
     QTest::addColumn<Riscrittura>("riscrittura");
     QTest::addColumn<bool>("rimesso");
+    QTest::addColumn<bool>("senzaScambio");
     const QList<QPair<const char *, Riscrittura>> riscritture = {{"eliminazione", Riscrittura::Eliminazione},
                                                                  {"impostazioni", Riscrittura::Impostazioni},
                                                                  {"ripristino", Riscrittura::Ripristino}};
-    for (const auto &r : riscritture) {
-        QTest::addRow("%s", r.first) << r.second << false;
-        QTest::addRow("%s, rimesso prima della rinomina", r.first) << r.second << true;
+    // Again on a file system that cannot exchange two names.
+    for (const bool senzaScambio : {false, true}) {
+        const char *sistema = senzaScambio ? ", senza scambio dei nomi" : "";
+        for (const auto &r : riscritture) {
+            QTest::addRow("%s%s", r.first, sistema) << r.second << false << senzaScambio;
+            QTest::addRow("%s, rimesso prima della rinomina%s", r.first, sistema) << r.second << true << senzaScambio;
+        }
     }
 }
 
@@ -977,6 +993,8 @@ void TestRiscritture::archivioScambiato()
         QSKIP("other users' files can be made only by the superuser");
     QFETCH(Riscrittura, riscrittura);
     QFETCH(bool, rimesso);
+    QFETCH(bool, senzaScambio);
+    ganci::senzaScambio(senzaScambio);
     const auto senzaGanci = qScopeGuard([] { ganci::azzera(); });
     Ambiente a;
     QTemporaryDir altrove;
@@ -1180,6 +1198,88 @@ void TestRiscritture::letturaAttraversoCollegamentoAltrui()
         QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), cedolarini({1, 2, 3}));
     }
     QCOMPARE(leggiFile(riservato), cedolarini({4, 5}));
+}
+
+void TestRiscritture::archiviScambiati_data()
+{
+    QTest::addColumn<Riscrittura>("riscrittura");
+    QTest::addColumn<Scambio>("scambio");
+    const QList<QPair<const char *, Riscrittura>> riscritture = {{"eliminazione", Riscrittura::Eliminazione},
+                                                                 {"ripristino", Riscrittura::Ripristino}};
+    const QList<QPair<const char *, Scambio>> scambi = {
+        {"archivi scambiati prima della sostituzione", Scambio::PrimaDellaSostituzione},
+        {"archivi scambiati dopo la sostituzione", Scambio::DopoLaSostituzione},
+        {"vecchio file scambiato con l'altro archivio", Scambio::VecchioConAltroArchivio}};
+    for (const auto &r : riscritture)
+        for (const auto &c : scambi)
+            QTest::addRow("%s: %s", r.first, c.first) << r.second << c.second;
+}
+
+// A member of the group exchanges the names of two archives of the folder,
+// or of the old file a rewrite took the place of and the other archive, at
+// the moment the rewrite of one puts its new file in place. Whatever the
+// names, neither archive loses a record: a rewrite that finds another file
+// at its name puts everything back and is refused, and only the file it
+// opened is ever removed.
+void TestRiscritture::archiviScambiati()
+{
+    QFETCH(Riscrittura, riscrittura);
+    QFETCH(Scambio, scambio);
+    const auto senzaGanci = qScopeGuard([] { ganci::azzera(); });
+    Ambiente a;
+    QTemporaryDir altrove;
+    const QString anno = a.percorso(QStringLiteral("2009.ccp"));
+    const QString altro = a.percorso(QStringLiteral("2008.ccp"));
+    a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2, 3}));
+    a.scrivi(QStringLiteral("2008.ccp"), cedolarini({4, 5}));
+    const QString copia = altrove.filePath(QStringLiteral("copia.bkb"));
+    scriviFile(copia, cedolarini({7, 8}));
+    const QStringList prima = a.voci();
+    const QByteArray nomeAnno = ganci::nomeIntero(anno);
+    // The step that puts the new file at the archive's name.
+    const auto sostituzione = [nomeAnno](const ganci::Chiamata &c) {
+        return QByteArray(c.funzione).startsWith("rename") && c.percorso == nomeAnno;
+    };
+    const auto alVia = [&] {
+        if (scambio == Scambio::PrimaDellaSostituzione) {
+            ganci::allaChiamata(ganci::Momento::Prima, sostituzione, [&] { scambia(anno, altro); });
+        } else if (scambio == Scambio::DopoLaSostituzione) {
+            ganci::allaChiamata(ganci::Momento::Dopo, sostituzione, [&] { scambia(anno, altro); });
+        } else {
+            ganci::allaChiamata(ganci::Momento::Dopo, sostituzione, [&] {
+                const QStringList temporanei =
+                    QDir(a.cartella()).entryList({QStringLiteral(".quorvale-temp.2009.ccp.*")}, QDir::Files | QDir::Hidden);
+                if (temporanei.size() == 1)
+                    scambia(a.percorso(temporanei.first()), altro);
+            });
+        }
+    };
+    bool riuscita = false;
+    QByteArray dopo;
+    esegui(riscrittura, a, copia, QString(), &riuscita, &dopo, false, alVia);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(ganci::inAttesa(), 0);
+    // Each archive's records are whole, at the name the member left them
+    // under; the rewrite went through only where the file it took the place
+    // of was the one it opened.
+    QCOMPARE(riuscita, scambio == Scambio::DopoLaSostituzione);
+    switch (scambio) {
+    case Scambio::PrimaDellaSostituzione:
+        QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), cedolarini({4, 5}));
+        QCOMPARE(a.leggi(QStringLiteral("2008.ccp")), cedolarini({1, 2, 3}));
+        break;
+    case Scambio::DopoLaSostituzione:
+        QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), cedolarini({4, 5}));
+        QCOMPARE(a.leggi(QStringLiteral("2008.ccp")), dopo);
+        break;
+    case Scambio::VecchioConAltroArchivio:
+        QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), cedolarini({4, 5}));
+        QCOMPARE(a.leggi(QStringLiteral("2008.ccp")), cedolarini({1, 2, 3}));
+        break;
+    }
+    QCOMPARE(a.voci(), prima);
 }
 
 QTEST_MAIN(TestRiscritture)

@@ -49,7 +49,8 @@ void primaDelTemporaneo(const std::function<void()> &azione);
 // that make none (network and FUSE ones).
 void senzaFileSenzaNome(bool rifiuta);
 // Whether two names are never exchanged in one step (renameat2 with
-// RENAME_EXCHANGE fails with EINVAL), as on the file systems that cannot.
+// RENAME_EXCHANGE fails with EINVAL, but for the hooks' own actions), as on
+// the file systems that cannot.
 void senzaScambio(bool rifiuta);
 // How many hooks have not run yet.
 int inAttesa();
