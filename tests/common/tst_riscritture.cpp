@@ -8,6 +8,7 @@
 #include "common/recordeditor.h"
 #include "common/safefile.h"
 #include "platform/copiaunica.h"
+#include "platform/profile.h"
 #include "print/margini.h"
 #include "shell/archiviopassword.h"
 #include "shell/avvio.h"
@@ -80,6 +81,14 @@ enum class Tipo {
     SenzaBloccoCollegamento
 };
 enum class Riscrittura { Eliminazione, Salvataggio, Impostazioni, Password, Ripristino, Backup };
+
+// What a user who is not the superuser meets, through links that are
+// followed and a copy that is protected.
+enum class Caso {
+    CollegamentoAUnCollega,   // the user's own link to a file of a colleague
+    CollegamentoDelSuperutente, // a link of the superuser's on the way to the backup folder
+    CopiaDiSolaLettura,         // an older backup its owner made read-only
+};
 
 // How a member moves the names of two archives while a rewrite of one
 // puts its new file in place.
@@ -305,6 +314,7 @@ void esegui(Riscrittura riscrittura, Ambiente &a, const QString &copia, const QS
 Q_DECLARE_METATYPE(Tipo)
 Q_DECLARE_METATYPE(Riscrittura)
 Q_DECLARE_METATYPE(Scambio)
+Q_DECLARE_METATYPE(Caso)
 
 class TestRiscritture : public QObject
 {
@@ -332,6 +342,8 @@ private slots:
     void letturaAttraversoCollegamentoAltrui();
     void archiviScambiati_data();
     void archiviScambiati();
+    void comeUnUtente_data();
+    void comeUnUtente();
 };
 
 void TestRiscritture::collegamenti()
@@ -659,8 +671,9 @@ void TestRiscritture::senzaBloccoCopiaAltrove()
 
 // Rewrites by the thousand, some failing half-way, leave no descriptor open;
 // nor do rewrites whose temporary names are taken, rewrites refused before
-// or after their temporary file is made, and record files whose deletion or
-// write fails at any step.
+// or after their temporary file is made, record files whose deletion or
+// write fails at any step, saves, deletions, backups and settings that
+// succeed, and reads and rewrites refused for what the file is.
 void TestRiscritture::descrittori()
 {
     using filesicuro::Passo;
@@ -782,6 +795,65 @@ void TestRiscritture::descrittori()
     QCOMPARE(leggi(archivio), schede);
     QCOMPARE(leggi(file), QByteArray("messo al suo posto"));
     QCOMPARE(QDir(d.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), voci);
+
+    // What succeeds: a slip written over and one appended in place, a
+    // deletion, a backup and a line of the settings, each a few times.
+    const QString copia = d.filePath(QStringLiteral("copia.bkb"));
+    for (int i = 0; i < 3; ++i) {
+        schede::FileSchede f(archivio, SchedaCedolarino::kLunghezza);
+        QVERIFY(f.apri());
+        QVERIFY(f.scrivi(1, cedolarino(1)));
+        QVERIFY(f.apri());
+        QVERIFY(f.aggiungi(cedolarino(9)));
+        QVERIFY(f.apri());
+        QVERIFY(f.elimina(4));
+        QCOMPARE(backup::copia(backup::Archivio::Anno, archivio, copia), backup::codice::Riuscito);
+        QVERIFY(profilo::scrivi(file, margini::kSezione, margini::kSinistro, QString::number(i)));
+    }
+    QVERIFY(QFile::remove(copia));
+    QCOMPARE(leggi(archivio), schede);
+    QCOMPARE(aperti(), prima);
+
+    // What is refused for what the file is: one with another name, one
+    // longer than any archive, a pipe, and (as the superuser) a file a link
+    // of another user names. And a slip written into an archive that got a
+    // second name after it was opened.
+    const QString conNomi = d.filePath(QStringLiteral("2032.ccp"));
+    const QString grande = d.filePath(QStringLiteral("2033.ccp"));
+    const QString collegato = d.filePath(QStringLiteral("2034.ccp"));
+    scriviFile(conNomi, schede);
+    QVERIFY(::link(QFile::encodeName(conNomi).constData(), QFile::encodeName(d.filePath("altro nome")).constData()) == 0);
+    scriviFile(grande, QByteArray());
+    QVERIFY(::truncate(QFile::encodeName(grande).constData(), schede::byteMassimi(SchedaCedolarino::kLunghezza) + 1)
+            == 0);
+    QStringList rifiutati{conNomi, grande, tubo};
+    if (::geteuid() == 0) {
+        QVERIFY(QFile::link(archivio, collegato));
+        QCOMPARE(::lchown(QFile::encodeName(collegato).constData(), kMembro, kMembro), 0);
+        rifiutati << collegato;
+    }
+    for (const QString &p : rifiutati) {
+        schede::FileSchede f(p, SchedaCedolarino::kLunghezza);
+        QVERIFY2(!f.apri(), qPrintable(p));
+        QByteArray dati;
+        QVERIFY(!filesicuro::leggiTutto(p, &dati, 1 << 20));
+        QVERIFY(backup::copia(backup::Archivio::Anno, p, copia) != backup::codice::Riuscito);
+        if (p != grande)
+            QVERIFY(!filesicuro::scriviTutto(p, "mai"));
+    }
+    {
+        schede::FileSchede f(archivio, SchedaCedolarino::kLunghezza);
+        QVERIFY(f.apri());
+        const QString secondo = d.filePath(QStringLiteral("secondo nome"));
+        QCOMPARE(::link(QFile::encodeName(archivio).constData(), QFile::encodeName(secondo).constData()), 0);
+        QVERIFY(!f.scrivi(1, cedolarino(8)));
+        QCOMPARE(f.ultimoErrore(), EMLINK);
+        QVERIFY(!f.elimina(1));
+        QVERIFY(QFile::remove(secondo));
+    }
+    QCOMPARE(aperti(), prima);
+    QCOMPARE(leggi(archivio), schede);
+    QCOMPARE(leggi(conNomi), schede);
 }
 
 // What is renamed over a file has reached the disk first: the file in place
@@ -1280,6 +1352,97 @@ void TestRiscritture::archiviScambiati()
         break;
     }
     QCOMPARE(a.voci(), prima);
+}
+
+void TestRiscritture::comeUnUtente_data()
+{
+    QTest::addColumn<Caso>("caso");
+    QTest::addColumn<Riscrittura>("riscrittura");
+    QTest::newRow("collegamento proprio a un file di un collega: salvataggio")
+        << Caso::CollegamentoAUnCollega << Riscrittura::Salvataggio;
+    QTest::newRow("collegamento proprio a un file di un collega: eliminazione")
+        << Caso::CollegamentoAUnCollega << Riscrittura::Eliminazione;
+    QTest::newRow("collegamento del superutente sulla via della cartella delle copie: backup")
+        << Caso::CollegamentoDelSuperutente << Riscrittura::Backup;
+    QTest::newRow("copia resa di sola lettura dal suo proprietario: backup")
+        << Caso::CopiaDiSolaLettura << Riscrittura::Backup;
+}
+
+// Run as a user other than the superuser (the files the user may use are
+// handed over to "nobody"): a link of the user's own to a colleague's file
+// is followed, and so is one of the superuser's on the way (a home moved
+// to another disk, say); a backup copy its owner made read-only is not
+// replaced.
+void TestRiscritture::comeUnUtente()
+{
+    if (::geteuid() != 0)
+        QSKIP("other users' files can be made only by the superuser");
+    QFETCH(Caso, caso);
+    QFETCH(Riscrittura, riscrittura);
+    Ambiente a;
+    QTemporaryDir altrove;
+    QCOMPARE(::chmod(nomeFs(altrove.path()).constData(), 0755), 0);
+    const QString collega = altrove.filePath(QStringLiteral("collega"));
+    const QString radice = altrove.filePath(QStringLiteral("radice"));
+    const QString reali = altrove.filePath(QStringLiteral("copie"));
+    for (const QString &c : {collega, radice, reali})
+        QVERIFY(QDir().mkpath(c));
+    const QString nomeCopia = QStringLiteral("Cedolarini_ICI_anno_2009.bkb");
+    const QString vecchiaCopia = reali + QLatin1Char('/') + nomeCopia;
+    QString cartellaCopie = reali;
+    QString archivio = a.percorso(QStringLiteral("2009.ccp"));
+    switch (caso) {
+    case Caso::CollegamentoAUnCollega:
+        // The colleague's folder and file, which everyone may write.
+        archivio = collega + QStringLiteral("/2009.ccp");
+        scriviFile(archivio, cedolarini({1, 2, 3}));
+        QCOMPARE(::chown(nomeFs(collega).constData(), kMembro, kMembro), 0);
+        QCOMPARE(::chmod(nomeFs(collega).constData(), 0777), 0);
+        QCOMPARE(::chown(nomeFs(archivio).constData(), kMembro, kMembro), 0);
+        QCOMPARE(::chmod(nomeFs(archivio).constData(), 0666), 0);
+        QVERIFY(QFile::link(archivio, a.percorso(QStringLiteral("2009.ccp"))));
+        break;
+    case Caso::CollegamentoDelSuperutente:
+        a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2, 3}));
+        cartellaCopie = radice + QStringLiteral("/copie");
+        QVERIFY(QFile::link(reali, cartellaCopie));
+        break;
+    case Caso::CopiaDiSolaLettura:
+        a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2, 3}));
+        scriviFile(vecchiaCopia, "copia di ieri");
+        QCOMPARE(::chmod(nomeFs(vecchiaCopia).constData(), 0444), 0);
+        a.messaggi.accoda(msg::Risposta::Si); // replace it
+        break;
+    }
+    // The program folder (the link in it too) and the backup folder are the
+    // user's.
+    UtenteComune utente(QStringList{a.cartella(), reali});
+    if (!utente.attivo())
+        QSKIP("file permissions cannot be made to bind here");
+
+    bool riuscita = false;
+    QByteArray dopo;
+    esegui(riscrittura, a, QString(), cartellaCopie, &riuscita, &dopo);
+    if (QTest::currentTestFailed())
+        return;
+
+    if (caso == Caso::CopiaDiSolaLettura) {
+        QVERIFY(!riuscita);
+        QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile effettuare il backup.") + P
+                                                + "Accertarsi che la cartella e il file di destinazione non siano "
+                                                  "protetti dalla scrittura.");
+        QCOMPARE(leggiFile(vecchiaCopia), QByteArray("copia di ieri"));
+        QCOMPARE(voci(reali), QStringList{nomeCopia});
+        return;
+    }
+    QVERIFY(riuscita);
+    if (riscrittura == Riscrittura::Backup) {
+        QCOMPARE(leggiFile(vecchiaCopia), cedolarini({1, 2, 3}));
+    } else {
+        QCOMPARE(leggiFile(archivio), dopo);
+        QCOMPARE(QFileInfo(a.percorso(QStringLiteral("2009.ccp"))).symLinkTarget(), archivio);
+        QCOMPARE(voci(collega), QStringList{QStringLiteral("2009.ccp")});
+    }
 }
 
 QTEST_MAIN(TestRiscritture)
