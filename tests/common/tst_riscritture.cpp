@@ -28,6 +28,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <tuple>
 
@@ -344,6 +345,8 @@ private slots:
     void archiviScambiati();
     void comeUnUtente_data();
     void comeUnUtente();
+    void senzaBloccoNienteRimosso_data();
+    void senzaBloccoNienteRimosso();
 };
 
 void TestRiscritture::collegamenti()
@@ -1443,6 +1446,68 @@ void TestRiscritture::comeUnUtente()
         QCOMPARE(QFileInfo(a.percorso(QStringLiteral("2009.ccp"))).symLinkTarget(), archivio);
         QCOMPARE(voci(collega), QStringList{QStringLiteral("2009.ccp")});
     }
+}
+
+void TestRiscritture::senzaBloccoNienteRimosso_data()
+{
+    QTest::addColumn<Riscrittura>("riscrittura");
+    QTest::newRow("ripristino su un archivio collegato a un'altra cartella") << Riscrittura::Ripristino;
+    QTest::newRow("backup in un'altra cartella") << Riscrittura::Backup;
+}
+
+// A copy that runs without the program folder's lock removes nothing,
+// anywhere: not what a killed rewrite left beside an archive that is a link
+// into another folder, before its restore is refused; nor what a killed
+// backup left in the backup folder, where the backup is made.
+void TestRiscritture::senzaBloccoNienteRimosso()
+{
+    if (::geteuid() != 0)
+        QSKIP("another user can be taken only by the superuser");
+    QFETCH(Riscrittura, riscrittura);
+    Ambiente a;
+    QTemporaryDir altrove;
+    const QString disco = altrove.filePath(QStringLiteral("disco"));
+    const QString copie = altrove.filePath(QStringLiteral("copie"));
+    QVERIFY(QDir().mkpath(disco));
+    QVERIFY(QDir().mkpath(copie));
+    const bool ripristino = riscrittura == Riscrittura::Ripristino;
+    if (ripristino) {
+        scriviFile(disco + QStringLiteral("/2009.ccp"), cedolarini({1, 2, 3}));
+        QVERIFY(QFile::link(disco + QStringLiteral("/2009.ccp"), a.percorso(QStringLiteral("2009.ccp"))));
+    } else {
+        a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2, 3}));
+    }
+    const QString copia = altrove.filePath(QStringLiteral("copia.bkb"));
+    scriviFile(copia, cedolarini({7, 8}));
+    // What a rewrite killed an hour ago left, where the file goes.
+    const QString cartella = ripristino ? disco : copie;
+    const QString rimasto = filesicuro::nomeTemporaneo(
+        cartella + (ripristino ? QStringLiteral("/2009.ccp") : QStringLiteral("/Cedolarini_ICI_anno_2009.bkb")),
+        QStringLiteral("Ab12Cd"));
+    scriviFile(rimasto, "rimasto");
+    const struct timespec ora[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, nomeFs(rimasto).constData(), ora, AT_SYMLINK_NOFOLLOW), 0);
+    // Started by a user who may only read the program folder.
+    QCOMPARE(::chmod(nomeFs(a.cartella()).constData(), 0755), 0);
+    QCOMPARE(::seteuid(kMembro), 0);
+    const bool avviato = riservaCartellaProgramma();
+    QCOMPARE(::seteuid(0), 0);
+    QVERIFY(avviato);
+    QVERIFY(!copiaunica::tenuta(a.cartella()));
+    const QStringList prima = voci(cartella);
+
+    bool riuscita = false;
+    QByteArray dopo;
+    esegui(riscrittura, a, copia, copie, &riuscita, &dopo);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(riuscita, !ripristino);
+    QCOMPARE(leggiFile(rimasto), QByteArray("rimasto"));
+    if (ripristino)
+        QCOMPARE(voci(cartella), prima);
+    else
+        QCOMPARE(voci(cartella), prima + QStringList{QStringLiteral("Cedolarini_ICI_anno_2009.bkb")});
 }
 
 QTEST_MAIN(TestRiscritture)
