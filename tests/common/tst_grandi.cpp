@@ -331,7 +331,7 @@ void TestGrandi::sottoUnLimiteDiMemoria()
         const QByteArray intero = ganci::nomeIntero(percorso);
         ganci::allaChiamata(
             ganci::Momento::Dopo,
-            [&, dev = st.st_dev, ino = st.st_ino](const ganci::Chiamata &c) {
+            [intero, dev = st.st_dev, ino = st.st_ino](const ganci::Chiamata &c) {
                 struct stat aperto;
                 const bool apertura = QByteArray(c.funzione).startsWith("open") && !ganci::ricerca(c);
                 const bool perNome = c.percorso == intero && ::stat(intero.constData(), &aperto) == 0;
