@@ -108,20 +108,10 @@ void sparso(const QString &percorso, qint64 byte, const QByteArray &inizio = QBy
     QVERIFY(f.resize(byte));
 }
 
-QByteArray cedolarini(int quanti)
+// So many records of a year archive (what they hold does not matter here).
+QByteArray record(int quanti)
 {
-    QByteArray b;
-    for (int i = 1; i <= quanti; ++i) {
-        SchedaCedolarino s;
-        s.imposta(QStringLiteral("CC"), QString::number(100 + i));
-        s.imposta(QStringLiteral("Intestatario01"), QStringLiteral("INTESTATARIO %1").arg(i));
-        s.imposta(QStringLiteral("Esecutore"), QStringLiteral("ESECUTORE %1").arg(i));
-        s.imposta(QStringLiteral("Acconto"), SchedaCedolarino::vero());
-        s.imposta(QStringLiteral("Saldo"), SchedaCedolarino::falso());
-        s.imposta(QStringLiteral("Ravvedimento"), SchedaCedolarino::falso());
-        b += s.codifica();
-    }
-    return b;
+    return QByteArray(quanti * SchedaCedolarino::kLunghezza, 'A');
 }
 
 // Where the program is driven.
@@ -236,15 +226,15 @@ void TestGrandi::schedeOltreIlLimite()
     sparso(file, schede::kSchedeMassime * lunghezza);
     schede::FileSchede f(file, lunghezza);
     QVERIFY(f.apri());
-    QVERIFY(!f.aggiungi(cedolarini(1)));
+    QVERIFY(!f.aggiungi(record(1)));
     QCOMPARE(f.ultimoErrore(), EFBIG);
     QCOMPARE(QFileInfo(file).size(), schede::kSchedeMassime * lunghezza);
     QVERIFY(f.apri());
-    QVERIFY(f.scrivi(schede::kSchedeMassime, cedolarini(1)));
+    QVERIFY(f.scrivi(schede::kSchedeMassime, record(1)));
     QVERIFY(f.apri());
     QByteArray letto;
     QVERIFY(f.leggi(schede::kSchedeMassime, &letto));
-    QCOMPARE(letto, cedolarini(1));
+    QCOMPARE(letto, record(1));
     QVERIFY(::truncate(QFile::encodeName(file).constData(), 4 * schede::byteMassimi(lunghezza)) == 0);
     QCOMPARE(f.numeroSchede(), schede::kSchedeMassime);
 }
@@ -285,7 +275,7 @@ void TestGrandi::sottoUnLimiteDiMemoria()
     QString nome = QStringLiteral("2009.ccp");
     QString cartella = a.cartella();
     qint64 byte = 8 * kGiB;
-    QByteArray inizio = cedolarini(3);
+    QByteArray inizio = record(3);
     switch (uso) {
     case Uso::Avvio:
         nome = archiviopassword::kFile;
@@ -303,7 +293,7 @@ void TestGrandi::sottoUnLimiteDiMemoria()
     case Uso::Ripristino:
         nome = QStringLiteral("copia.bkb");
         cartella = altrove.path();
-        a.scrivi(QStringLiteral("2009.ccp"), cedolarini(2));
+        a.scrivi(QStringLiteral("2009.ccp"), record(2));
         break;
     case Uso::Margini:
         nome = QStringLiteral("Cedolarini.ini");
@@ -428,7 +418,7 @@ void TestGrandi::sottoUnLimiteDiMemoria()
         QCOMPARE(m.testo, QStringLiteral("Impossibile effettuare il ripristino.") + P
                               + "Accertarsi che il file di backup selezionato esista e sia leggibile." + P
                               + kTroppoGrande);
-        QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), cedolarini(2));
+        QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), record(2));
         break;
     case Uso::Margini:
         QCOMPARE(m.titolo, QStringLiteral("Margini non salvati"));

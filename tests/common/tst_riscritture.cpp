@@ -180,6 +180,18 @@ FrmCedolarini *finestraCedolarini()
     return w;
 }
 
+// The program started on the folder by a member who may only read it: it
+// runs without the folder's lock, and so writes nothing there.
+void avviaComeLettore(const Ambiente &a)
+{
+    QCOMPARE(::chmod(nomeFs(a.cartella()).constData(), 0755), 0);
+    QCOMPARE(::seteuid(kMembro), 0);
+    const bool avviato = riservaCartellaProgramma();
+    QCOMPARE(::seteuid(0), 0);
+    QVERIFY(avviato);
+    QVERIFY(!copiaunica::tenuta(a.cartella()));
+}
+
 // A caption label pressed and released, as the user does.
 void premiERilascia(QWidget *w)
 {
@@ -657,12 +669,10 @@ void TestRiscritture::senzaBloccoCopiaAltrove()
     Ambiente a;
     QTemporaryDir copie;
     a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2}));
-    QCOMPARE(::chmod(QFile::encodeName(a.cartella()).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(copie.path()).constData(), 0777), 0);
-    QCOMPARE(::seteuid(60941), 0);
-    const bool avviato = riservaCartellaProgramma();
-    QCOMPARE(::seteuid(0), 0);
-    QVERIFY(avviato);
+    avviaComeLettore(a);
+    if (QTest::currentTestFailed())
+        return;
     bool riuscita = false;
     QByteArray dopo;
     esegui(Riscrittura::Backup, a, QString(), copie.path(), &riuscita, &dopo);
@@ -1192,11 +1202,9 @@ void TestRiscritture::senzaBloccoAttraversoCollegamento()
     Ambiente a;
     QTemporaryDir altrove;
     a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2}));
-    QCOMPARE(::chmod(nomeFs(a.cartella()).constData(), 0755), 0);
-    QCOMPARE(::seteuid(kMembro), 0);
-    const bool avviato = riservaCartellaProgramma();
-    QCOMPARE(::seteuid(0), 0);
-    QVERIFY(avviato);
+    avviaComeLettore(a);
+    if (QTest::currentTestFailed())
+        return;
     const QString copie = altrove.filePath(QStringLiteral("copie"));
     const QString nomeCopia = QStringLiteral("Cedolarini_ICI_anno_2009.bkb");
     if (cartellaCollegata) {
@@ -1488,12 +1496,9 @@ void TestRiscritture::senzaBloccoNienteRimosso()
     const struct timespec ora[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
     QCOMPARE(::utimensat(AT_FDCWD, nomeFs(rimasto).constData(), ora, AT_SYMLINK_NOFOLLOW), 0);
     // Started by a user who may only read the program folder.
-    QCOMPARE(::chmod(nomeFs(a.cartella()).constData(), 0755), 0);
-    QCOMPARE(::seteuid(kMembro), 0);
-    const bool avviato = riservaCartellaProgramma();
-    QCOMPARE(::seteuid(0), 0);
-    QVERIFY(avviato);
-    QVERIFY(!copiaunica::tenuta(a.cartella()));
+    avviaComeLettore(a);
+    if (QTest::currentTestFailed())
+        return;
     const QStringList prima = voci(cartella);
 
     bool riuscita = false;
