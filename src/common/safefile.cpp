@@ -673,6 +673,8 @@ bool FileTemporaneo::metti()
                 ::renameat2(m_cartella, temporaneo, m_cartella, destinazione, RENAME_NOREPLACE);
             return errore(EBUSY);
         }
+        // (Only someone who may remove names in this folder anyway could
+        // put another file at this name between the look and the removal.)
         ::unlinkat(m_cartella, temporaneo, 0);
     } else if (errno == ENOENT) {
         return errore(EBUSY); // nothing at the target's name any more
