@@ -417,8 +417,21 @@ void ArchivioAnagrafico::ComponiNumero(QLineEdit *numero, const QString &seVuoto
         numero->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!office::servizio().chiama(n))
-        msg::mostra(QStringLiteral("Impossibile stabilire una connessione telefonica."), kErrore, msg::Icona::Critica);
+    // One call at a time: a click while the desktop is at it calls nobody.
+    if (m_chiamata)
+        return;
+    m_chiamata = true;
+    office::servizio().chiama(n, inAttesaDelDesktop(this, [this](shell::Esito esito) {
+        m_chiamata = false;
+        if (esito == shell::Esito::Consegnato)
+            return;
+        QString testo = QStringLiteral("Impossibile stabilire una connessione telefonica.");
+        if (esito == shell::Esito::NessunaRisposta)
+            testo += msg::kParagrafo
+                     + QStringLiteral("Il desktop non ha indicato in tempo quale programma usare per le chiamate: "
+                                      "riprovare tra qualche istante.");
+        msg::mostra(testo, kErrore, msg::Icona::Critica);
+    }));
 }
 
 void ArchivioAnagrafico::ScriviEmail()
