@@ -710,6 +710,12 @@ QString PaginaRipristino::avvisoIncompleta(qint64 letti) const
     const bool anno = m_archivio == Archivio::Anno;
     const qint64 lunghezza = backup::lunghezzaRecord(m_archivio);
     const qint64 interi = letti / lunghezza;
+    if (interi == 0)
+        return QStringLiteral("l'unico record della copia di backup selezionata è incompleto (%1 byte invece di %2) e "
+                              "non verrà letto: dopo il ripristino l'archivio non conterrà %3.")
+            .arg(letti)
+            .arg(lunghezza)
+            .arg(anno ? QStringLiteral("nessun cedolarino") : QStringLiteral("nessuna scheda"));
     QString restano;
     if (interi == 1)
         restano = anno ? QStringLiteral("l'unico cedolarino completo") : QStringLiteral("l'unica scheda completa");
