@@ -682,10 +682,14 @@ void PaginaRipristino::effettuaRipristino()
         if (offerto == backup::Riconoscimento::Danneggiata)
             danneggiata(danno);
         else if (tagliataDopo)
+            // After a question the change came after its answer; without
+            // one it came while the file was being read.
             msg::mostra(QStringLiteral("Impossibile effettuare il ripristino.") + msg::kParagrafo
-                            + QStringLiteral("Il file selezionato è cambiato dopo la conferma, e ora il suo "
-                                             "ultimo record è incompleto: premere di nuovo Effettua ripristino "
-                                             "per decidere se ripristinarlo così com'è.")
+                            + (testoDomanda.isEmpty() ? QStringLiteral("Il file selezionato è cambiato")
+                                                      : QStringLiteral("Il file selezionato è cambiato dopo la "
+                                                                       "conferma"))
+                            + QStringLiteral(", e ora il suo ultimo record è incompleto: premere di nuovo Effettua "
+                                             "ripristino per decidere se ripristinarlo così com'è.")
                             + msg::kParagrafo
                             + QStringLiteral("Il file di archivio attualmente in uso non è stato modificato."),
                         QStringLiteral("Ripristino non riuscito"), msg::Icona::Esclamazione);

@@ -1,4 +1,5 @@
 #include "ambiente.h"
+#include "ganci.h"
 #include "guidata.h"
 
 #include "common/ansi.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -251,6 +253,8 @@ private slots:
     void copiaTroncata();
     void cambiatoSottoLaDomanda_data();
     void cambiatoSottoLaDomanda();
+    void tagliataSenzaDomanda_data();
+    void tagliataSenzaDomanda();
     void regoleDelleCaselle_data();
     void regoleDelleCaselle();
 };
@@ -748,6 +752,44 @@ void TestRipristino::cambiatoSottoLaDomanda()
     QVERIFY2(a.messaggi.ultimo().testo.contains(motivo), qPrintable(a.messaggi.ultimo().testo));
     QCOMPARE(a.leggi(nomeVivo(archivio)), vivo);
     QCOMPARE(QDir(a.cartella()).entryList(QDir::Files | QDir::Hidden), QStringList{nomeVivo(archivio)});
+}
+
+// A whole copy restored where no archive is in use, so that nothing is
+// asked, cut short between the look at it and the copy: it is refused, the
+// reason names no moment of a question that was never asked, and nothing
+// is made.
+void TestRipristino::tagliataSenzaDomanda_data()
+{
+    QTest::addColumn<Archivio>("archivio");
+    QTest::newRow("anno") << Archivio::Anno;
+    QTest::newRow("intestatari") << Archivio::Intestatari;
+    QTest::newRow("esecutori") << Archivio::Esecutori;
+}
+
+void TestRipristino::tagliataSenzaDomanda()
+{
+    QFETCH(Archivio, archivio);
+    Ambiente a;
+    QTemporaryDir altrove;
+    const QString scelta = altrove.filePath(QStringLiteral("scelto"));
+    prepara(a, archivio, scelta, copiaProva(archivio, 4));
+    const auto azzera = qScopeGuard([] { ganci::azzera(); });
+    const Esito esito = ripristina(a, archivio, scelta, [&] {
+        QFile::remove(a.percorso(nomeVivo(archivio)));
+        // The copy is looked at first; the archive in use is sought next.
+        ganci::allaChiamata(ganci::Momento::Prima, a.percorso(nomeVivo(archivio)),
+                            [&] { scriviFile(scelta, copiaProva(archivio, 4).chopped(5)); });
+    });
+    QVERIFY(esito.finito);
+    QCOMPARE(ganci::inAttesa(), 0);
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Ripristino non riuscito"));
+    QCOMPARE(a.messaggi.ultimo().testo,
+             QStringLiteral("Impossibile effettuare il ripristino.") + msg::kParagrafo
+                 + QStringLiteral("Il file selezionato è cambiato, e ora il suo ultimo record è incompleto: premere "
+                                  "di nuovo Effettua ripristino per decidere se ripristinarlo così com'è.")
+                 + msg::kParagrafo + QStringLiteral("Il file di archivio attualmente in uso non è stato modificato."));
+    QCOMPARE(a.voci(), QStringList());
 }
 
 // The restore takes, in each field, exactly the characters its box takes:
