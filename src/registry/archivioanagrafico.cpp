@@ -333,6 +333,19 @@ void ArchivioAnagrafico::SalvaScheda()
         return;
     }
 
+    // Notes the card's field could not keep whole (another program's line
+    // breaks take two bytes each here) are not cut without a word.
+    if (const int oltre = txtNot->eccedenza(); oltre > 0) {
+        msg::mostra(QStringLiteral("Le note sono troppo lunghe per essere salvate nella scheda, che ne contiene al "
+                                   "massimo %1 caratteri contando ogni a capo come due: accorciarle di almeno %2 e "
+                                   "salvare di nuovo.")
+                        .arg(txtNot->limite())
+                        .arg(oltre == 1 ? QStringLiteral("un carattere") : QStringLiteral("%1 caratteri").arg(oltre)),
+                    QStringLiteral("Salvataggio non applicabile"), msg::Icona::Esclamazione);
+        txtNot->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
     const auto file = archivio();
     const bool caricata = !lblPosizione->text().isEmpty();
     // The registry of a loaded card is not made anew when it has gone.

@@ -554,10 +554,11 @@ private slots:
                          desktop.programmaCheRegistra() + QStringLiteral(" %u"));
         // Only the first query (the program's) is slow: the opener asks again.
         const QString lenta = desktop.cartella() + QStringLiteral("/lenta");
-        desktop.sostituisci(QStringLiteral("xdg-mime"),
-                            QStringLiteral("#!/bin/sh\nif [ ! -e '%1' ]; then : > '%1'; sleep 6; fi\nexec '%2' \"$@\"\n")
-                                .arg(lenta, xdgMime)
-                                .toUtf8());
+        desktop.sostituisci(
+            QStringLiteral("xdg-mime"),
+            QStringLiteral("#!/bin/sh\nif [ ! -e '%1' ]; then : > '%1'; sleep 6; fi\nexec '%2' \"$@\"\n")
+                .arg(lenta, xdgMime)
+                .toUtf8());
         QTimer battito;
         int battiti = 0;
         connect(&battito, &QTimer::timeout, this, [&battiti] { ++battiti; });
@@ -581,7 +582,8 @@ private slots:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         DesktopProva desktop;
-        desktop.registra(QStringLiteral("x-scheme-handler/tel"), desktop.programmaCheRegistra() + QStringLiteral(" %u"));
+        desktop.registra(QStringLiteral("x-scheme-handler/tel"),
+                         desktop.programmaCheRegistra() + QStringLiteral(" %u"));
         const QString pid = desktop.cartella() + QStringLiteral("/pid");
         desktop.sostituisci(QStringLiteral("xdg-mime"),
                             QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 30\n").arg(pid).toUtf8());

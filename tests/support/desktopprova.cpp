@@ -65,7 +65,8 @@ void DesktopProva::togli(const char *nome)
 
 void DesktopProva::registra(const QString &tipo, const QString &comando)
 {
-    const QString nome = QStringLiteral("prova-%1.desktop").arg(QString(tipo).replace(QLatin1Char('/'), QLatin1Char('-')));
+    const QString nome =
+        QStringLiteral("prova-%1.desktop").arg(QString(tipo).replace(QLatin1Char('/'), QLatin1Char('-')));
     scriviEseguibile(m_cartella.filePath(QStringLiteral("dati/applications/") + nome),
                      "[Desktop Entry]\nType=Application\nName=Prova\nExec=" + comando.toUtf8() + "\nMimeType="
                          + tipo.toUtf8() + ";\n",
