@@ -760,10 +760,7 @@ void TestRipristino::cambiatoSottoLaDomanda()
 // is made.
 void TestRipristino::tagliataSenzaDomanda_data()
 {
-    QTest::addColumn<Archivio>("archivio");
-    QTest::newRow("anno") << Archivio::Anno;
-    QTest::newRow("intestatari") << Archivio::Intestatari;
-    QTest::newRow("esecutori") << Archivio::Esecutori;
+    regoleDelleCaselle_data();
 }
 
 void TestRipristino::tagliataSenzaDomanda()
