@@ -618,7 +618,7 @@ private slots:
         reale.apriUrl(QUrl(QStringLiteral("tel:061234567")), [&avuto](shell::Esito e) { avuto = e; });
         QTRY_VERIFY_WITH_TIMEOUT(avuto, 10000);
         QCOMPARE(*avuto, shell::Esito::Consegnato);
-        QCOMPARE(desktop.ricevuti(), QStringList{QStringLiteral("tel:061234567")});
+        QTRY_COMPARE(desktop.ricevuti(), QStringList{QStringLiteral("tel:061234567")});
         const QList<QProcess *> processi = qApp->findChildren<QProcess *>();
         QCOMPARE(processi.size(), 1);
         QCOMPARE(processi.first()->state(), QProcess::Running);
