@@ -323,9 +323,11 @@ int fstatat64(int cartella, const char *nome, struct stat64 *st, int flag)
 
 int statx(int cartella, const char *nome, int flag, unsigned int maschera, struct statx *st)
 {
-    // A status of the descriptor itself names no file.
-    if (nome && nome[0])
-        osserva("statx", cartella, nome);
+    // A status of the descriptor itself names no file (the C library calls
+    // the name never null, yet the system takes one).
+    const char *n = nome;
+    if (n && n[0])
+        osserva("statx", cartella, n);
     static const auto f = vera<int (*)(int, const char *, int, unsigned int, struct statx *)>("statx");
     return f(cartella, nome, flag, maschera, st);
 }
