@@ -5,6 +5,12 @@
 add_executable(quorvale_cartella src/buildtools/cartellaprogramma.cpp)
 target_link_libraries(quorvale_cartella PRIVATE quorvale_core)
 
+# The install tool that scripts/install runs: it copies the program's files
+# with the program's own file code. Built with the program, beside the build
+# folder's other tools (never into the program folder).
+add_executable(quorvale_installa src/buildtools/installa.cpp)
+target_link_libraries(quorvale_installa PRIVATE quorvale_core)
+
 set(QUORVALE_GUIDA_HTML ${CMAKE_SOURCE_DIR}/resources/guida/guida.html)
 
 # The password store is made once, when it is missing: it holds the user's own
@@ -38,4 +44,4 @@ add_custom_target(cartella_programma ALL
   DEPENDS ${QUORVALE_PROGRAM_DIR}/unins000.dll ${QUORVALE_PROGRAM_DIR}/Guida.pdf
           ${QUORVALE_PROGRAM_DIR}/F24_ICI_predeterminato.pdf)
 add_dependencies(cartella_programma quorvale_cartella)
-add_dependencies(quorvale cartella_programma)
+add_dependencies(quorvale cartella_programma quorvale_installa)

@@ -223,7 +223,37 @@ public:
                            [r](const Campo &c) { return r[c.posizione] != ' '; });
     }
 
+    // The start of such a record, cut short after its first byte bytes:
+    // each field as far as it goes, and one of the fields that saving wants
+    // filled in there whole.
+    bool inizioAmmesso(const char *record, int byte) const
+    {
+        const auto *r = reinterpret_cast<const unsigned char *>(record);
+        for (const Campo &c : m_campi) {
+            const int presenti = qMin(c.larghezza, byte - c.posizione);
+            if (presenti <= 0)
+                break;
+            const bool ammesso = presenti == c.larghezza || c.contenuto != Contenuto::Spunta
+                                     ? campoAmmesso(c.contenuto, r + c.posizione, presenti)
+                                     : spuntaIniziata(r + c.posizione, presenti);
+            if (!ammesso)
+                return false;
+        }
+        return std::any_of(m_richiesti.begin(), m_richiesti.end(), [r, byte](const Campo &c) {
+            return c.posizione + c.larghezza <= byte && r[c.posizione] != ' ';
+        });
+    }
+
 private:
+    // The start of "vero " or "falso".
+    static bool spuntaIniziata(const unsigned char *p, int byte)
+    {
+        static const QByteArray vero = schede::campoDaTesto(SchedaCedolarino::vero(), 5);
+        static const QByteArray falso = schede::campoDaTesto(SchedaCedolarino::falso(), 5);
+        const QByteArrayView campo(p, byte);
+        return vero.startsWith(campo) || falso.startsWith(campo);
+    }
+
     struct Campo
     {
         int posizione;
@@ -307,6 +337,33 @@ Riconoscimento riconosciIn(Archivio archivio, QIODevice &f, Danno *danno)
     d.letti = f.pos();
     if (danno)
         danno->letti = d.letti;
+    // A file that ends with a partial record of this archive and is made of
+    // whole records of another is that archive's copy (a payer card with
+    // its name alone starts like a holder card, a holder card like a cut
+    // payer card).
+    if (codaIncompleta(archivio, d.letti) > 0) {
+        for (Archivio altro : {Archivio::Anno, Archivio::Intestatari, Archivio::Esecutori}) {
+            if (altro == archivio || d.letti % lunghezzaRecord(altro) != 0)
+                continue;
+            const Modello &ma = modello(altro);
+            bool tutti = true;
+            if (!scorriRecord(f, lunghezzaRecord(altro), [&](const char *r) { return tutti = ma.ammesso(r); }))
+                return Riconoscimento::Illeggibile;
+            if (tutti)
+                return Riconoscimento::NonCopia;
+        }
+    }
+    if (schede == 0 && d.letti > 0) {
+        // A single record cut short: a copy when what there is of it is
+        // the start of one.
+        QByteArray inizio;
+        if (f.seek(0))
+            inizio = f.read(d.letti);
+        if (inizio.size() != d.letti)
+            return Riconoscimento::Illeggibile;
+        return m.inizioAmmesso(inizio.constData(), int(inizio.size())) ? Riconoscimento::Copia
+                                                                       : Riconoscimento::NonCopia;
+    }
     if (d.quanti == 0)
         return schede > 0 ? Riconoscimento::Copia : Riconoscimento::NonCopia;
     if (d.quanti == schede)

@@ -103,10 +103,14 @@ qint64 codaIncompleta(Archivio archivio, qint64 lunghezza);
 // "vero " or "falso" in a check box's field; and one of the
 // fields that saving wants filled in (a card's first line; a slip's
 // account, amount, holder, payer, municipality or tax code) not blank.
-// So another archive's copy is refused, one record or many. A file with no
-// whole record, an empty one included, holds nothing to restore and is not
-// taken; nor is, for a registry, a file whose whole slip-sized records all
-// carry a slip's check-box fields. A file of which no whole record passes is
+// So another archive's copy is refused, one record or many, and so is a
+// file that ends with a partial record of the archive while it is whole
+// records of another. A file shorter than one record is a copy cut short
+// when what it holds is the start of such a record (each field as far as
+// it goes, a field that saving wants filled in there whole); any other, an
+// empty one included, holds nothing to restore and is not taken; nor is,
+// for a registry, a file whose whole slip-sized records all carry a slip's
+// check-box fields. A file of which no whole record passes is
 // not a copy (NonCopia); one in which some pass and some do not is a
 // damaged copy (Danneggiata, with the records that fail in danno).
 // A file longer than byteMassimi is not read (Illeggibile).

@@ -682,10 +682,14 @@ void PaginaRipristino::effettuaRipristino()
         if (offerto == backup::Riconoscimento::Danneggiata)
             danneggiata(danno);
         else if (tagliataDopo)
+            // After a question the change came after its answer; without
+            // one it came while the file was being read.
             msg::mostra(QStringLiteral("Impossibile effettuare il ripristino.") + msg::kParagrafo
-                            + QStringLiteral("Il file selezionato è cambiato dopo la conferma, e ora il suo "
-                                             "ultimo record è incompleto: premere di nuovo Effettua ripristino "
-                                             "per decidere se ripristinarlo così com'è.")
+                            + (testoDomanda.isEmpty() ? QStringLiteral("Il file selezionato è cambiato")
+                                                      : QStringLiteral("Il file selezionato è cambiato dopo la "
+                                                                       "conferma"))
+                            + QStringLiteral(", e ora il suo ultimo record è incompleto: premere di nuovo Effettua "
+                                             "ripristino per decidere se ripristinarlo così com'è.")
                             + msg::kParagrafo
                             + QStringLiteral("Il file di archivio attualmente in uso non è stato modificato."),
                         QStringLiteral("Ripristino non riuscito"), msg::Icona::Esclamazione);
@@ -710,6 +714,12 @@ QString PaginaRipristino::avvisoIncompleta(qint64 letti) const
     const bool anno = m_archivio == Archivio::Anno;
     const qint64 lunghezza = backup::lunghezzaRecord(m_archivio);
     const qint64 interi = letti / lunghezza;
+    if (interi == 0)
+        return QStringLiteral("l'unico record della copia di backup selezionata è incompleto (%1 byte invece di %2) e "
+                              "non verrà letto: dopo il ripristino l'archivio non conterrà %3.")
+            .arg(letti)
+            .arg(lunghezza)
+            .arg(anno ? QStringLiteral("nessun cedolarino") : QStringLiteral("nessuna scheda"));
     QString restano;
     if (interi == 1)
         restano = anno ? QStringLiteral("l'unico cedolarino completo") : QStringLiteral("l'unica scheda completa");

@@ -1,17 +1,20 @@
 #include "common/apripdf.h"
 
-#include "common/behaviours.h"
 #include "platform/messages.h"
+#include "platform/programfolder.h"
 #include "platform/shell.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 bool ApriPdf(const QString &documento, const QString &messaggio)
 {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const QString percorso = PercorsoProgramma(documento);
+    // The program's own documents lie beside the executable, whatever the
+    // data folder.
+    const QString percorso = QDir(cartella::propri()).filePath(documento);
     shell::Servizio &s = shell::servizio();
     // A document that is there but that nothing on this desktop opens is
     // said so: the hand-off would start nothing and report success.

@@ -56,5 +56,5 @@ void EvidenziaOpzione(const QList<QRadioButton *> &opzioni, const QColor &scelto
 // A close button: unloads its window.
 void ChiudiFinestra(QAbstractButton *pulsante, Finestra *finestra);
 
-// The path of a file in the program folder.
+// The path of a file in the program folder (the data folder).
 QString PercorsoProgramma(const QString &nomeFile);

@@ -2,11 +2,13 @@
 
 #include "platform/shell.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <QTimer>
 #include <QUrl>
 
 #ifdef QUORVALE_HAVE_XLSXWRITER
@@ -147,16 +149,32 @@ bool ServizioReale::apriDocumento(const QTextDocument &documento)
     return shell::servizio().apriDocumento(nome);
 }
 
-bool ServizioReale::chiama(const QString &numero)
+QUrl indirizzoTelefono(const QString &numero)
 {
     const QString n = numero.trimmed();
-    if (n.isEmpty())
-        return false;
-    QUrl url;
-    url.setScheme(QStringLiteral("tel"));
-    url.setPath(n);
-    // Nothing is handed over to a desktop that has no telephone application.
-    return shell::servizio().apriUrl(url);
+    QString indirizzo;
+    bool cifre = false;
+    for (qsizetype i = 0; i < n.size(); ++i) {
+        const char16_t c = n.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            cifre = true;
+            indirizzo += QChar(c);
+        } else if (c == u'-' || c == u'.' || c == u'(' || c == u')' || (c == u'+' && i == 0)) {
+            indirizzo += QChar(c);
+        } else if (c != u'/' && !n.at(i).isSpace()) {
+            return QUrl();
+        }
+    }
+    if (!cifre)
+        return QUrl();
+    return QUrl(QStringLiteral("tel:") + indirizzo, QUrl::StrictMode);
+}
+
+void ServizioReale::chiama(const QString &numero, shell::Risposta fatto)
+{
+    // A text that is no number goes nowhere, and is said to have failed
+    // as a refused call is.
+    shell::servizio().apriUrl(indirizzoTelefono(numero), std::move(fatto));
 }
 
 bool ServizioRegistrato::apriFoglio(const Foglio &foglio)
@@ -170,6 +188,13 @@ bool ServizioRegistrato::apriFoglio(const Foglio &foglio)
     tenuto.larghezzeFinali = nullptr;
     fogli.append(tenuto);
     return esito;
+}
+
+void ServizioRegistrato::chiama(const QString &numero, shell::Risposta fatto)
+{
+    numeri.append(numero);
+    const shell::Esito e = esito ? shell::Esito::Consegnato : shell::Esito::NonConsegnato;
+    QTimer::singleShot(0, QCoreApplication::instance(), [fatto, e] { fatto(e); });
 }
 
 bool ServizioRegistrato::apriDocumento(const QTextDocument &documento)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/shell.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -44,9 +47,11 @@ public:
     // False when the file could not be written or opened.
     virtual bool apriFoglio(const Foglio &foglio) = 0;
     virtual bool apriDocumento(const QTextDocument &documento) = 0;
-    // False when the desktop has no tel: handler (the number is then not
-    // handed over) or the hand-off fails.
-    virtual bool chiama(const QString &numero) = 0;
+    // Hands the number, as a tel: address, to the desktop's telephone
+    // application without waiting for it: fatto is told how it went, as a
+    // URL's hand-off is (shell::Servizio::apriUrl). A text that is no
+    // telephone number is not handed over.
+    virtual void chiama(const QString &numero, shell::Risposta fatto) = 0;
 };
 
 Servizio &servizio();
@@ -58,7 +63,7 @@ public:
     bool installato(Tipo tipo) override;
     bool apriFoglio(const Foglio &foglio) override;
     bool apriDocumento(const QTextDocument &documento) override;
-    bool chiama(const QString &numero) override;
+    void chiama(const QString &numero, shell::Risposta fatto) override;
 
     // The file written last (for diagnostics and tests).
     QString ultimoFile() const { return m_ultimo; }
@@ -66,6 +71,15 @@ public:
 private:
     QString m_ultimo;
 };
+
+// The tel: address of a telephone number as a person types it, or an
+// invalid URL when the text is no number. The address holds digits, a
+// leading "+" and the visual separators "-", ".", "(" and ")" that
+// addresses allow; the blanks and slashes that people group digits with
+// are left out. Any other character (a letter, a note beside the number)
+// makes the text no number: a guess at the number in it could dial
+// someone else.
+QUrl indirizzoTelefono(const QString &numero);
 
 // Writers shared by the real service and the tests. The sheet is written
 // row by row with constant memory (its cells as inline strings).
@@ -100,7 +114,7 @@ public:
     bool installato(Tipo tipo) override { return tipo == Tipo::Foglio ? foglioInstallato : documentoInstallato; }
     bool apriFoglio(const Foglio &foglio) override;
     bool apriDocumento(const QTextDocument &documento) override;
-    bool chiama(const QString &numero) override { numeri.append(numero); return esito; }
+    void chiama(const QString &numero, shell::Risposta fatto) override;
 
     bool foglioInstallato = true;
     bool documentoInstallato = true;

@@ -333,6 +333,19 @@ void ArchivioAnagrafico::SalvaScheda()
         return;
     }
 
+    // Notes the card's field could not keep whole (another program's line
+    // breaks take two bytes each here) are not cut without a word.
+    if (const int oltre = txtNot->eccedenza(); oltre > 0) {
+        msg::mostra(QStringLiteral("Le note sono troppo lunghe per essere salvate nella scheda, che ne contiene al "
+                                   "massimo %1 caratteri contando ogni a capo come due: accorciarle di almeno %2 e "
+                                   "salvare di nuovo.")
+                        .arg(txtNot->limite())
+                        .arg(oltre == 1 ? QStringLiteral("un carattere") : QStringLiteral("%1 caratteri").arg(oltre)),
+                    QStringLiteral("Salvataggio non applicabile"), msg::Icona::Esclamazione);
+        txtNot->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
     const auto file = archivio();
     const bool caricata = !lblPosizione->text().isEmpty();
     // The registry of a loaded card is not made anew when it has gone.
@@ -417,8 +430,21 @@ void ArchivioAnagrafico::ComponiNumero(QLineEdit *numero, const QString &seVuoto
         numero->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!office::servizio().chiama(n))
-        msg::mostra(QStringLiteral("Impossibile stabilire una connessione telefonica."), kErrore, msg::Icona::Critica);
+    // One call at a time: a click while the desktop is at it calls nobody.
+    if (m_chiamata)
+        return;
+    m_chiamata = true;
+    office::servizio().chiama(n, inAttesaDelDesktop(this, [this](shell::Esito esito) {
+        m_chiamata = false;
+        if (esito == shell::Esito::Consegnato)
+            return;
+        QString testo = QStringLiteral("Impossibile stabilire una connessione telefonica.");
+        if (esito == shell::Esito::NessunaRisposta)
+            testo += msg::kParagrafo
+                     + QStringLiteral("Il desktop non ha indicato in tempo quale programma usare per le chiamate: "
+                                      "riprovare tra qualche istante.");
+        msg::mostra(testo, kErrore, msg::Icona::Critica);
+    }));
 }
 
 void ArchivioAnagrafico::ScriviEmail()

@@ -3,6 +3,7 @@
 #include "common/ansi.h"
 #include "common/controls.h"
 #include "common/keyfilters.h"
+#include "common/recordfile.h"
 #include "platform/clipboard.h"
 
 #include <QDropEvent>
@@ -37,6 +38,23 @@ void CasellaNote::impostaTestoScheda(const QString &testo)
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     setPlainText(t);
+}
+
+int CasellaNote::eccedenza() const
+{
+    const QString scheda = testoScheda();
+    if (scheda.size() <= m_limite)
+        return 0;
+    // As a card is read back: without blanks at the ends, every line break
+    // one. So the LF of a last line break that the width cuts from its CR
+    // is no loss, nor are blanks at the end.
+    const auto riletto = [](const QString &t) {
+        QString r = schede::senzaBlank(t);
+        r.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        r.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return r;
+    };
+    return riletto(scheda.left(m_limite)) == riletto(scheda) ? 0 : int(scheda.size() - m_limite);
 }
 
 int CasellaNote::spazio() const

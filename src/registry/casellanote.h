@@ -24,6 +24,14 @@ public:
 
     // The length the text takes in the record.
     static int lunghezzaScheda(const QString &testoCasella);
+    // The bytes by which the text overruns the record's field, 0 when the
+    // field keeps all of it (what it keeps reads back as the same text).
+    // Text written by the program is never cut, and a record written by
+    // another program with single LF or CR line breaks may hold notes that
+    // take more room as CR LF.
+    int eccedenza() const;
+    // The field's width in bytes.
+    int limite() const { return m_limite; }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

@@ -4,11 +4,13 @@
 
 #include "common/behaviours.h"
 #include "platform/messages.h"
-#include "platform/shell.h"
 
+#include <QCursor>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 namespace {
 
@@ -55,12 +57,21 @@ QUrl indirizzoMailto(const QString &destinatario, const QString &oggetto, const 
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
-bool InviaMailto(const QString &destinatario, const QString &oggetto, const QString &corpo,
-                 const QString &copia, const QString &copiaNascosta)
+void InviaMailto(const QString &destinatario, const QString &oggetto, const QString &corpo,
+                 const QString &copia, const QString &copiaNascosta, shell::Risposta fatto)
 {
-    // Without a mail program nothing is handed over: the message stays in
-    // the composer.
-    return shell::servizio().apriUrl(indirizzoMailto(destinatario, oggetto, corpo, copia, copiaNascosta));
+    shell::servizio().apriUrl(indirizzoMailto(destinatario, oggetto, corpo, copia, copiaNascosta),
+                              std::move(fatto));
+}
+
+shell::Risposta inAttesaDelDesktop(QWidget *finestra, std::function<void(shell::Esito)> fatto)
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    return [finestra = QPointer<QWidget>(finestra), fatto = std::move(fatto)](shell::Esito esito) {
+        QGuiApplication::restoreOverrideCursor();
+        if (finestra)
+            fatto(esito);
+    };
 }
 
 FrmEmail *frmEmail()
@@ -157,15 +168,35 @@ bool FrmEmail::eventFilter(QObject *o, QEvent *e)
     return Finestra::eventFilter(o, e);
 }
 
+void FrmEmail::chiusuraRichiesta()
+{
+    // Not while the message is being handed over: it could still come back.
+    if (!m_inConsegna)
+        Finestra::chiusuraRichiesta();
+}
+
 void FrmEmail::Invia()
 {
-    if (!InviaMailto(txtIndirizzo->text(), txtOggetto->text(), txtCorpo->toPlainText(), txtCC->text(),
-                     txtCCN->text())) {
-        // Nothing took the message: it stays here to be tried again.
-        msg::mostra(QStringLiteral("Non è stato possibile individuare il software predefinito per la gestione "
-                                   "della posta elettronica."),
-                    QStringLiteral("Invio e-mail fallito"), msg::Icona::Critica);
+    if (m_inConsegna)
         return;
-    }
-    scarica();
+    m_inConsegna = true;
+    picPannello->setEnabled(false);
+    InviaMailto(txtIndirizzo->text(), txtOggetto->text(), txtCorpo->toPlainText(), txtCC->text(), txtCCN->text(),
+                inAttesaDelDesktop(this, [this](shell::Esito esito) {
+                    m_inConsegna = false;
+                    picPannello->setEnabled(true);
+                    if (esito == shell::Esito::Consegnato) {
+                        scarica();
+                        return;
+                    }
+                    // Nothing took the message: it stays here to be tried again.
+                    cmdInvia->setFocus(Qt::OtherFocusReason);
+                    msg::mostra(esito == shell::Esito::NessunaRisposta
+                                    ? QStringLiteral("Il desktop non ha indicato in tempo quale programma usare per "
+                                                     "la posta elettronica: il messaggio è rimasto nella finestra, "
+                                                     "riprovare tra qualche istante.")
+                                    : QStringLiteral("Non è stato possibile individuare il software predefinito per "
+                                                     "la gestione della posta elettronica."),
+                                QStringLiteral("Invio e-mail fallito"), msg::Icona::Critica);
+                }));
 }

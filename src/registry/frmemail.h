@@ -2,6 +2,7 @@
 
 #include "common/controls.h"
 #include "common/window.h"
+#include "platform/shell.h"
 
 #include <QUrl>
 
@@ -17,14 +18,21 @@ class QPlainTextEdit;
 QUrl indirizzoMailto(const QString &destinatario, const QString &oggetto, const QString &corpo,
                      const QString &copia, const QString &copiaNascosta);
 
-// InviaMailto: hands the URL to the default mail program. False when the
-// desktop has none (nothing is then handed over) or could not open it.
-bool InviaMailto(const QString &destinatario, const QString &oggetto, const QString &corpo,
-                 const QString &copia, const QString &copiaNascosta);
+// InviaMailto: hands the URL to the default mail program, without waiting;
+// fatto is told how it went. Nothing is handed over to a desktop without one.
+void InviaMailto(const QString &destinatario, const QString &oggetto, const QString &corpo,
+                 const QString &copia, const QString &copiaNascosta, shell::Risposta fatto);
+
+// The answer to a hand-off that a window waits for: the wait cursor shows
+// from now until the answer comes, and the answer reaches fatto only while
+// the window lives.
+shell::Risposta inAttesaDelDesktop(QWidget *finestra, std::function<void(shell::Esito)> fatto);
 
 // The e-mail composer: the card editors write the address into
 // txtIndirizzo and show it modal; "Invia" hands the message to the default
-// mail program and closes the composer.
+// mail program and closes the composer once the program has taken it. While
+// the desktop is at it the composer takes nothing typed, no second "Invia"
+// and no close; when nothing took the message, it stays, as typed.
 class FrmEmail : public Finestra
 {
     Q_OBJECT
@@ -50,6 +58,10 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+    void chiusuraRichiesta() override;
+
+private:
+    bool m_inConsegna = false;
 };
 
 FrmEmail *frmEmail();

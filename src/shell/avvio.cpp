@@ -3,6 +3,7 @@
 #include "shell/disegni.h"
 #include "shell/frmpassword.h"
 
+#include "common/cammino.h"
 #include "common/safefile.h"
 #include "platform/copiaunica.h"
 #include "platform/messages.h"
@@ -11,9 +12,28 @@
 #include <QApplication>
 #include <QDir>
 
+#include <unistd.h>
+
 void impostaIconaProgramma()
 {
     QApplication::setWindowIcon(disegni::iconaProgramma());
+}
+
+bool impostaCartellaDati(const QString &percorso)
+{
+    const QString assoluto = QDir::cleanPath(QDir::current().absoluteFilePath(percorso));
+    const int fd = cammino::apriCartella(assoluto);
+    if (fd < 0) {
+        msg::mostra(QStringLiteral("Impossibile aprire la cartella %1, indicata all'avvio come cartella dei dati: non "
+                                   "esiste, non è una cartella oppure non si ha il permesso di accedervi.")
+                        .arg(QDir::toNativeSeparators(assoluto))
+                        + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
+                    QString(), msg::Icona::Critica);
+        return false;
+    }
+    ::close(fd);
+    cartella::impostaProgramma(assoluto);
+    return true;
 }
 
 bool riservaCartellaProgramma()

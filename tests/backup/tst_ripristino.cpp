@@ -1,4 +1,5 @@
 #include "ambiente.h"
+#include "ganci.h"
 #include "guidata.h"
 
 #include "common/ansi.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -251,6 +253,8 @@ private slots:
     void copiaTroncata();
     void cambiatoSottoLaDomanda_data();
     void cambiatoSottoLaDomanda();
+    void tagliataSenzaDomanda_data();
+    void tagliataSenzaDomanda();
     void regoleDelleCaselle_data();
     void regoleDelleCaselle();
 };
@@ -281,7 +285,10 @@ void TestRipristino::fileOfferti_data()
             << a << copiaProva(a, 3) + copiaProva(a, 1).left(lunghezza / 2) << QString();
         QTest::addRow("%s: guida in PDF", nome) << a << pdf << rifiuto;
         QTest::addRow("%s: file vuoto", nome) << a << QByteArray() << rifiuto;
-        QTest::addRow("%s: meno di una scheda", nome) << a << copiaProva(a, 1).left(lunghezza - 1) << rifiuto;
+        // One record cut short is a copy cut short (the question says so);
+        // a few bytes of one tell nothing.
+        QTest::addRow("%s: una scheda meno un byte", nome) << a << copiaProva(a, 1).left(lunghezza - 1) << QString();
+        QTest::addRow("%s: l'inizio di una scheda", nome) << a << copiaProva(a, 1).left(6) << rifiuto;
         // 49 slips fill exactly 16 payer cards, all of them text.
         const QByteArray altra = a == Archivio::Anno ? copiaProva(Archivio::Intestatari, 5)
                                                      : copiaProva(Archivio::Anno, 49);
@@ -387,6 +394,13 @@ void TestRipristino::fileOfferti_data()
         QTest::addRow("%s: schede piene dell'altra anagrafica", nome) << a << schedeComplete(altro, 7) << rifiuto;
         QTest::addRow("%s: una scheda piena dell'altra anagrafica", nome)
             << a << schedeComplete(altro, 1) << rifiuto;
+        // A card with its name alone reads as a card of either registry
+        // followed by a partial one, or as the start of one: it is a whole
+        // card of the other.
+        schede::Scheda soloNome(tracciato(altro));
+        soloNome.imposta(0, QStringLiteral("ROSSI MARIO"));
+        QTest::addRow("%s: una scheda dell'altra anagrafica con il solo nome", nome)
+            << a << soloNome.codifica() << rifiuto;
     }
 }
 
@@ -571,47 +585,67 @@ void TestRipristino::copieDalleFinestre()
 void TestRipristino::copiaTroncata_data()
 {
     QTest::addColumn<Archivio>("archivio");
-    QTest::addColumn<int>("interi");     // the copy's whole records, before its partial one
-    QTest::addColumn<bool>("vivo");      // there is an archive in use to overwrite
+    QTest::addColumn<int>("interi");      // the copy's whole records, before its partial one
+    QTest::addColumn<int>("resto");       // the bytes of the partial one
+    QTest::addColumn<bool>("vivo");       // there is an archive in use to overwrite
     QTest::addColumn<bool>("si");         // the answer to the question: Yes
     QTest::addColumn<QString>("avviso");  // what the question says of the copy
-    const QString anno = QStringLiteral("ultimo record della copia di backup selezionata è incompleto (315 byte "
-                                        "invece di 320) e non verrà letto: dopo il ripristino l'archivio conterrà "
-                                        "soltanto i 2 cedolarini completi della copia.");
-    const QString intestatari = QStringLiteral("ultimo record della copia di backup selezionata è incompleto (844 "
-                                               "byte invece di 849) e non verrà letto: dopo il ripristino "
-                                               "l'archivio conterrà soltanto l'unica scheda completa della copia.");
-    const QString esecutori = QStringLiteral("ultimo record della copia di backup selezionata è incompleto (975 "
-                                             "byte invece di 980) e non verrà letto: dopo il ripristino l'archivio "
-                                             "conterrà soltanto le 3 schede complete della copia.");
-    const QList<std::tuple<const char *, Archivio, int, QString>> archivi = {
-        {"anno", Archivio::Anno, 2, anno},
-        {"intestatari", Archivio::Intestatari, 1, intestatari},
-        {"esecutori", Archivio::Esecutori, 3, esecutori}};
-    for (const auto &[nome, a, interi, avviso] : archivi) {
-        for (bool vivo : {true, false}) {
-            for (bool si : {false, true})
-                QTest::addRow("%s: %s, %s", nome, vivo ? "archivio in uso" : "nessun archivio", si ? "Sì" : "No")
-                    << a << interi << vivo << si << avviso;
+    const QList<std::tuple<const char *, Archivio, int>> archivi = {
+        {"anno", Archivio::Anno, 2}, {"intestatari", Archivio::Intestatari, 1}, {"esecutori", Archivio::Esecutori, 3}};
+    for (const auto &[nome, a, molte] : archivi) {
+        const bool anno = a == Archivio::Anno;
+        const int lunghezza = backup::lunghezzaRecord(a);
+        // Five bytes off the last record; four off the only one; one byte
+        // past the whole records.
+        const QList<std::tuple<const char *, int, int>> tagli = {
+            {"cinque byte in meno", molte, lunghezza - 5},
+            {"un solo record, quattro byte in meno", 0, lunghezza - 4},
+            {"un byte oltre i record interi", molte, 1}};
+        for (const auto &[taglio, interi, resto] : tagli) {
+            QString restano;
+            if (interi == 0)
+                restano = anno ? QStringLiteral("non conterrà nessun cedolarino")
+                               : QStringLiteral("non conterrà nessuna scheda");
+            else if (interi == 1)
+                restano = anno ? QStringLiteral("conterrà soltanto l'unico cedolarino completo della copia")
+                               : QStringLiteral("conterrà soltanto l'unica scheda completa della copia");
+            else
+                restano = (anno ? QStringLiteral("conterrà soltanto i %1 cedolarini completi della copia")
+                                : QStringLiteral("conterrà soltanto le %1 schede complete della copia"))
+                              .arg(interi);
+            const QString avviso = QStringLiteral("%1 record della copia di backup selezionata è incompleto (%2 byte "
+                                                  "invece di %3) e non verrà letto: dopo il ripristino l'archivio %4.")
+                                       .arg(interi == 0 ? QStringLiteral("unico") : QStringLiteral("ultimo"))
+                                       .arg(resto)
+                                       .arg(lunghezza)
+                                       .arg(restano);
+            for (bool vivo : {true, false}) {
+                for (bool si : {false, true})
+                    QTest::addRow("%s: %s, %s, %s", nome, taglio, vivo ? "archivio in uso" : "nessun archivio",
+                                  si ? "Sì" : "No")
+                        << a << interi << resto << vivo << si << avviso;
+            }
         }
     }
 }
 
-// A copy cut short, five bytes off its last record as a failing USB stick
-// leaves it: the question before anything is replaced says that its last
-// record is incomplete and will not be read, and proposes No. No leaves the
-// archive in use byte for byte (or missing); Yes restores the copy as it is.
+// A copy cut short, as a failing USB stick leaves it, however many records
+// it holds, one included: the question before anything is replaced says
+// that its last record is incomplete and will not be read, and proposes
+// No. No leaves the archive in use byte for byte (or missing); Yes restores
+// the copy as it is.
 void TestRipristino::copiaTroncata()
 {
     QFETCH(Archivio, archivio);
     QFETCH(int, interi);
+    QFETCH(int, resto);
     QFETCH(bool, vivo);
     QFETCH(bool, si);
     QFETCH(QString, avviso);
     Ambiente a;
     QTemporaryDir altrove;
     const QString scelta = altrove.filePath(QStringLiteral("scelto"));
-    const QByteArray troncata = copiaProva(archivio, interi + 1).chopped(5);
+    const QByteArray troncata = copiaProva(archivio, interi + 1).chopped(backup::lunghezzaRecord(archivio) - resto);
     const QByteArray inUso = prepara(a, archivio, scelta, troncata);
     QStringList durante;
     a.messaggi.mentreAperto = [&](const msg::Richiesta &r) {
@@ -718,6 +752,41 @@ void TestRipristino::cambiatoSottoLaDomanda()
     QVERIFY2(a.messaggi.ultimo().testo.contains(motivo), qPrintable(a.messaggi.ultimo().testo));
     QCOMPARE(a.leggi(nomeVivo(archivio)), vivo);
     QCOMPARE(QDir(a.cartella()).entryList(QDir::Files | QDir::Hidden), QStringList{nomeVivo(archivio)});
+}
+
+// A whole copy restored where no archive is in use, so that nothing is
+// asked, cut short between the look at it and the copy: it is refused, the
+// reason names no moment of a question that was never asked, and nothing
+// is made.
+void TestRipristino::tagliataSenzaDomanda_data()
+{
+    regoleDelleCaselle_data();
+}
+
+void TestRipristino::tagliataSenzaDomanda()
+{
+    QFETCH(Archivio, archivio);
+    Ambiente a;
+    QTemporaryDir altrove;
+    const QString scelta = altrove.filePath(QStringLiteral("scelto"));
+    prepara(a, archivio, scelta, copiaProva(archivio, 4));
+    const auto azzera = qScopeGuard([] { ganci::azzera(); });
+    const Esito esito = ripristina(a, archivio, scelta, [&] {
+        QFile::remove(a.percorso(nomeVivo(archivio)));
+        // The copy is looked at first; the archive in use is sought next.
+        ganci::allaChiamata(ganci::Momento::Prima, a.percorso(nomeVivo(archivio)),
+                            [&] { scriviFile(scelta, copiaProva(archivio, 4).chopped(5)); });
+    });
+    QVERIFY(esito.finito);
+    QCOMPARE(ganci::inAttesa(), 0);
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Ripristino non riuscito"));
+    QCOMPARE(a.messaggi.ultimo().testo,
+             QStringLiteral("Impossibile effettuare il ripristino.") + msg::kParagrafo
+                 + QStringLiteral("Il file selezionato è cambiato, e ora il suo ultimo record è incompleto: premere "
+                                  "di nuovo Effettua ripristino per decidere se ripristinarlo così com'è.")
+                 + msg::kParagrafo + QStringLiteral("Il file di archivio attualmente in uso non è stato modificato."));
+    QCOMPARE(a.voci(), QStringList());
 }
 
 // The restore takes, in each field, exactly the characters its box takes:

@@ -1,20 +1,27 @@
 #include "ambiente.h"
+#include "desktopprova.h"
 
 #include "platform/office.h"
 #include "platform/shell.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QDirIterator>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTextDocument>
 #include <QtTest>
 
+#include <optional>
+
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(shell::Esito)
 
 namespace {
 
@@ -90,18 +97,6 @@ QStringList tipo(const QStringList &letto, QChar segno)
 }
 
 } // namespace
-
-// Takes the URLs the desktop would be handed.
-class RicevitoreUrl : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> ricevuti;
-
-public slots:
-    void apri(const QUrl &url) { ricevuti.append(url); }
-};
 
 class TestOffice : public QObject
 {
@@ -452,73 +447,182 @@ private slots:
         QCOMPARE(QFileInfo::exists(base), attesa != QLatin1String("riserva"));
     }
 
-    // The number goes as a tel: URL, and only to a desktop that has a
-    // telephone application.
-    void telefonoComeUrl()
+    // A number goes out as a tel: address holds it: digits, a leading "+"
+    // and the visual separators "-", ".", "(" and ")". The blanks and
+    // slashes people group digits with are left out; anything else makes
+    // the text no number, which is not handed over at all.
+    void indirizzoTelefono_data()
     {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("indirizzo"); // empty: not a number
+        QTest::newRow("spazi") << " 06 1234 567 " << "tel:061234567";
+        QTest::newRow("barra") << "06/1234567" << "tel:061234567";
+        QTest::newRow("tabulazione") << "06\t1234567" << "tel:061234567";
+        QTest::newRow("internazionale") << "+39 (06) 123-45.67" << "tel:+39(06)123-45.67";
+        QTest::newRow("prefisso 00") << "0039 333 1234567" << "tel:00393331234567";
+        QTest::newRow("più dopo uno spazio") << " +39 06" << "tel:+3906";
+        QTest::newRow("più nel mezzo") << "06+1234567" << "";
+        QTest::newRow("interno") << "06 1234567 int. 23" << "";
+        QTest::newRow("nota") << "045 8077111 (uff.)" << "";
+        QTest::newRow("asterisco e cancelletto") << "*31#061234567" << "";
+        QTest::newRow("virgola") << "06,1234567" << "";
+        QTest::newRow("cifre non latine") << QString::fromUtf8("\u0660\u0666\u0661\u0662") << "";
+        QTest::newRow("soltanto separatori") << "+(-.)" << "";
+        QTest::newRow("vuoto") << "  " << "";
+    }
+
+    void indirizzoTelefono()
+    {
+        QFETCH(QString, numero);
+        QFETCH(QString, indirizzo);
+        const QUrl url = office::indirizzoTelefono(numero);
+        QCOMPARE(url.isValid(), !indirizzo.isEmpty());
+        if (url.isValid())
+            QCOMPARE(QString::fromLatin1(url.toEncoded()), indirizzo);
+
+        // What is no number is neither asked about nor handed over.
         Ambiente a;
         office::ServizioReale reale;
-        QVERIFY(reale.chiama(QStringLiteral(" 06 1234567 ")));
-        QCOMPARE(a.shell.gestoriChiesti, QStringList{QStringLiteral("tel")});
-        QCOMPARE(a.shell.urls.first().scheme(), QStringLiteral("tel"));
-        QCOMPARE(a.shell.urls.first().path(), QStringLiteral("06 1234567"));
-        QVERIFY(!reale.chiama(QStringLiteral("  ")));
-
-        a.shell.urls.clear();
-        a.shell.gestore = false;
-        QVERIFY(!reale.chiama(QStringLiteral("061234567")));
-        QCOMPARE(a.shell.urls, QList<QUrl>());
+        std::optional<shell::Esito> esito;
+        reale.chiama(numero, [&esito](shell::Esito e) { esito = e; });
+        QVERIFY(!esito);
+        QTRY_VERIFY(esito);
+        QCOMPARE(*esito, url.isValid() ? shell::Esito::Consegnato : shell::Esito::NonConsegnato);
+        QCOMPARE(a.shell.urls, url.isValid() ? QList<QUrl>{url} : QList<QUrl>());
     }
 
-    // The desktop's answer as its own tools give it: xdg-mime names the
-    // default handler of a scheme, or nothing. Without one the real shell
-    // service hands nothing over (so the desktop's opener never starts, nor
-    // fills the terminal with its complaints); with one, the URL goes on to
-    // the desktop (here to a handler the test puts in its place).
-    void gestoreDelDesktop_data()
+    // The hand-off through the desktop's own tools, as the user's desktop
+    // has them: without a handler nothing is handed over; a handler that
+    // starts gets the URL as it was given; a handler whose program is gone
+    // (uninstalled, its desktop entry left behind) or fails is no handler.
+    // The desktop's tools write nothing on the terminal, and no process is
+    // left behind.
+    void consegnaDalDesktop_data()
     {
-        QTest::addColumn<QString>("schema");
-        QTest::addColumn<QString>("risposta"); // what xdg-mime prints
-        QTest::addColumn<bool>("gestore");
-        QTest::newRow("tel: nessuno") << "tel" << "" << false;
-        QTest::newRow("mailto: nessuno") << "mailto" << "" << false;
-        QTest::newRow("tel: un telefono") << "tel" << "telefono.desktop" << true;
-        QTest::newRow("mailto: un programma di posta") << "mailto" << "posta.desktop" << true;
-    }
-
-    void gestoreDelDesktop()
-    {
-        QFETCH(QString, schema);
-        QFETCH(QString, risposta);
-        QFETCH(bool, gestore);
-        QTemporaryDir strumenti;
-        QVERIFY(strumenti.isValid());
-        const QString chiesto = strumenti.filePath(QStringLiteral("chiesto"));
-        {
-            QFile f(strumenti.filePath(QStringLiteral("xdg-mime")));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\nprintf '%2'\n").arg(chiesto, risposta).toUtf8());
-            f.close();
-            QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QTest::addColumn<QString>("indirizzo");
+        QTest::addColumn<QString>("gestore"); // what the desktop has for its scheme
+        QTest::addColumn<shell::Esito>("esito");
+        const QString tel = QStringLiteral("tel:+39(06)123-45.67");
+        const QString posta = QStringLiteral("mailto:a@b.it?Subject=ICI%20%26%20IMU&Body=riga%0D%0Av%C3%A0");
+        for (const QString &indirizzo : {tel, posta}) {
+            const QByteArray s = indirizzo.section(QLatin1Char(':'), 0, 0).toLatin1();
+            QTest::addRow("%s: nessuno", s.constData()) << indirizzo << "" << shell::Esito::NonConsegnato;
+            QTest::addRow("%s: un programma", s.constData()) << indirizzo << "registra" << shell::Esito::Consegnato;
+            QTest::addRow("%s: programma disinstallato", s.constData())
+                << indirizzo << "/usr/lib/quorvale-prova/disinstallato %u" << shell::Esito::NonConsegnato;
+            QTest::addRow("%s: programma che fallisce", s.constData())
+                << indirizzo << "false %u" << shell::Esito::NonConsegnato;
         }
-        const QByteArray percorso = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(strumenti.path()) + ':' + percorso);
-        RicevitoreUrl desktop;
-        QDesktopServices::setUrlHandler(schema, &desktop, "apri");
-        const auto ripristina = qScopeGuard([&] {
-            qputenv("PATH", percorso);
-            QDesktopServices::unsetUrlHandler(schema);
-        });
+    }
 
+    void consegnaDalDesktop()
+    {
+        QFETCH(QString, indirizzo);
+        QFETCH(QString, gestore);
+        QFETCH(shell::Esito, esito);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        DesktopProva desktop;
+        const QUrl url(indirizzo, QUrl::StrictMode);
+        if (gestore == QLatin1String("registra"))
+            desktop.registra(QStringLiteral("x-scheme-handler/") + url.scheme(),
+                             desktop.programmaCheRegistra() + QStringLiteral(" %u"));
+        else if (!gestore.isEmpty())
+            desktop.registra(QStringLiteral("x-scheme-handler/") + url.scheme(), gestore);
+
+        std::optional<shell::Esito> avuto;
+        TerminaleCatturato terminale;
         shell::ServizioReale reale;
-        const QUrl url(schema + QStringLiteral(":061234567"));
-        QCOMPARE(reale.apriUrl(url), gestore);
-        QCOMPARE(desktop.ricevuti, gestore ? QList<QUrl>{url} : QList<QUrl>());
-        QCOMPARE(reale.haGestore(schema), gestore);
-        QFile f(chiesto);
+        reale.apriUrl(url, [&avuto](shell::Esito e) { avuto = e; });
+        QVERIFY(!avuto);
+        QTRY_VERIFY_WITH_TIMEOUT(avuto, 20000);
+        QTRY_COMPARE(qApp->findChildren<QProcess *>().size(), 0);
+        QCOMPARE(terminale.scritto(), QByteArray());
+        QCOMPARE(*avuto, esito);
+        QCOMPARE(desktop.ricevuti(), esito == shell::Esito::Consegnato ? QStringList{indirizzo} : QStringList());
+    }
+
+    // A loaded desktop names the handler after seconds: longer than the
+    // query was once given (5 s), the wait goes on, and the program keeps
+    // serving its windows meanwhile.
+    void desktopLento()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        QVERIFY(!xdgMime.isEmpty());
+        DesktopProva desktop;
+        desktop.registra(QStringLiteral("x-scheme-handler/mailto"),
+                         desktop.programmaCheRegistra() + QStringLiteral(" %u"));
+        // Only the first query (the program's) is slow: the opener asks again.
+        const QString lenta = desktop.cartella() + QStringLiteral("/lenta");
+        desktop.sostituisci(
+            QStringLiteral("xdg-mime"),
+            QStringLiteral("#!/bin/sh\nif [ ! -e '%1' ]; then : > '%1'; sleep 6; fi\nexec '%2' \"$@\"\n")
+                .arg(lenta, xdgMime)
+                .toUtf8());
+        QTimer battito;
+        int battiti = 0;
+        connect(&battito, &QTimer::timeout, this, [&battiti] { ++battiti; });
+        battito.start(100);
+        QElapsedTimer orologio;
+        orologio.start();
+        std::optional<shell::Esito> avuto;
+        shell::ServizioReale reale;
+        reale.apriUrl(QUrl(QStringLiteral("mailto:a@b.it")), [&avuto](shell::Esito e) { avuto = e; });
+        QTRY_VERIFY_WITH_TIMEOUT(avuto, 20000);
+        QCOMPARE(*avuto, shell::Esito::Consegnato);
+        QVERIFY(orologio.elapsed() >= 6000);
+        QVERIFY2(battiti >= 40, qPrintable(QString::number(battiti)));
+        QCOMPARE(desktop.ricevuti(), QStringList{QStringLiteral("mailto:a@b.it")});
+        QTRY_COMPARE(qApp->findChildren<QProcess *>().size(), 0);
+    }
+
+    // A desktop that does not answer within the wait: that is not "no
+    // application". Nothing is handed over, and the query is stopped.
+    void desktopMuto()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        DesktopProva desktop;
+        desktop.registra(QStringLiteral("x-scheme-handler/tel"),
+                         desktop.programmaCheRegistra() + QStringLiteral(" %u"));
+        const QString pid = desktop.cartella() + QStringLiteral("/pid");
+        desktop.sostituisci(QStringLiteral("xdg-mime"),
+                            QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 30\n").arg(pid).toUtf8());
+        std::optional<shell::Esito> avuto;
+        shell::ServizioReale reale;
+        reale.attesa = 1000;
+        reale.apriUrl(QUrl(QStringLiteral("tel:061234567")), [&avuto](shell::Esito e) { avuto = e; });
+        QTRY_VERIFY_WITH_TIMEOUT(avuto, 10000);
+        QCOMPARE(*avuto, shell::Esito::NessunaRisposta);
+        QFile f(pid);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll().trimmed().split('\n').first(),
-                 QByteArray("query default x-scheme-handler/") + schema.toLatin1());
+        const pid_t interrogazione = f.readAll().trimmed().toInt();
+        QVERIFY(interrogazione > 0);
+        QTRY_VERIFY(::kill(interrogazione, 0) != 0);
+        QTRY_COMPARE(qApp->findChildren<QProcess *>().size(), 0);
+        QCOMPARE(desktop.ricevuti(), QStringList());
+    }
+
+    // An opener that runs its application in the foreground (the plain
+    // desktop's does) is still running when the wait is over: the
+    // application has started, the hand-off is done, and the opener is
+    // left to end with it.
+    void applicazioneInPrimoPiano()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        DesktopProva desktop;
+        desktop.registra(QStringLiteral("x-scheme-handler/tel"),
+                         desktop.programmaCheRegistra(3) + QStringLiteral(" %u"));
+        std::optional<shell::Esito> avuto;
+        shell::ServizioReale reale;
+        reale.attesa = 1000;
+        reale.apriUrl(QUrl(QStringLiteral("tel:061234567")), [&avuto](shell::Esito e) { avuto = e; });
+        QTRY_VERIFY_WITH_TIMEOUT(avuto, 10000);
+        QCOMPARE(*avuto, shell::Esito::Consegnato);
+        QTRY_COMPARE(desktop.ricevuti(), QStringList{QStringLiteral("tel:061234567")});
+        const QList<QProcess *> processi = qApp->findChildren<QProcess *>();
+        QCOMPARE(processi.size(), 1);
+        QCOMPARE(processi.first()->state(), QProcess::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(qApp->findChildren<QProcess *>().size(), 0, 10000);
     }
 
 private:

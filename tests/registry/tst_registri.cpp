@@ -46,6 +46,8 @@ private slots:
     void salvaSchedaCaricata();
     void salvaSenzaPrimoCampo_data();
     void salvaSenzaPrimoCampo();
+    void noteCheNonEntrano_data();
+    void noteCheNonEntrano();
     void guastiSalvataggio_data();
     void guastiSalvataggio();
     void navigazione_data();
@@ -210,6 +212,77 @@ void TestRegistri::salvaSenzaPrimoCampo()
     QTRY_COMPARE(QApplication::focusWidget(), controllo(w, primoCampo(registro)));
     QCOMPARE(a.leggi(nomeFile(registro)), QByteArray());
     QCOMPARE(posizione(w), QString());
+}
+
+void TestRegistri::noteCheNonEntrano_data()
+{
+    QTest::addColumn<Registro>("registro");
+    QTest::addColumn<QByteArray>("note");  // the notes field as another program wrote it
+    QTest::addColumn<int>("oltre");        // the characters too many once the line breaks are CR LF
+    const QByteArray riga(59, 'a');
+    QTest::newRow("a capo LF, 600 byte") << Registro::Intestatari << (riga + '\n').repeated(10) << 10;
+    QTest::newRow("a capo CR, 600 byte") << Registro::Esecutori << (riga + '\r').repeated(10) << 10;
+    QTest::newRow("un a capo LF di troppo")
+        << Registro::Esecutori << QByteArray(300, 'b') + '\n' + QByteArray(299, 'c') << 1;
+    QTest::newRow("a capo LF che entrano") << Registro::Intestatari << (riga + '\n').repeated(5) << 0;
+    // The program's own: a last line break whose LF the width cut off.
+    QTest::newRow("CR finale senza il suo LF") << Registro::Intestatari << QByteArray(599, 'd') + '\r' << 0;
+}
+
+// A card whose notes another program wrote with single line breaks is saved
+// with them as CR LF. Notes that then no longer fit the field are not cut:
+// the save is refused with a message that says how much to shorten them,
+// the registry stays byte for byte, and once shortened they are saved whole.
+void TestRegistri::noteCheNonEntrano()
+{
+    QFETCH(Registro, registro);
+    QFETCH(QByteArray, note);
+    QFETCH(int, oltre);
+    Ambiente a;
+    schede::Scheda s(registro == Registro::Intestatari ? SchedaIntestatario::tracciato()
+                                                       : SchedaEsecutore::tracciato());
+    s.decodifica(cartaProva(registro, 1));
+    s.imposta(QStringLiteral("Not"), QString::fromLatin1(note));
+    const QByteArray scritta = s.codifica();
+    QVERIFY(scritta.contains(note));
+    a.scrivi(nomeFile(registro), scritta);
+    ArchivioAnagrafico *w = editore(registro);
+    clic(w, "cmdPrimo");
+    auto *casella = controllo<CasellaNote>(w, "txtNot");
+    QString attese = QString::fromLatin1(note).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QCOMPARE(casella->toPlainText(), attese);
+    controllo(w, "txtCas")->setFocus();
+    clic(w, "cmdSalva");
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    if (oltre > 0) {
+        QCOMPARE(a.messaggi.ultimo().testo,
+                 QStringLiteral("Le note sono troppo lunghe per essere salvate nella scheda, che ne contiene al "
+                                "massimo 600 caratteri contando ogni a capo come due: accorciarle di almeno %1 e "
+                                "salvare di nuovo.")
+                     .arg(oltre == 1 ? QStringLiteral("un carattere") : QStringLiteral("%1 caratteri").arg(oltre)));
+        QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Salvataggio non applicabile"));
+        QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Esclamazione);
+        QTRY_COMPARE(QApplication::focusWidget(), casella);
+        QCOMPARE(a.leggi(nomeFile(registro)), scritta);
+        // Shortened by as much, at the end.
+        casella->moveCursor(QTextCursor::End);
+        for (int i = 0; i < oltre; ++i)
+            QTest::keyClick(casella, Qt::Key_Backspace);
+        attese.chop(oltre);
+        a.messaggi.azzera();
+        clic(w, "cmdSalva");
+        QCOMPARE(a.messaggi.mostrati.size(), 1);
+    }
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Salvataggio terminato"));
+    const QByteArray salvata = a.leggi(nomeFile(registro));
+    if (note.endsWith("d\r")) {
+        // Saved unchanged, it is stored unchanged.
+        QCOMPARE(salvata, scritta);
+        return;
+    }
+    QVERIFY(s.decodifica(salvata));
+    QCOMPARE(schede::senzaBlank(s.valore(QStringLiteral("Not"))),
+             attese.replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
 }
 
 // A failure at any step of a save leaves the file as it was, partial tail

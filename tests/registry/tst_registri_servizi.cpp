@@ -1,4 +1,5 @@
 #include "ambiente.h"
+#include "desktopprova.h"
 #include "documentoodt.h"
 #include "registri_prova.h"
 
@@ -21,12 +22,15 @@ class TestRegistriServizi : public QObject
 private slots:
     void componi_data();
     void componi();
+    void chiamataInCorso();
     void urlMailto_data();
     void urlMailto();
     void composizioneEmail();
     void emailSenzaIndirizzo();
     void emailNonConsegnata_data();
     void emailNonConsegnata();
+    void emailInConsegna();
+    void programmaDisinstallato();
     void documentoWord();
     void esportaWord_data();
     void esportaWord();
@@ -42,19 +46,22 @@ void TestRegistriServizi::componi_data()
     QTest::addColumn<QString>("casella");
     QTest::addColumn<QString>("numero");
     QTest::addColumn<bool>("gestore");      // the desktop has a tel: handler
-    QTest::addColumn<QString>("chiamato");  // the number asked for, empty for none
+    QTest::addColumn<QString>("chiamato");  // the address asked for, empty for none
     QTest::addColumn<QString>("messaggio");
     QTest::addColumn<QString>("titolo");
 
     const QString errore = QStringLiteral("Impossibile stabilire una connessione telefonica.");
     QTest::newRow("casa, spazi dentro") << Registro::Intestatari << "cmdCasa" << "txtCas" << " 045 12 34 " << true
-                                        << "045 12 34" << "" << "";
-    QTest::newRow("cellulare esecutore") << Registro::Esecutori << "cmdCello" << "txtCel" << "+39 (333) 1.2"
-                                         << true << "+39 (333) 1.2" << "" << "";
+                                        << "0451234" << "" << "";
+    QTest::newRow("cellulare esecutore") << Registro::Esecutori << "cmdCello" << "txtCel" << "+39 (333) 1.2/3"
+                                         << true << "+39(333)1.23" << "" << "";
     QTest::newRow("nessun gestore") << Registro::Intestatari << "cmdUff" << "txtUff" << "0451" << false << "0451"
                                     << errore << "Messaggio di errore";
     QTest::newRow("nessun gestore, esecutore") << Registro::Esecutori << "cmdFax" << "txtFax" << " 06 1234567 "
-                                               << false << "06 1234567" << errore << "Messaggio di errore";
+                                               << false << "061234567" << errore << "Messaggio di errore";
+    // A note beside the number: it is no number, and nothing is asked.
+    QTest::newRow("numero con una nota") << Registro::Esecutori << "cmdUff" << "txtUff" << "045 8077111 (uff.)"
+                                         << true << "" << errore << "Messaggio di errore";
     QTest::newRow("telefono vuoto") << Registro::Esecutori << "cmdCasa" << "txtCas" << "" << true << ""
                                     << "Non è stato specificato il numero di telefono." << "Dati incompleti";
     QTest::newRow("fax vuoto") << Registro::Intestatari << "cmdFax" << "txtFax" << "" << true << ""
@@ -63,9 +70,10 @@ void TestRegistriServizi::componi_data()
                                      << "Non è stato specificato il numero di cellulare." << "Dati incompleti";
 }
 
-// A dial button hands the trimmed number, as a tel: URL, to the desktop's
-// telephone handler; a blank box gives its message, and so does a desktop
-// with no telephone application, to which nothing is handed over.
+// A dial button hands the number, as a tel: address, to the desktop's
+// telephone handler; a blank box gives its message, and so do a desktop
+// with no telephone application, to which nothing is handed over, and a
+// text that is no number.
 void TestRegistriServizi::componi()
 {
     QFETCH(Registro, registro);
@@ -89,12 +97,14 @@ void TestRegistriServizi::componi()
         controllo(w, "txtEma")->setFocus();
     }
     QTest::mouseClick(b, Qt::LeftButton);
+    lasciaScorrere();
 
     QStringList passati;
     for (const QUrl &u : std::as_const(a.shell.urls))
-        passati << u.scheme() + QLatin1Char(':') + u.path();
+        passati << QString::fromLatin1(u.toEncoded());
     QCOMPARE(passati, gestore && !chiamato.isEmpty() ? QStringList{QStringLiteral("tel:") + chiamato} : QStringList());
     QCOMPARE(a.shell.gestoriChiesti, chiamato.isEmpty() ? QStringList() : QStringList{QStringLiteral("tel")});
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     if (messaggio.isEmpty()) {
         QVERIFY(a.messaggi.mostrati.isEmpty());
         return;
@@ -102,9 +112,46 @@ void TestRegistriServizi::componi()
     QCOMPARE(a.messaggi.mostrati.size(), 1);
     QCOMPARE(a.messaggi.ultimo().testo, messaggio);
     QCOMPARE(a.messaggi.ultimo().titolo, titolo);
-    QCOMPARE(a.messaggi.ultimo().icona, chiamato.isEmpty() ? msg::Icona::Esclamazione : msg::Icona::Critica);
-    if (chiamato.isEmpty())
+    QCOMPARE(a.messaggi.ultimo().icona, numero.isEmpty() ? msg::Icona::Esclamazione : msg::Icona::Critica);
+    if (numero.isEmpty())
         QTRY_COMPARE(QApplication::focusWidget(), controllo(w, casella.toLatin1().constData()));
+}
+
+// While the desktop is asked, a second click calls nobody and the wait
+// cursor shows; a desktop that does not answer in time is said to, and
+// the next click asks again.
+void TestRegistriServizi::chiamataInCorso()
+{
+    Ambiente a;
+    office::ServizioReale telefono;
+    office::installa(&telefono);
+    a.shell.trattieni = true;
+    a.shell.risponde = false;
+    ArchivioAnagrafico *w = editore(Registro::Intestatari);
+    scrivi(w, "txtCel", QStringLiteral("333 1234567"));
+    clic(w, "cmdCello");
+    clic(w, "cmdCello");
+    lasciaScorrere();
+    QCOMPARE(a.shell.gestoriChiesti, QStringList{QStringLiteral("tel")});
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QVERIFY(a.messaggi.mostrati.isEmpty());
+
+    a.shell.rispondi();
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile stabilire una connessione telefonica.")
+                                            + msg::kParagrafo
+                                            + QStringLiteral("Il desktop non ha indicato in tempo quale programma "
+                                                             "usare per le chiamate: riprovare tra qualche istante."));
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Messaggio di errore"));
+
+    a.shell.risponde = true;
+    clic(w, "cmdCello");
+    a.shell.rispondi();
+    QCOMPARE(a.shell.gestoriChiesti.size(), 2);
+    QCOMPARE(a.shell.urls, QList<QUrl>{QUrl(QStringLiteral("tel:3331234567"))});
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
 }
 
 void TestRegistriServizi::urlMailto_data()
@@ -214,21 +261,33 @@ void TestRegistriServizi::emailSenzaIndirizzo()
 
 void TestRegistriServizi::emailNonConsegnata_data()
 {
-    QTest::addColumn<bool>("gestore");  // the desktop has a mailto: handler
-    QTest::addColumn<bool>("esito");    // the hand-off to it succeeds
-    QTest::newRow("nessun programma di posta") << false << true;
-    QTest::newRow("consegna fallita") << true << false;
+    QTest::addColumn<bool>("gestore");   // the desktop has a mailto: handler
+    QTest::addColumn<bool>("esito");     // the hand-off to it succeeds
+    QTest::addColumn<bool>("risponde");  // the desktop answers in time
+    QTest::addColumn<QString>("testo");
+    const QString nessuno = QStringLiteral("Non è stato possibile individuare il software predefinito per la "
+                                           "gestione della posta elettronica.");
+    QTest::newRow("nessun programma di posta") << false << true << true << nessuno;
+    QTest::newRow("consegna fallita") << true << false << true << nessuno;
+    QTest::newRow("desktop che non risponde")
+        << true << true << false
+        << QStringLiteral("Il desktop non ha indicato in tempo quale programma usare per la posta elettronica: il "
+                          "messaggio è rimasto nella finestra, riprovare tra qualche istante.");
 }
 
-// No mail program, or one that fails: the failure is told and the
-// composer stays with everything typed. With none, nothing is handed over.
+// No mail program, one that fails, or a desktop that does not say in time:
+// the failure is told and the composer stays with everything typed. With
+// no program, nothing is handed over.
 void TestRegistriServizi::emailNonConsegnata()
 {
     QFETCH(bool, gestore);
     QFETCH(bool, esito);
+    QFETCH(bool, risponde);
+    QFETCH(QString, testo);
     Ambiente a;
     a.shell.gestore = gestore;
     a.shell.esito = esito;
+    a.shell.risponde = risponde;
     FrmEmail *e = frmEmail();
     e->mostra();
     const QList<QPair<QLineEdit *, QString>> caselle = {{e->txtIndirizzo, QStringLiteral("a@b.it")},
@@ -239,19 +298,107 @@ void TestRegistriServizi::emailNonConsegnata()
         QTest::keyClicks(c, t);
     e->txtCorpo->setPlainText(QStringLiteral("Gentile cliente,\nin allegato."));
     QTest::mouseClick(e->cmdInvia, Qt::LeftButton);
+    QTRY_COMPARE(a.messaggi.mostrati.size(), 1);
     QCOMPARE(a.shell.gestoriChiesti, QStringList{QStringLiteral("mailto")});
-    QCOMPARE(a.shell.urls.size(), gestore ? 1 : 0);
-    QCOMPARE(a.messaggi.mostrati.size(), 1);
-    QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Non è stato possibile individuare il software predefinito "
-                                                       "per la gestione della posta elettronica."));
+    QCOMPARE(a.shell.urls.size(), gestore && risponde ? 1 : 0);
+    QCOMPARE(a.messaggi.ultimo().testo, testo);
     QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Invio e-mail fallito"));
     QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Critica);
     lasciaScorrere();
     QVERIFY(Finestra::esiste<FrmEmail>());
     QVERIFY(frmEmail()->isVisible());
-    for (const auto &[c, t] : caselle)
+    for (const auto &[c, t] : caselle) {
         QCOMPARE(c->text(), t);
+        QVERIFY(c->isEnabled());
+    }
     QCOMPARE(frmEmail()->txtCorpo->toPlainText(), QStringLiteral("Gentile cliente,\nin allegato."));
+    QCOMPARE(QApplication::focusWidget(), frmEmail()->cmdInvia);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// While the message is being handed over the composer takes no typing, no
+// second "Invia" and no close; a failed hand-off gives it all back, and the
+// next "Invia" that goes through closes it.
+void TestRegistriServizi::emailInConsegna()
+{
+    Ambiente a;
+    a.shell.trattieni = true;
+    a.shell.esito = false;
+    bool fatto = false;
+    quandoModale([&](Finestra *f) {
+        auto *e = static_cast<FrmEmail *>(f);
+        // A failed check here still ends the modal show.
+        const auto chiudi = qScopeGuard([&] {
+            a.shell.rispondi();
+            if (Finestra::esiste<FrmEmail>())
+                frmEmail()->scarica();
+        });
+        QTest::keyClicks(e->txtOggetto, QStringLiteral("Saldo"));
+        QTest::mouseClick(e->cmdInvia, Qt::LeftButton);
+        QCOMPARE(a.shell.urls.size(), 1);
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QTest::keyClicks(e->txtOggetto, QStringLiteral(" 2009"));
+        QTest::mouseClick(e->cmdInvia, Qt::LeftButton);
+        e->Invia();
+        e->close();
+        lasciaScorrere();
+        QVERIFY(e->isVisible());
+        QCOMPARE(a.shell.urls.size(), 1);
+        QCOMPARE(e->txtOggetto->text(), QStringLiteral("Saldo"));
+
+        a.shell.rispondi();
+        QCOMPARE(a.messaggi.mostrati.size(), 1);
+        QVERIFY(e->isVisible());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QTest::keyClicks(e->txtOggetto, QStringLiteral(" 2009"));
+        a.shell.esito = true;
+        QTest::mouseClick(e->cmdInvia, Qt::LeftButton);
+        a.shell.rispondi();
+        fatto = true;
+    });
+    FrmEmail *e = frmEmail();
+    e->txtIndirizzo->setText(QStringLiteral("a@b.it"));
+    e->mostraModale();
+    QVERIFY(fatto);
+    QVERIFY(!Finestra::esiste<FrmEmail>());
+    QCOMPARE(a.shell.urls.size(), 2);
+    QCOMPARE(QUrlQuery(a.shell.urls.last()).queryItemValue(QStringLiteral("Subject")), QStringLiteral("Saldo 2009"));
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The desktop's own tools, with a handler whose program was uninstalled
+// (its desktop entry left behind): as with no handler at all, the call is
+// said to have failed, the e-mail stays in its window, and nothing is
+// written on the terminal.
+void TestRegistriServizi::programmaDisinstallato()
+{
+    Ambiente a;
+    shell::installa(nullptr);
+    office::installa(nullptr);
+    DesktopProva desktop;
+    for (const char *schema : {"x-scheme-handler/tel", "x-scheme-handler/mailto"})
+        desktop.registra(QLatin1String(schema), QStringLiteral("/usr/lib/quorvale-prova/disinstallato %u"));
+    TerminaleCatturato terminale;
+
+    ArchivioAnagrafico *w = editore(Registro::Esecutori);
+    scrivi(w, "txtCas", QStringLiteral("045 1234567"));
+    clic(w, "cmdCasa");
+    QTRY_COMPARE_WITH_TIMEOUT(a.messaggi.mostrati.size(), 1, 20000);
+    QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile stabilire una connessione telefonica."));
+
+    FrmEmail *e = frmEmail();
+    e->mostra();
+    QTest::keyClicks(e->txtIndirizzo, QStringLiteral("a@b.it"));
+    QTest::keyClicks(e->txtOggetto, QStringLiteral("Prova"));
+    QTest::mouseClick(e->cmdInvia, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(a.messaggi.mostrati.size(), 2, 20000);
+    QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Non è stato possibile individuare il software predefinito "
+                                                       "per la gestione della posta elettronica."));
+    lasciaScorrere();
+    QVERIFY(frmEmail()->isVisible());
+    QCOMPARE(frmEmail()->txtOggetto->text(), QStringLiteral("Prova"));
+    QCOMPARE(terminale.scritto(), QByteArray());
 }
 
 // The sheet: title, an empty paragraph, the table cell by cell, and the

@@ -13,7 +13,12 @@
 //   the pause begins, so that a test can start a rival meanwhile;
 // - QUORVALE_SONDA_UCCIDI kills the start at one step of making
 //   ".quorvale.lock.new": "fchmod" as the new file gets its mode, "linkat"
-//   as it gets its name, "renameat" as it replaces the lock file.
+//   as it gets its name, "renameat" as it replaces the lock file;
+// - with QUORVALE_SONDA_OSSERVA naming a folder, every call that names a
+//   file in it (opening it, a folder listing, a status, an access check, a
+//   canonical path), however the name is given, is written
+//   as one line, the call and the whole name, into the file named by
+//   QUORVALE_SONDA_REGISTRO.
 
 #include <QAbstractButton>
 #include <QByteArray>
@@ -23,14 +28,19 @@
 
 #include <QByteArrayList>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 // A message box is run by QDialog::exec; any other dialog runs as ever.
@@ -155,9 +165,193 @@ int inoltra(const char *simbolo, int fd, int comando, void *argomento)
     return vero(fd, comando, argomento);
 }
 
+// The watched calls: written plainly, with the C library only, since
+// they may run before the toolkit (or anything else) is ready.
+void osserva(const char *funzione, int cartella, const char *nome)
+{
+    static const char *const osservata = std::getenv("QUORVALE_SONDA_OSSERVA");
+    static const char *const registro = std::getenv("QUORVALE_SONDA_REGISTRO");
+    if (!osservata || !registro || !nome)
+        return;
+    char intero[PATH_MAX * 2];
+    if (nome[0] == '/') {
+        std::snprintf(intero, sizeof intero, "%s", nome);
+    } else {
+        char base[PATH_MAX];
+        ssize_t n = -1;
+        if (cartella == AT_FDCWD) {
+            n = ::getcwd(base, sizeof base) ? ssize_t(std::strlen(base)) : -1;
+        } else {
+            char collegamento[64];
+            std::snprintf(collegamento, sizeof collegamento, "/proc/self/fd/%d", cartella);
+            n = ::syscall(SYS_readlinkat, AT_FDCWD, collegamento, base, sizeof base - 1);
+        }
+        if (n < 0)
+            return;
+        base[n] = '\0';
+        std::snprintf(intero, sizeof intero, "%s/%s", base, nome);
+    }
+    const size_t lunghezza = std::strlen(osservata);
+    if (std::strncmp(intero, osservata, lunghezza) != 0 || intero[lunghezza] != '/')
+        return;
+    const int fd = int(::syscall(SYS_openat, AT_FDCWD, registro, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (fd < 0)
+        return;
+    char riga[PATH_MAX * 2 + 64];
+    const int n = std::snprintf(riga, sizeof riga, "%s %s\n", funzione, intero);
+    if (n > 0 && ::write(fd, riga, size_t(std::min<int>(n, int(sizeof riga) - 1))) < 0)
+        std::fputs("sonda: registro non scrivibile\n", stderr);
+    ::close(fd);
+}
+
+template<typename F>
+F vera(const char *simbolo)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, simbolo));
+}
+
+mode_t modoDi(int flag, va_list &a)
+{
+    return (flag & O_CREAT) || (flag & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(a, int)) : 0;
+}
+
 } // namespace
 
 extern "C" {
+
+#define SONDA_APERTURA(simbolo)                                                                                       \
+    int simbolo(const char *nome, int flag, ...)                                                                      \
+    {                                                                                                                 \
+        va_list a;                                                                                                    \
+        va_start(a, flag);                                                                                            \
+        const mode_t modo = modoDi(flag, a);                                                                          \
+        va_end(a);                                                                                                    \
+        osserva(#simbolo, AT_FDCWD, nome);                                                                            \
+        static const auto f = vera<int (*)(const char *, int, ...)>(#simbolo);                                       \
+        return f(nome, flag, modo);                                                                                   \
+    }
+#define SONDA_APERTURA_AT(simbolo)                                                                                    \
+    int simbolo(int cartella, const char *nome, int flag, ...)                                                        \
+    {                                                                                                                 \
+        va_list a;                                                                                                    \
+        va_start(a, flag);                                                                                            \
+        const mode_t modo = modoDi(flag, a);                                                                          \
+        va_end(a);                                                                                                    \
+        osserva(#simbolo, cartella, nome);                                                                            \
+        static const auto f = vera<int (*)(int, const char *, int, ...)>(#simbolo);                                  \
+        return f(cartella, nome, flag, modo);                                                                         \
+    }
+SONDA_APERTURA(open)
+SONDA_APERTURA(open64)
+SONDA_APERTURA_AT(openat)
+SONDA_APERTURA_AT(openat64)
+
+int __open_2(const char *nome, int flag)
+{
+    osserva("__open_2", AT_FDCWD, nome);
+    static const auto f = vera<int (*)(const char *, int)>("__open_2");
+    return f(nome, flag);
+}
+
+int __open64_2(const char *nome, int flag)
+{
+    osserva("__open64_2", AT_FDCWD, nome);
+    static const auto f = vera<int (*)(const char *, int)>("__open64_2");
+    return f(nome, flag);
+}
+
+int __openat_2(int cartella, const char *nome, int flag)
+{
+    osserva("__openat_2", cartella, nome);
+    static const auto f = vera<int (*)(int, const char *, int)>("__openat_2");
+    return f(cartella, nome, flag);
+}
+
+int __openat64_2(int cartella, const char *nome, int flag)
+{
+    osserva("__openat64_2", cartella, nome);
+    static const auto f = vera<int (*)(int, const char *, int)>("__openat64_2");
+    return f(cartella, nome, flag);
+}
+
+FILE *fopen(const char *nome, const char *modo)
+{
+    osserva("fopen", AT_FDCWD, nome);
+    static const auto f = vera<FILE *(*)(const char *, const char *)>("fopen");
+    return f(nome, modo);
+}
+
+FILE *fopen64(const char *nome, const char *modo)
+{
+    osserva("fopen64", AT_FDCWD, nome);
+    static const auto f = vera<FILE *(*)(const char *, const char *)>("fopen64");
+    return f(nome, modo);
+}
+
+DIR *opendir(const char *nome)
+{
+    osserva("opendir", AT_FDCWD, nome);
+    static const auto f = vera<DIR *(*)(const char *)>("opendir");
+    return f(nome);
+}
+
+#define SONDA_STATO(simbolo, Stato)                                                                                   \
+    int simbolo(const char *nome, struct Stato *st)                                                                   \
+    {                                                                                                                 \
+        osserva(#simbolo, AT_FDCWD, nome);                                                                            \
+        static const auto f = vera<int (*)(const char *, struct Stato *)>(#simbolo);                                 \
+        return f(nome, st);                                                                                           \
+    }
+SONDA_STATO(stat, stat)
+SONDA_STATO(stat64, stat64)
+SONDA_STATO(lstat, stat)
+SONDA_STATO(lstat64, stat64)
+
+int fstatat(int cartella, const char *nome, struct stat *st, int flag)
+{
+    osserva("fstatat", cartella, nome);
+    static const auto f = vera<int (*)(int, const char *, struct stat *, int)>("fstatat");
+    return f(cartella, nome, st, flag);
+}
+
+int fstatat64(int cartella, const char *nome, struct stat64 *st, int flag)
+{
+    osserva("fstatat64", cartella, nome);
+    static const auto f = vera<int (*)(int, const char *, struct stat64 *, int)>("fstatat64");
+    return f(cartella, nome, st, flag);
+}
+
+int statx(int cartella, const char *nome, int flag, unsigned int maschera, struct statx *st)
+{
+    // A status of the descriptor itself names no file (the C library calls
+    // the name never null, yet the system takes one).
+    const char *n = nome;
+    if (n && n[0])
+        osserva("statx", cartella, n);
+    static const auto f = vera<int (*)(int, const char *, int, unsigned int, struct statx *)>("statx");
+    return f(cartella, nome, flag, maschera, st);
+}
+
+int access(const char *nome, int modo)
+{
+    osserva("access", AT_FDCWD, nome);
+    static const auto f = vera<int (*)(const char *, int)>("access");
+    return f(nome, modo);
+}
+
+int faccessat(int cartella, const char *nome, int modo, int flag)
+{
+    osserva("faccessat", cartella, nome);
+    static const auto f = vera<int (*)(int, const char *, int, int)>("faccessat");
+    return f(cartella, nome, modo, flag);
+}
+
+char *realpath(const char *nome, char *risolto)
+{
+    osserva("realpath", AT_FDCWD, nome);
+    static const auto f = vera<char *(*)(const char *, char *)>("realpath");
+    return f(nome, risolto);
+}
 
 int fcntl(int fd, int comando, ...)
 {

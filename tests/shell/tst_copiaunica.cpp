@@ -1,4 +1,5 @@
 #include "ambiente.h"
+#include "programmareale.h"
 #include "utentecomune.h"
 #include "../slips/schede_prova.h"
 
@@ -29,24 +30,18 @@
 #include <vector>
 
 // One copy of the program per program folder. The other copies are the real
-// program, started from a copy of it in the folder under test (its program
-// folder is where it lies), as this user or as other users, with a small
-// library preloaded that writes each of its message boxes on its standard
-// output and answers it (and, when asked, makes its lock calls fail as on a
-// file system without locks).
+// program, installed where only the superuser writes and started on the
+// folder under test as its data folder, as this user or as other users,
+// with a small library preloaded that writes each of its message boxes on
+// its standard output and answers it (and, when asked, makes its lock calls
+// fail as on a file system without locks).
 
 namespace {
 
 const QString kArchivio = QStringLiteral("2009.ccp");
 
-// Users with no account: ids are all a start needs. Two users share a
-// folder through a group; a third may only read it.
+// Two users share a folder through a group; a third may only read it.
 constexpr gid_t kGruppo = 4300;
-struct Utente
-{
-    uid_t uid;
-    std::vector<gid_t> gruppi; // its own group (as uid) first
-};
 const Utente kSuperutente{0, {0}};
 const Utente kProprietario{4301, {4301, kGruppo}};
 const Utente kSocio{4302, {4302, kGruppo}};
@@ -87,32 +82,11 @@ QString testoSenzaBlocchi(const QString &cartella)
 
 QByteArray nativo(const QString &percorso) { return QFile::encodeName(percorso); }
 
-// A message box of the real program, as the preloaded library wrote it.
-struct Box
-{
-    QString titolo, testo, pulsanti, predefinito;
-};
-
-QList<Box> boxes(const QByteArray &uscita)
-{
-    QList<Box> elenco;
-    for (const QString &r : QString::fromUtf8(uscita).split(QChar(0x1e), Qt::SkipEmptyParts)) {
-        const QStringList c = r.split(QChar(0x1f));
-        if (c.size() == 4)
-            elenco.append({c[0], c[1], c[2], c[3]});
-    }
-    return elenco;
-}
-
-// A folder the real program is started from: a copy of the executable (so
-// that tests may hand the folder's files to other users) and, unless told
-// otherwise, the password file, so that a start that gets in waits at the
-// sign-in window.
+// A data folder the real program is started on: unless told otherwise, it
+// gets the password file, so that a start that gets in waits at the sign-in
+// window.
 void portaProgramma(const QString &cartella, bool password = true)
 {
-    const QString eseguibile = cartella + QStringLiteral("/quorvale");
-    QVERIFY(QFile::copy(QStringLiteral(QUORVALE_ESEGUIBILE), eseguibile));
-    QCOMPARE(::chmod(nativo(eseguibile).constData(), 0755), 0);
     if (password)
         QVERIFY(archiviopassword::scrivi(cartella + QLatin1Char('/') + archiviopassword::kFile,
                                          QStringLiteral("BRAVISSIMOQUEL")));
@@ -127,50 +101,21 @@ QString casa()
     return d.path();
 }
 
-// Starts the real program of a folder as a user (under this process's
+// Starts the real program on a data folder as a user (under this process's
 // file-creation mask, 022).
 void avvia(QProcess &p, const QString &cartella, const Utente &u, const QString &risposta = QString(),
            bool senzaBlocchi = false, const QList<QPair<QString, QString>> &sonda = {})
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = ambienteConSonda(QStringLiteral(QUORVALE_SONDA_AVVIO), casa());
     for (const auto &[nome, valore] : sonda)
         env.insert(nome, valore);
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUORVALE_SONDA_AVVIO));
-    env.insert(QStringLiteral("HOME"), casa());
-    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    // A sanitized program would refuse a library loaded ahead of its runtime.
-    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0"));
     if (!risposta.isEmpty())
         env.insert(QStringLiteral("QUORVALE_SONDA_RISPOSTA"), risposta);
     if (senzaBlocchi)
         env.insert(QStringLiteral("QUORVALE_SONDA_SENZA_BLOCCHI"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
-    if (u.uid != ::geteuid()) {
-        const std::vector<gid_t> gruppi = u.gruppi;
-        const uid_t uid = u.uid;
-        p.setChildProcessModifier([gruppi, uid] {
-            if (::setgroups(gruppi.size(), gruppi.data()) != 0 || ::setgid(gruppi.front()) != 0
-                || ::setuid(uid) != 0)
-                ::_exit(99);
-        });
-    }
-    p.start(cartella + QStringLiteral("/quorvale"), QStringList());
-}
-
-// Whether a process holds the write lock of the file at the lock's name.
-bool bloccoTenuto(const QString &cartella)
-{
-    const int fd = ::open(nativo(cartella + QStringLiteral("/.quorvale.lock")).constData(), O_RDONLY | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    struct flock l = {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    const bool tenuto = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_WRLCK;
-    ::close(fd);
-    return tenuto;
+    comeUtente(p, u);
+    p.start(QStringLiteral(QUORVALE_ESEGUIBILE), {cartella});
 }
 
 // A start that got in: it holds the lock and waits at the sign-in window,
@@ -202,7 +147,7 @@ void ferma(QProcess &p)
     p.waitForFinished(60000);
 }
 
-// Every entry of a folder but the program: its name, owner, group, mode,
+// Every entry of a folder: its name, owner, group, mode,
 // file and bytes (a file replaced by another shows).
 QStringList istantanea(const QString &cartella)
 {
@@ -210,8 +155,6 @@ QStringList istantanea(const QString &cartella)
     QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         const QString p = it.next();
-        if (it.fileName() == QLatin1String("quorvale"))
-            continue;
         struct stat st;
         if (::lstat(nativo(p).constData(), &st) != 0)
             continue;
@@ -272,7 +215,7 @@ int apriCome(const Utente &u, const QString &percorso, int modo)
 }
 
 // A folder shared by the owner and a second user through a group, not
-// setgid, with the program in it (only the superuser can make one).
+// setgid (only the superuser can make one).
 struct CartellaCondivisa
 {
     QTemporaryDir dir;
@@ -358,12 +301,7 @@ void avviaConcorrente(QProcess &p, const QString &cartella, const QString &parte
     env.insert(QString::fromLatin1(kCartellaGara), cartella);
     env.insert(QString::fromLatin1(kPartenzaGara), partenza);
     p.setProcessEnvironment(env);
-    const std::vector<gid_t> gruppi = u.gruppi;
-    const uid_t uid = u.uid;
-    p.setChildProcessModifier([gruppi, uid] {
-        if (::setgroups(gruppi.size(), gruppi.data()) != 0 || ::setgid(gruppi.front()) != 0 || ::setuid(uid) != 0)
-            ::_exit(99);
-    });
+    comeUtente(p, u);
     p.start(QCoreApplication::applicationFilePath(), QStringList());
 }
 

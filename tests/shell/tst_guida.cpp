@@ -5,6 +5,7 @@
 
 #include "backup/pagine.h"
 #include "common/lineprinter.h"
+#include "platform/programfolder.h"
 #include "reports/frmriepiloghi.h"
 #include "reports/frmselezione01.h"
 #include "shell/archiviopassword.h"
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QXmlStreamReader>
@@ -47,6 +49,7 @@ private slots:
     void stampaSuPdf();
     void apriPdf_data();
     void apriPdf();
+    void guidaAccantoAlProgramma();
     void guidaNominaOgniFinestra();
     void titoliMaiInFondoAllaPagina_data();
     void titoliMaiInFondoAllaPagina();
@@ -733,6 +736,26 @@ void TestGuida::apriPdf()
         QVERIFY(!a.messaggi.ultimo().beep);
     }
     QVERIFY(Finestra::esiste<FrmHelpForm>());
+}
+
+// The guide is one of the program's own files: with a data folder of its
+// own, the program opens the guide beside the executable, never a file of
+// that name in the data folder.
+void TestGuida::guidaAccantoAlProgramma()
+{
+    Ambiente a;
+    QTemporaryDir programma;
+    cartella::impostaPropri(programma.path());
+    a.scrivi(QStringLiteral("Guida.pdf"), "%PDF-1.4\n% nella cartella dei dati\n");
+    QFile f(programma.filePath(QStringLiteral("Guida.pdf")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+    f.close();
+    FrmHelpForm *h = frmHelpForm();
+    h->mostra();
+    premiERilascia(h->imgPDF);
+    QCOMPARE(a.shell.documenti, QList<QString>{programma.filePath(QStringLiteral("Guida.pdf"))});
+    QVERIFY(a.messaggi.mostrati.isEmpty());
 }
 
 // Every window names itself in its title bar; the guide names each by that

@@ -23,6 +23,7 @@ Ambiente::Ambiente()
     office::installa(&office);
     appunti::installa(&appunti);
     cartella::impostaProgramma(m_cartella.path());
+    cartella::impostaPropri(m_cartella.path());
     filesicuro::azzeraGuasti();
     filesicuro::vietaScritture(QString());
     impostaIconaProgramma();
@@ -41,6 +42,7 @@ Ambiente::~Ambiente()
     office::installa(nullptr);
     appunti::installa(nullptr);
     cartella::impostaProgramma(QString());
+    cartella::impostaPropri(QString());
     filesicuro::azzeraGuasti();
     // The folder goes: its number may come back for another one.
     filesicuro::vietaScritture(QString());

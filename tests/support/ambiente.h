@@ -13,8 +13,9 @@
 #include <QTemporaryDir>
 
 // Test environment: every platform service replaced by its double, the
-// program folder pointed at a fresh temporary folder. One per test function
-// (or per test case); the destructor puts the real services back and
+// program folder (the data and the program's own files alike, as in a
+// single user's folder) pointed at a fresh temporary folder. One per test
+// function (or per test case); the destructor puts the real services back and
 // unloads every window.
 class Ambiente
 {

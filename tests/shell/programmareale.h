@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QFile>
+#include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <unistd.h>
+
+#include <vector>
+
+// Helpers of the tests that start the real program, as this user or as
+// another, with the small library (sonda_avvio.cpp) preloaded that writes
+// each of its message boxes on its standard output and answers it.
+
+// A user with no account: ids are all a start needs.
+struct Utente
+{
+    uid_t uid;
+    std::vector<gid_t> gruppi; // its own group (as uid) first
+};
+
+// A message box of the real program, as the preloaded library wrote it.
+struct Box
+{
+    QString titolo, testo, pulsanti, predefinito;
+};
+
+inline QList<Box> boxes(const QByteArray &uscita)
+{
+    QList<Box> elenco;
+    for (const QString &r : QString::fromUtf8(uscita).split(QChar(0x1e), Qt::SkipEmptyParts)) {
+        const QStringList c = r.split(QChar(0x1f));
+        if (c.size() == 4)
+            elenco.append({c[0], c[1], c[2], c[3]});
+    }
+    return elenco;
+}
+
+// The environment of a start with the library preloaded: this process's,
+// with casa as the home folder and no runtime folder.
+inline QProcessEnvironment ambienteConSonda(const QString &sonda, const QString &casa)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), sonda);
+    env.insert(QStringLiteral("HOME"), casa);
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    // A sanitized program would refuse a library loaded ahead of its runtime.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0"));
+    return env;
+}
+
+// The process will run as the user u (nothing changes for this user).
+inline void comeUtente(QProcess &p, const Utente &u)
+{
+    if (u.uid == ::geteuid())
+        return;
+    const std::vector<gid_t> gruppi = u.gruppi;
+    const uid_t uid = u.uid;
+    p.setChildProcessModifier([gruppi, uid] {
+        if (::setgroups(gruppi.size(), gruppi.data()) != 0 || ::setgid(gruppi.front()) != 0 || ::setuid(uid) != 0)
+            ::_exit(99);
+    });
+}
+
+// Whether a process holds the write lock of the data folder's lock file.
+inline bool bloccoTenuto(const QString &cartella)
+{
+    const int fd = ::open(QFile::encodeName(cartella + QStringLiteral("/.quorvale.lock")).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock l = {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    const bool tenuto = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_WRLCK;
+    ::close(fd);
+    return tenuto;
+}
