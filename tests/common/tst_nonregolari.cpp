@@ -238,7 +238,8 @@ Messaggio atteso(Uso uso, Cosa cosa, const Ambiente &a)
     switch (uso) {
     case Uso::SfogliaAnno:
     case Uso::SfogliaRegistro:
-        return {QStringLiteral("Attenzione: messaggio di errore"), QStringLiteral("Impossibile aprire il file.") + altriNomi};
+        return {QStringLiteral("Attenzione: messaggio di errore"),
+                QStringLiteral("Impossibile aprire il file.") + altriNomi};
     case Uso::NuovoCedolarino:
     case Uso::SalvaRegistro:
         return {QStringLiteral("Messaggio di errore"), nonSalvati + altriNomi};

@@ -429,7 +429,8 @@ void TestRiscritture::riscritture_data()
     for (const auto &[sistema, senzaNome, senzaScambio] : sistemi)
         for (const auto &t : tipi)
             for (const auto &r : riscritture)
-                QTest::addRow("%s: %s%s", t.first, r.first, sistema) << t.second << r.second << senzaNome << senzaScambio;
+                QTest::addRow("%s: %s%s", t.first, r.first, sistema)
+                    << t.second << r.second << senzaNome << senzaScambio;
 }
 
 void TestRiscritture::riscritture()
@@ -835,7 +836,7 @@ void TestRiscritture::descrittori()
     const QString grande = d.filePath(QStringLiteral("2033.ccp"));
     const QString collegato = d.filePath(QStringLiteral("2034.ccp"));
     scriviFile(conNomi, schede);
-    QVERIFY(::link(QFile::encodeName(conNomi).constData(), QFile::encodeName(d.filePath("altro nome")).constData()) == 0);
+    QCOMPARE(::link(nomeFs(conNomi).constData(), nomeFs(d.filePath(QStringLiteral("altro nome"))).constData()), 0);
     scriviFile(grande, QByteArray());
     QVERIFY(::truncate(QFile::encodeName(grande).constData(), schede::byteMassimi(SchedaCedolarino::kLunghezza) + 1)
             == 0);
@@ -1330,8 +1331,9 @@ void TestRiscritture::archiviScambiati()
             ganci::allaChiamata(ganci::Momento::Dopo, sostituzione, [&] { scambia(anno, altro); });
         } else {
             ganci::allaChiamata(ganci::Momento::Dopo, sostituzione, [&] {
-                const QStringList temporanei =
-                    QDir(a.cartella()).entryList({QStringLiteral(".quorvale-temp.2009.ccp.*")}, QDir::Files | QDir::Hidden);
+                const QStringList temporanei = QDir(a.cartella())
+                                                   .entryList({QStringLiteral(".quorvale-temp.2009.ccp.*")},
+                                                              QDir::Files | QDir::Hidden);
                 if (temporanei.size() == 1)
                     scambia(a.percorso(temporanei.first()), altro);
             });
