@@ -4,6 +4,7 @@
 #include "common/cammino.h"
 #include "common/behaviours.h"
 #include "common/keyfilters.h"
+#include "common/recordeditor.h"
 #include "common/recordfile.h"
 #include "common/safefile.h"
 #include "slips/archivio.h"
@@ -13,7 +14,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -28,6 +28,11 @@
 namespace backup {
 
 namespace {
+
+// The errno of the file that made the last copy or probe fail.
+int g_errore = 0;
+// The pieces a copy reads and writes.
+constexpr int kBytePezzo = 1 << 20;
 
 bool erroreLettura(const QIODevice &d)
 {
@@ -372,7 +377,7 @@ Riconoscimento riconosciIn(Archivio archivio, QIODevice &f, Danno *danno)
 
 Riconoscimento riconosci(Archivio archivio, const QString &percorso, Danno *danno)
 {
-    const int fd = filesicuro::apriInLettura(percorso);
+    const int fd = filesicuro::apriInLettura(percorso, byteMassimi(archivio));
     QFile f;
     if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
@@ -388,6 +393,11 @@ Riconoscimento riconosci(Archivio archivio, const QByteArray &dati, Danno *danno
     b.setData(dati);
     b.open(QIODevice::ReadOnly);
     return riconosciIn(archivio, b, danno);
+}
+
+Riconoscimento riconosci(Archivio archivio, QIODevice &dati, Danno *danno)
+{
+    return riconosciIn(archivio, dati, danno);
 }
 
 int codiceErrore(int numeroErrore)
@@ -428,52 +438,61 @@ int codiceErrore(int numeroErrore)
 
 int sonda(const QString &percorso)
 {
+    g_errore = 0;
     if (percorso.isEmpty())
         return codice::PercorsoInesistente;
     cammino::Posto posto;
     if (!cammino::raggiungi(percorso, &posto))
-        return codiceErrore(errno);
+        return codiceErrore(g_errore = errno);
     const int fd = filesicuro::apriInLettura(posto);
     if (fd < 0) {
-        const int e = errno;
+        const int e = g_errore = errno;
         return e == ENOENT ? codice::FileInesistente : codiceErrore(e);
     }
     ::close(fd);
     return codice::Riuscito;
 }
 
-int copia(const QString &sorgente, const QString &destinazione,
-          const std::function<bool(const QByteArray &)> &accetta)
+int copia(Archivio archivio, const QString &sorgente, const QString &destinazione,
+          const std::function<bool(QIODevice &)> &accetta)
 {
+    g_errore = 0;
     if (destinazione.isEmpty())
         return codice::PercorsoInesistente;
 
-    // The source, whole.
+    // The source, opened once: what is copied is the file opened, as it is
+    // while it is read.
     auto sorgenteGuasta = [](int e) {
+        g_errore = e;
         const int c = codiceErrore(e);
         return c == codice::UnitaNonPronta ? c : codice::SorgenteIllegibile;
     };
     if (sorgente.isEmpty())
         return codice::SorgenteIllegibile;
-    QByteArray dati;
-    if (!filesicuro::leggiTutto(sorgente, &dati))
-        return sorgenteGuasta(errno);
-    // What is checked is what is written: a file changed after it was
-    // looked at is taken only as it is now.
-    if (accetta && !accetta(dati))
-        return codice::NonCopia;
+    const qint64 massimo = byteMassimi(archivio);
+    QFile origine;
+    {
+        cammino::Posto posto;
+        if (!cammino::raggiungi(sorgente, &posto)
+            || !filesicuro::apri(origine, posto, QIODevice::ReadOnly, nullptr, massimo))
+            return sorgenteGuasta(errno);
+    }
 
     // The target: its folder must be there; a file already there is
-    // replaced only when it may be written.
+    // replaced only when it may be written. A copy without the program
+    // folder's lock neither writes nor removes anything there.
+    auto guasta = [](int e) { return codiceErrore(g_errore = e); };
     cammino::Posto posto;
     if (!cammino::raggiungi(destinazione, &posto))
-        return codiceErrore(errno);
+        return guasta(errno);
+    if (filesicuro::scritturaVietata(posto))
+        return guasta(EACCES);
     struct stat st;
     if (::fstatat(posto.cartella(), posto.nome().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!S_ISREG(st.st_mode) || !posto.proprietarioAmmesso(st.st_uid))
             return codice::ErroreAccesso;
         if (::faccessat(posto.cartella(), posto.nome().constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
-            return codiceErrore(errno);
+            return guasta(errno);
     } else if (errno == ENOENT && !posto.creabile()) {
         return codice::ErroreAccesso; // another user's link to a file still to be made
     }
@@ -481,15 +500,56 @@ int copia(const QString &sorgente, const QString &destinazione,
     // What an earlier backup or restore, killed half-way, left beside the
     // target goes first.
     temporanei::rimuoviRimasti(posto.cartella());
-    errno = 0;
-    if (!filesicuro::scriviTutto(posto, dati))
-        return codiceErrore(errno);
-    return codice::Riuscito;
+    // Piece by piece: the memory a copy takes does not grow with the file.
+    bool sorgenteRotta = false;
+    bool rifiutata = false;
+    const bool copiata = filesicuro::riscrivi(posto, [&](QFile &f) {
+        QByteArray pezzo(kBytePezzo, Qt::Uninitialized);
+        qint64 totale = 0;
+        for (;;) {
+            const qint64 letti = origine.read(pezzo.data(), pezzo.size());
+            if (letti < 0 || (letti > 0 && (totale += letti) > massimo)) {
+                // Unreadable, or grown past the bound since it was opened.
+                sorgenteRotta = true;
+                errno = letti < 0 ? EIO : EFBIG;
+                return false;
+            }
+            if (letti == 0)
+                break;
+            if (!filesicuro::scrivi(f, QByteArray::fromRawData(pezzo.constData(), letti)))
+                return false;
+        }
+        if (!accetta)
+            return true;
+        // What the check reads is what takes the target's place.
+        QFile scritto;
+        if (!f.flush() || !scritto.open(f.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+            errno = EIO;
+            return false;
+        }
+        rifiutata = !accetta(scritto);
+        return !rifiutata;
+    });
+    if (copiata)
+        return codice::Riuscito;
+    if (rifiutata)
+        return codice::NonCopia;
+    return sorgenteRotta ? sorgenteGuasta(errno) : guasta(errno);
+}
+
+QString motivo()
+{
+    return motivoDelFile(g_errore);
 }
 
 qint64 codaIncompleta(Archivio archivio, qint64 lunghezza)
 {
     return lunghezza > 0 ? lunghezza % lunghezzaRecord(archivio) : 0;
+}
+
+qint64 byteMassimi(Archivio archivio)
+{
+    return schede::byteMassimi(lunghezzaRecord(archivio));
 }
 
 int lunghezzaRecord(Archivio archivio)

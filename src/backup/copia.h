@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QIODevice;
+
 // What the backup and restore wizards do with files, apart from windows:
 // the three archives they serve, the names of the copies, the probe of a
 // file and the whole-file copy, each reporting a failure code.
@@ -39,18 +41,28 @@ bool haMessaggio(int c);
 // folder that exists; otherwise the code of the failure.
 int sonda(const QString &percorso);
 
-// Copies sorgente, byte for byte, over destinazione, which is created or
-// replaced whole: the bytes go to a temporary file beside the target, every
-// step checked, and that file is renamed over the target only when all went
-// well, so a failure leaves an existing target exactly as it was. A target
-// that exists and may not be written counts as an access error. A source
-// that cannot be read gives SorgenteIllegibile (or UnitaNonPronta when its
-// drive is not ready). When accetta is given, it sees the very bytes that
-// are to be written, and a refusal gives NonCopia with the target untouched.
-// Before the target is written, the temporary files that an earlier copy
-// killed half-way left in its folder are removed (temporanei::rimuoviRimasti).
-int copia(const QString &sorgente, const QString &destinazione,
-          const std::function<bool(const QByteArray &)> &accetta = {});
+// Copies sorgente, a file of the archive's records, byte for byte, over
+// destinazione, which is created or replaced whole: the bytes go, piece by
+// piece, to a temporary file beside the target, every step checked, and
+// that file takes the target's place only when all went well, so a failure
+// leaves an existing target exactly as it was. A target that exists and may
+// not be written counts as an access error. A source that cannot be read
+// gives SorgenteIllegibile (or UnitaNonPronta when its drive is not ready),
+// and so does one longer than any file of the archive's records the
+// program writes (byteMassimi). When accetta is given, it reads the very
+// bytes that are to take the target's place (the temporary file, from its
+// start), and a refusal gives NonCopia with the target untouched. Before
+// the target is written, the temporary files that an earlier copy killed
+// half-way left in its folder are removed (temporanei::rimuoviRimasti); a
+// copy without the program folder's lock writes nothing there and removes
+// nothing anywhere.
+int copia(Archivio archivio, const QString &sorgente, const QString &destinazione,
+          const std::function<bool(QIODevice &)> &accetta = {});
+
+// Why the last copia() or sonda() failed, where the wizards' messages do not
+// say it themselves (a file with other names, one larger than any archive):
+// a paragraph to add after them (motivoDelFile), or nothing.
+QString motivo();
 
 // What a file offered for a restore is to the archive.
 enum class Riconoscimento {
@@ -101,12 +113,17 @@ qint64 codaIncompleta(Archivio archivio, qint64 lunghezza);
 // check-box fields. A file of which no whole record passes is
 // not a copy (NonCopia); one in which some pass and some do not is a
 // damaged copy (Danneggiata, with the records that fail in danno).
+// A file longer than byteMassimi is not read (Illeggibile).
 Riconoscimento riconosci(Archivio archivio, const QString &percorso, Danno *danno = nullptr);
-// The same check on bytes already read.
+// The same check on bytes already read, or on an open file read from its start.
 Riconoscimento riconosci(Archivio archivio, const QByteArray &dati, Danno *danno = nullptr);
+Riconoscimento riconosci(Archivio archivio, QIODevice &dati, Danno *danno = nullptr);
 
 // Record length of the archive's records.
 int lunghezzaRecord(Archivio archivio);
+// The longest file of the archive's records that the program reads: as
+// many records as a record file may hold, and a partial one.
+qint64 byteMassimi(Archivio archivio);
 // The live file in the program folder ("<anno>.ccp", "Intestatari.idb",
 // "Esecutori.edb"); empty for a year archive whose year is not valid.
 QString percorsoArchivio(Archivio archivio, const QString &anno);

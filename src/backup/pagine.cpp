@@ -448,7 +448,7 @@ void PaginaBackup::effettuaBackup()
                                   "modificato.");
             break;
         }
-        msg::mostra(QStringLiteral("Impossibile effettuare il backup.") + msg::kParagrafo + riga,
+        msg::mostra(QStringLiteral("Impossibile effettuare il backup.") + msg::kParagrafo + riga + backup::motivo(),
                     QStringLiteral("Backup non riuscito"), msg::Icona::Esclamazione);
     };
 
@@ -477,7 +477,7 @@ void PaginaBackup::effettuaBackup()
     int esito;
     {
         Clessidra clessidra;
-        esito = backup::copia(sorgente, destinazione);
+        esito = backup::copia(m_archivio, sorgente, destinazione);
     }
     if (esito != c::Riuscito) {
         fallito(esito);
@@ -563,7 +563,7 @@ void PaginaRipristino::effettuaRipristino()
                                   "attualmente in uso non è stato modificato.");
             break;
         }
-        msg::mostra(QStringLiteral("Impossibile effettuare il ripristino.") + msg::kParagrafo + riga,
+        msg::mostra(QStringLiteral("Impossibile effettuare il ripristino.") + msg::kParagrafo + riga + backup::motivo(),
                     QStringLiteral("Ripristino non riuscito"), msg::Icona::Esclamazione);
     };
 
@@ -661,7 +661,7 @@ void PaginaRipristino::effettuaRipristino()
         // copy: a file changed since it was looked at is taken only if it
         // still is a copy, and one cut short only as the user was told.
         const auto copiaVerificata = [&] {
-            return backup::copia(sorgente, destinazione, [&](const QByteArray &dati) {
+            return backup::copia(m_archivio, sorgente, destinazione, [&](QIODevice &dati) {
                 danno = {};
                 if ((offerto = backup::riconosci(m_archivio, dati, &danno)) != backup::Riconoscimento::Copia)
                     return false;

@@ -9,7 +9,6 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -110,13 +109,15 @@ schede::Scheda SchedaLetta::scheda() const
 }
 
 bool ScorriSchede(const QString &percorso, const schede::Tracciato &tracciato,
-                  const std::function<bool(const SchedaLetta &)> &passo)
+                  const std::function<bool(const SchedaLetta &)> &passo, const std::function<void(qint64)> &conteggio)
 {
     const int lunghezza = tracciato.lunghezza();
     schede::FileSchede file(percorso, lunghezza);
     if (!file.apri())
         return false;
     const qint64 totale = file.numeroSchede();
+    if (conteggio)
+        conteggio(totale);
     const qint64 perBlocco = std::max<qint64>(1, kByteBlocco / lunghezza);
     QByteArray blocco;
     for (qint64 da = 1; da <= totale; da += perBlocco) {
@@ -208,15 +209,15 @@ qsizetype RigaElenco::byteMassimi() const
 RigheCompatte LeggiRighe(const QString &percorso, const RigaElenco &formato, bool *ok)
 {
     RigheCompatte righe;
-    // Room for a line of every record (reserved, not written, until used).
-    const qint64 schede = QFileInfo(percorso).size() / formato.tracciato().lunghezza();
-    righe.riserva(schede, schede * formato.byteMassimi());
-    const bool letto = ScorriSchede(percorso, formato.tracciato(),
-                                    [&](const SchedaLetta &s) {
-                                        if (formato.ammessa(s))
-                                            formato.aggiungiRiga(s, righe);
-                                        return true;
-                                    });
+    const bool letto = ScorriSchede(
+        percorso, formato.tracciato(),
+        [&](const SchedaLetta &s) {
+            if (formato.ammessa(s))
+                formato.aggiungiRiga(s, righe);
+            return true;
+        },
+        // Room for a line of every record (reserved, not written, until used).
+        [&](qint64 schede) { righe.riserva(schede, schede * formato.byteMassimi()); });
     if (ok)
         *ok = letto;
     return righe;

@@ -60,9 +60,12 @@ private:
 // them in large blocks, and closes the file. A trailing partial record is
 // never read. passo answers true to go on, false to stop the visit there.
 // False when the file could not be opened or a block could not be read (the
-// records visited before stand).
+// records visited before stand). conteggio, when given, hears how many
+// records the file opened holds before the first is visited (room for what
+// the visit keeps is measured on the file read, never on a name).
 bool ScorriSchede(const QString &percorso, const schede::Tracciato &tracciato,
-                  const std::function<bool(const SchedaLetta &)> &passo);
+                  const std::function<bool(const SchedaLetta &)> &passo,
+                  const std::function<void(qint64)> &conteggio = {});
 
 // The ending of the registry lists' lines: "  [ Rec. " n " ]".
 inline const QString kAperturaRecord = QStringLiteral("  [ Rec. ");

@@ -16,6 +16,7 @@
 namespace {
 
 const char *const kNumeroMostrato = "_numeroSchedaMostrata";
+
 const char *const kByteMostrati = "_byteSchedaMostrata";
 
 bool casellaPropria(QWidget *w)
@@ -119,14 +120,36 @@ bool apriOAvvisa(schede::FileSchede &file)
 {
     if (file.apri() || !file.presente())
         return true;
-    msg::mostra(QStringLiteral("Impossibile aprire il file."), QStringLiteral("Attenzione: messaggio di errore"),
-                msg::Icona::Critica, msg::Pulsanti::Ok, true);
+    msg::mostra(QStringLiteral("Impossibile aprire il file.") + motivoDelFile(file.ultimoErrore()),
+                QStringLiteral("Attenzione: messaggio di errore"), msg::Icona::Critica, msg::Pulsanti::Ok, true);
     return false;
+}
+
+QString motivoDelFile(int numeroErrore)
+{
+    switch (numeroErrore) {
+    case EMLINK:
+        return msg::kParagrafo
+               + QStringLiteral("Il file ha anche altri nomi (collegamenti fisici): leggerlo o modificarlo vorrebbe "
+                                "dire leggere o modificare anche un altro file, e il programma non lo usa. Far "
+                                "eliminare il nome in più da chi lo ha creato o dall'amministratore del sistema.");
+    case EFBIG:
+        return msg::kParagrafo
+               + QStringLiteral("Il file è più grande di qualunque archivio che il programma possa aver scritto "
+                                "(al massimo 1.000.000 di schede): è danneggiato, o non è un archivio del "
+                                "programma, e non viene letto.");
+    default:
+        return QString();
+    }
 }
 
 QString motivoDelSistema(const schede::FileSchede &file)
 {
     switch (file.ultimoErrore()) {
+    case EFBIG:
+        return msg::kParagrafo
+               + QStringLiteral("L'archivio ha raggiunto la dimensione massima che il programma gestisce "
+                                "(1.000.000 di schede): non può riceverne altre.");
     case ENOSPC:
         return msg::kParagrafo
                + QStringLiteral("Il sistema segnala che il disco è pieno: liberare spazio sul disco e riprovare.");
@@ -135,6 +158,6 @@ QString motivoDelSistema(const schede::FileSchede &file)
                + QStringLiteral("Il sistema segnala che è esaurito lo spazio su disco concesso all'utente: "
                                 "liberare spazio sul disco e riprovare.");
     default:
-        return QString();
+        return motivoDelFile(file.ultimoErrore());
     }
 }

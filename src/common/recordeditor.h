@@ -56,10 +56,18 @@ bool schedaAncoraPresente(QWidget *finestra, schede::FileSchede &file, qint64 n)
 // Opens a record file as browsing does (a missing one counts as empty). Gives
 // false only when the file is there but cannot be opened (no read permission,
 // a folder in its place, a link to a missing file), after the beep and
-// "Impossibile aprire il file.", so that it is not taken for an empty archive.
+// "Impossibile aprire il file." (with motivoDelFile), so that it is not taken
+// for an empty archive.
 bool apriOAvvisa(schede::FileSchede &file);
+
+// Why a file of the program was refused for what it is, where the messages
+// for a file that cannot be read do not already say it (errno EMLINK: it
+// has other names; EFBIG: it is larger than any the program writes, so
+// damaged): a paragraph to add after them, or nothing.
+QString motivoDelFile(int numeroErrore);
 
 // What the system said of the last failed write of the file, where the
 // messages on a refused save or deletion do not already say it (a full
-// disk, a quota used up): a paragraph to add after them, or nothing.
+// disk, a quota used up, a file with other names, an archive as large as
+// the program allows): a paragraph to add after them, or nothing.
 QString motivoDelSistema(const schede::FileSchede &file);

@@ -125,11 +125,14 @@ bool FileSchede::apri()
         if (::fstatat(m_posto.cartella(), m_posto.nome().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
     }
-    if (filesicuro::apri(m_file, m_posto, QIODevice::ReadWrite, &m_creato))
+    const qint64 massimo = byteMassimi(m_lunghezza);
+    if (filesicuro::apri(m_file, m_posto, QIODevice::ReadWrite, &m_creato, massimo))
         return true;
     m_errore = errno;
     // A file that can only be read can still be browsed.
-    return filesicuro::apri(m_file, m_posto, QIODevice::ReadOnly);
+    if (filesicuro::apri(m_file, m_posto, QIODevice::ReadOnly, nullptr, massimo))
+        return true;
+    return fallito();
 }
 
 bool FileSchede::presente() const
@@ -155,7 +158,7 @@ qint64 FileSchede::numeroSchede() const
 {
     if (!m_file.isOpen() || m_lunghezza <= 0)
         return 0;
-    return m_file.size() / m_lunghezza;
+    return qMin(m_file.size() / m_lunghezza, kSchedeMassime);
 }
 
 bool FileSchede::leggi(qint64 n, QByteArray *record)
@@ -215,6 +218,19 @@ bool FileSchede::scrivi(qint64 n, const QByteArray &record)
     const qint64 conteggio = numeroSchede();
     if (n < 1 || n > conteggio + 1)
         return false;
+    if (n > kSchedeMassime) {
+        errno = EFBIG;
+        return fallito();
+    }
+    // Only into the file opened while it has this one name: not once it is
+    // another archive's too, nor once it has gone from its folder.
+    struct stat st;
+    if (::fstat(m_file.handle(), &st) != 0)
+        return fallito();
+    if (st.st_nlink != 1) {
+        errno = st.st_nlink > 1 ? EMLINK : ENOENT;
+        return fallito();
+    }
     const qint64 posizione = (n - 1) * m_lunghezza;
     const qint64 lunghezzaVecchia = m_file.size();
     // What the write covers, kept to put it back if a step fails: the stored

@@ -18,6 +18,18 @@
 // read back trimmed of blanks (only blanks: other characters stay).
 namespace schede {
 
+// The most records a record file holds: far more than a practice writes in
+// decades (ten times the 100,000 slips of a year that the benchmarks read).
+// A file with more whole records is none the program wrote: it is not
+// opened (EFBIG), and nothing is ever appended beyond that many.
+constexpr qint64 kSchedeMassime = 1000000;
+// The longest file of that many records of lunghezza bytes, a partial
+// record after them included.
+constexpr qint64 byteMassimi(int lunghezza)
+{
+    return (kSchedeMassime + 1) * lunghezza - 1;
+}
+
 // One field of a layout.
 struct Campo
 {
@@ -79,6 +91,8 @@ private:
 // An open record file. Opening creates a missing file empty (but not the
 // missing file of a symbolic link); a file that can only be read is opened
 // for reading, so it can be browsed, and every write then fails. A file
+// with other names (EMLINK) or more than kSchedeMassime whole records
+// (EFBIG) is not opened at all. A file
 // that is a symbolic link is read and written where the link points, and
 // the link stays. The file is reached once, when it is opened, and every
 // later step is made in the folder then reached (safefile.h). Every write
@@ -105,7 +119,8 @@ public:
     // Closes the file (a write has already closed it).
     bool chiudi();
 
-    // NumeroSchede: the whole records the file holds (0 when not open).
+    // NumeroSchede: the whole records the file holds (0 when not open), no
+    // more than kSchedeMassime however the file grew since it was opened.
     qint64 numeroSchede() const;
     // Its length in bytes (0 when not open).
     qint64 dimensione() const { return m_file.isOpen() ? m_file.size() : 0; }
@@ -123,9 +138,12 @@ public:
     // Writes record n, 1 to count + 1: over the stored one, or appended as
     // count + 1, starting where the whole records end (over a trailing
     // partial record). Checked, flushed to the disk and closed; on failure
-    // the file is put back as it was (and closed).
+    // the file is put back as it was (and closed). Refused when the record
+    // would be past kSchedeMassime (EFBIG), and when the file opened has
+    // been given another name (EMLINK) or lost its name (ENOENT) since.
     bool scrivi(qint64 n, const QByteArray &record);
-    // The system's error of the last write that failed (0: none known).
+    // The system's error of the last opening or write that failed (0: none
+    // known).
     int ultimoErrore() const { return m_errore; }
     bool scrivi(qint64 n, const Scheda &scheda) { return scrivi(n, scheda.codifica()); }
     bool aggiungi(const QByteArray &record) { return scrivi(numeroSchede() + 1, record); }

@@ -8,6 +8,7 @@
 #include <sys/acl.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,10 +47,6 @@ const QString &prefissoTemporanei()
     return p;
 }
 
-// Opening flags common to every file: never through a link at the name,
-// never waiting on something that is not a file.
-constexpr int kApertura = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
 bool errore(int numero)
 {
     errno = numero;
@@ -70,45 +67,15 @@ cammino::Posto::Id idDi(const struct stat &st)
     return cammino::Posto::Id{st.st_dev, st.st_ino};
 }
 
+bool stessoFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // The errno for something that is not a plain file.
 int nonRegolare(const struct stat &st)
 {
-    return S_ISDIR(st.st_mode) ? EISDIR : EPERM;
-}
-
-// Whether what stands at the name may be opened: a plain file (its status
-// in *st, when asked), or nothing (ENOENT). Looked at without opening, so
-// that no device is ever opened.
-bool apribile(const cammino::Posto &posto, struct stat *st = nullptr)
-{
-    struct stat visto;
-    if (!st)
-        st = &visto;
-    if (::fstatat(posto.cartella(), posto.nome().constData(), st, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    if (S_ISLNK(st->st_mode))
-        return errore(EACCES); // put there after the walk
-    if (!S_ISREG(st->st_mode))
-        return errore(nonRegolare(*st));
-    return true;
-}
-
-// Whether the file open as fd may be used through the place reached: a
-// plain file, of the owner a link of another user requires.
-bool adatto(const cammino::Posto &posto, int fd)
-{
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return false;
-    if (!S_ISREG(st.st_mode))
-        return errore(nonRegolare(st));
-    if (!posto.proprietarioAmmesso(st.st_uid))
-        return errore(EACCES);
-    // Plain files never block: reads and writes as ever.
-    const int flag = ::fcntl(fd, F_GETFL);
-    if (flag >= 0)
-        ::fcntl(fd, F_SETFL, flag & ~O_NONBLOCK);
-    return true;
+    return S_ISLNK(st.st_mode) ? ELOOP : S_ISDIR(st.st_mode) ? EISDIR : EPERM;
 }
 
 // The path by which the system reaches an open descriptor's file itself.
@@ -117,6 +84,76 @@ QByteArray percorsoDescrittore(int fd)
     char p[64];
     std::snprintf(p, sizeof p, "/proc/self/fd/%d", fd);
     return QByteArray(p);
+}
+
+// Opens anew, for reading or writing (flag), the file judged (visto) that
+// the path descriptor percorso holds: through the descriptor itself, so
+// that nothing put at its name meanwhile can be opened instead. Where /proc
+// is not mounted, by its name nome in cartella (see apriRegolare). The
+// descriptor, or -1 with errno set.
+int riapri(int percorso, int flag, int cartella, const QByteArray &nome, const struct stat &visto)
+{
+    const int modo = (flag & (O_ACCMODE | O_APPEND)) | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(percorsoDescrittore(percorso).constData(), modo);
+    if (fd < 0 && errno == ENOENT && ::access("/proc/self/fd", X_OK) != 0) {
+        fd = ::openat(cartella, nome.constData(), modo | O_NOFOLLOW | O_NONBLOCK);
+        const int stato = fd >= 0 ? ::fcntl(fd, F_GETFL) : -1;
+        if (stato >= 0)
+            ::fcntl(fd, F_SETFL, stato & ~O_NONBLOCK);
+    }
+    if (fd < 0)
+        return -1;
+    struct stat aperto;
+    if (::fstat(fd, &aperto) != 0) {
+        chiudiFd(fd);
+        return -1;
+    }
+    if (!stessoFile(aperto, visto)) {
+        ::close(fd);
+        errno = S_ISREG(aperto.st_mode) ? EBUSY : nonRegolare(aperto);
+        return -1;
+    }
+    return fd;
+}
+
+// The file judged, held by the path descriptor percorso, as flag asks: that
+// descriptor itself (O_PATH), or the file opened anew through it, the path
+// descriptor closed.
+int daPercorso(int percorso, int flag, int cartella, const QByteArray &nome, const struct stat &visto)
+{
+    if (flag & O_PATH)
+        return percorso;
+    const int fd = riapri(percorso, flag, cartella, nome, visto);
+    chiudiFd(percorso);
+    return fd;
+}
+
+// The plain file at the place reached, as apriRegolare opens it (flag), of
+// the owner a link of another user requires and no larger than massimo
+// (when given); *st, when given, gets its status. A link put at the name
+// after the walk: EACCES.
+int apriNelPosto(const cammino::Posto &posto, int flag, qint64 massimo = -1, struct stat *st = nullptr)
+{
+    struct stat visto;
+    const int percorso = apriRegolare(posto.cartella(), posto.nome(), O_PATH, &visto);
+    if (percorso < 0) {
+        if (errno == ELOOP)
+            errno = EACCES;
+        return -1;
+    }
+    int numeroErrore = 0;
+    if (!posto.proprietarioAmmesso(visto.st_uid))
+        numeroErrore = EACCES;
+    else if (massimo >= 0 && visto.st_size > massimo)
+        numeroErrore = EFBIG;
+    if (numeroErrore != 0) {
+        ::close(percorso);
+        errno = numeroErrore;
+        return -1;
+    }
+    if (st)
+        *st = visto;
+    return daPercorso(percorso, flag, posto.cartella(), posto.nome(), visto);
 }
 
 // Locks a new temporary file for as long as it is being written. Where the
@@ -195,11 +232,6 @@ bool recente(const struct stat &st)
     return std::llabs(static_cast<long long>(std::time(nullptr)) - static_cast<long long>(st.st_mtime)) < kSecondi;
 }
 
-bool stessoFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Whether nome is one that FileTemporaneo makes for a file that
 // nomeRiscritto accepts: the prefix, that name, "." and six letters and digits.
 bool eTemporaneo(const QString &nome, const std::function<bool(const QString &)> &nomeRiscritto)
@@ -218,19 +250,22 @@ bool eTemporaneo(const QString &nome, const std::function<bool(const QString &)>
 }
 
 // Removes the temporary file nome of the open folder when it is a plain
-// file nobody is writing; the file removed is the very one looked at.
+// file nobody is writing; the file removed is the very one looked at. Only
+// its name goes, so one with other names (no rewrite's, then) loses that
+// name alone.
 bool rimuoviSeAbbandonato(int cartella, const QByteArray &nome)
 {
     struct stat prima;
-    if (::fstatat(cartella, nome.constData(), &prima, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(prima.st_mode)
-        || recente(prima))
+    const int percorso = apriRegolare(cartella, nome, O_PATH, &prima, true);
+    if (percorso < 0)
         return false;
-    const int fd = ::openat(cartella, nome.constData(), O_RDONLY | kApertura);
+    const int fd = recente(prima) ? -1 : riapri(percorso, O_RDONLY, cartella, nome, prima);
+    ::close(percorso);
     if (fd < 0)
         return false;
     bool rimosso = false;
     struct stat aperto;
-    if (::fstat(fd, &aperto) == 0 && S_ISREG(aperto.st_mode) && stessoFile(aperto, prima) && !recente(aperto)) {
+    if (::fstat(fd, &aperto) == 0 && !recente(aperto)) {
         // A read lock is refused while anyone holds the write lock of a
         // temporary file being written; a file system without locks
         // leaves the age alone to tell.
@@ -244,14 +279,6 @@ bool rimuoviSeAbbandonato(int cartella, const QByteArray &nome)
     }
     ::close(fd);
     return rimosso;
-}
-
-bool cartellaVietata(int cartella)
-{
-    if (!g_vietataAttiva)
-        return false;
-    struct stat st;
-    return ::fstat(cartella, &st) == 0 && idDi(st) == g_vietata;
 }
 } // namespace
 
@@ -442,43 +469,76 @@ QString nomeTemporaneo(const QString &percorso, const QString &parte)
     return fi.path() + QLatin1Char('/') + prefissoTemporanei() + fi.fileName() + QLatin1Char('.') + parte;
 }
 
-int apriInLettura(const cammino::Posto &posto)
+int apriRegolare(int cartella, const QByteArray &nome, int flag, struct stat *st, bool altriNomi)
 {
-    if (!apribile(posto))
+    struct stat visto;
+    const int percorso = ::openat(cartella, nome.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (percorso < 0)
         return -1;
-    const int fd = ::openat(posto.cartella(), posto.nome().constData(), O_RDONLY | kApertura);
-    if (fd < 0)
-        return -1;
-    if (!adatto(posto, fd)) {
-        chiudiFd(fd);
+    if (::fstat(percorso, &visto) != 0) {
+        chiudiFd(percorso);
         return -1;
     }
-    return fd;
+    int numeroErrore = 0;
+    if (!S_ISREG(visto.st_mode))
+        numeroErrore = nonRegolare(visto);
+    else if (visto.st_nlink > 1 && !altriNomi)
+        numeroErrore = EMLINK;
+    if (numeroErrore != 0) {
+        ::close(percorso);
+        errno = numeroErrore;
+        return -1;
+    }
+    if (st)
+        *st = visto;
+    return daPercorso(percorso, flag, cartella, nome, visto);
 }
 
-int apriInLettura(const QString &percorso)
+int apriInLettura(const cammino::Posto &posto, qint64 massimo)
+{
+    return apriNelPosto(posto, O_RDONLY, massimo);
+}
+
+int apriInLettura(const QString &percorso, qint64 massimo)
 {
     cammino::Posto posto;
     if (!cammino::raggiungi(percorso, &posto))
         return -1;
-    return apriInLettura(posto);
+    return apriInLettura(posto, massimo);
 }
 
-bool leggiTutto(const QString &percorso, QByteArray *dati)
+bool leggiTutto(const QString &percorso, QByteArray *dati, qint64 massimo)
 {
     dati->clear();
-    cammino::Posto posto;
-    QFile f;
-    if (!cammino::raggiungi(percorso, &posto) || !apri(f, posto, QIODevice::ReadOnly))
+    const int fd = apriInLettura(percorso, massimo);
+    if (fd < 0)
         return false;
-    const qint64 attesi = f.size();
-    *dati = f.readAll();
-    const bool ok = f.error() == QFileDevice::NoError && dati->size() == attesi;
-    f.close();
-    if (!ok) {
-        dati->clear();
-        return errore(EIO);
+    // Up to one byte beyond the bound, however the file grew since it was
+    // judged: a file longer than the bound is not read on.
+    struct stat st;
+    const qint64 attesi = ::fstat(fd, &st) == 0 ? std::min<qint64>(st.st_size, massimo) : 0;
+    QByteArray letti(attesi + 1, Qt::Uninitialized);
+    qint64 n = 0;
+    while (n < letti.size()) {
+        const ssize_t r = ::read(fd, letti.data() + n, size_t(letti.size() - n));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0) {
+            if (r < 0) {
+                chiudiFd(fd);
+                return false;
+            }
+            break;
+        }
+        n += r;
+        if (n == letti.size() && n <= massimo)
+            letti.resize(std::min<qint64>(massimo + 1, 2 * letti.size()));
     }
+    ::close(fd);
+    if (n > massimo)
+        return errore(EFBIG);
+    letti.truncate(n);
+    *dati = letti;
     return true;
 }
 
@@ -496,6 +556,10 @@ bool FileTemporaneo::crea(const cammino::Posto &posto, int vecchio)
     struct stat v;
     if (vecchio >= 0 && ::fstat(vecchio, &v) != 0)
         return false;
+    // A file given another name since it was opened is not replaced: the
+    // other name would keep what it held.
+    if (vecchio >= 0 && v.st_nlink > 1)
+        return errore(EMLINK);
     m_cartella = posto.duplicaCartella();
     if (m_cartella < 0)
         return false;
@@ -537,22 +601,24 @@ namespace {
 // The file that a rewrite at the place reached replaces, opened: what the
 // new file takes its owner, group, mode and ACL from, and the only file it
 // may replace (*vecchio: -1 when there is none and one may be made there).
-// False, with errno set, when the place may not be rewritten.
+// Opened for reading where this user may (its ACL is read from it), as a
+// path only otherwise. False, with errno set, when the place may not be
+// rewritten.
 bool apriVecchio(const cammino::Posto &posto, int *vecchio)
 {
+    struct stat st;
     *vecchio = -1;
-    if (!apribile(posto))
+    const int percorso = apriNelPosto(posto, O_PATH, -1, &st);
+    if (percorso < 0)
         return errno == ENOENT && (posto.creabile() || errore(EACCES));
-    *vecchio = ::openat(posto.cartella(), posto.nome().constData(), O_RDONLY | kApertura);
-    if (*vecchio < 0 && errno == EACCES) // a file this user may not read
-        *vecchio = ::openat(posto.cartella(), posto.nome().constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (*vecchio < 0)
-        return errore(errno == ENOENT ? EBUSY : errno); // gone meanwhile
-    if (!adatto(posto, *vecchio)) {
-        chiudiFd(*vecchio);
-        *vecchio = -1;
+    const int fd = riapri(percorso, O_RDONLY, posto.cartella(), posto.nome(), st);
+    if (fd < 0 && errno != EACCES) {
+        chiudiFd(percorso);
         return false;
     }
+    if (fd >= 0)
+        ::close(percorso);
+    *vecchio = fd >= 0 ? fd : percorso;
     return true;
 }
 } // namespace
@@ -576,29 +642,57 @@ bool FileTemporaneo::metti()
         return false;
     if (guasto(Passo::Rinomina))
         return false;
-    // Only over the file that was opened: whatever was put at its name
-    // meanwhile stays, and the rewrite is refused.
-    struct stat ora;
-    const bool presente = ::fstatat(m_cartella, m_destinazione.constData(), &ora, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!presente && errno != ENOENT)
-        return false;
+    const char *temporaneo = m_nome.constData();
+    const char *destinazione = m_destinazione.constData();
     if (m_nuovo) {
-        if (presente)
+        // Only where nothing stands: whatever was put at the name meanwhile
+        // stays, and the rewrite is refused.
+        struct stat ora;
+        if (::fstatat(m_cartella, destinazione, &ora, AT_SYMLINK_NOFOLLOW) == 0)
             return errore(EBUSY);
-        if (::renameat2(m_cartella, m_nome.constData(), m_cartella, m_destinazione.constData(), RENAME_NOREPLACE)
-            != 0) {
+        if (errno != ENOENT)
+            return false;
+        if (::renameat2(m_cartella, temporaneo, m_cartella, destinazione, RENAME_NOREPLACE) != 0) {
             if (errno == EEXIST)
                 return errore(EBUSY);
             if (errno != EINVAL && errno != ENOSYS)
                 return false;
-            if (::renameat(m_cartella, m_nome.constData(), m_cartella, m_destinazione.constData()) != 0)
+            if (::renameat(m_cartella, temporaneo, m_cartella, destinazione) != 0)
                 return false;
         }
-    } else {
-        if (!presente || ora.st_dev != m_dev || ora.st_ino != m_ino)
+    } else if (::renameat2(m_cartella, temporaneo, m_cartella, destinazione, RENAME_EXCHANGE) == 0) {
+        // The two names exchanged in one step: what stood at the target's
+        // name, now under the temporary's, goes only if it is the file that
+        // was opened. Anything else goes back to its name, and the new file
+        // back to the temporary's, to be removed with the object.
+        struct stat uscito;
+        if (::fstatat(m_cartella, temporaneo, &uscito, AT_SYMLINK_NOFOLLOW) != 0 || uscito.st_dev != m_dev
+            || uscito.st_ino != m_ino) {
+            if (::renameat2(m_cartella, temporaneo, m_cartella, destinazione, RENAME_EXCHANGE) != 0
+                && errno == ENOENT) // the new file was taken from the target's name meanwhile
+                ::renameat2(m_cartella, temporaneo, m_cartella, destinazione, RENAME_NOREPLACE);
             return errore(EBUSY);
-        if (::renameat(m_cartella, m_nome.constData(), m_cartella, m_destinazione.constData()) != 0)
+        }
+        // (Only someone who may remove names in this folder anyway could
+        // put another file at this name between the look and the removal.)
+        ::unlinkat(m_cartella, temporaneo, 0);
+    } else if (errno == ENOENT) {
+        return errore(EBUSY); // nothing at the target's name any more
+    } else if (errno == EINVAL || errno == ENOSYS) {
+        // A file system that cannot exchange two names (some network and
+        // FUSE ones): the name is checked to name the file opened right
+        // before the new file is renamed over it. A name swapped in that
+        // very instant would be replaced: only the exchange leaves no
+        // moment between the check and the replacement.
+        struct stat ora;
+        if (::fstatat(m_cartella, destinazione, &ora, AT_SYMLINK_NOFOLLOW) != 0)
+            return errore(errno == ENOENT ? EBUSY : errno);
+        if (ora.st_dev != m_dev || ora.st_ino != m_ino)
+            return errore(EBUSY);
+        if (::renameat(m_cartella, temporaneo, m_cartella, destinazione) != 0)
             return false;
+    } else {
+        return false;
     }
     // In place: the file is no longer this object's to remove.
     m_nome.clear();
@@ -629,7 +723,7 @@ void FileTemporaneo::scarta()
     errno = numeroErrore;
 }
 
-bool apri(QFile &f, const cammino::Posto &posto, QIODevice::OpenMode modo, bool *creato)
+bool apri(QFile &f, const cammino::Posto &posto, QIODevice::OpenMode modo, bool *creato, qint64 massimo)
 {
     if (creato)
         *creato = false;
@@ -639,28 +733,23 @@ bool apri(QFile &f, const cammino::Posto &posto, QIODevice::OpenMode modo, bool 
         return errore(ENOENT);
     int fd = -1;
     if (!(modo & QIODevice::WriteOnly)) {
-        fd = apriInLettura(posto);
+        fd = apriInLettura(posto, massimo);
     } else {
         // A write: never into a folder where writes are refused, and a new
         // file made for all who share the folder.
         if (scritturaVietata(posto))
             return errore(EACCES);
-        const int flag = kApertura | ((modo & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY)
-                         | ((modo & QIODevice::Append) ? O_APPEND : 0);
-        if (apribile(posto)) {
-            fd = ::openat(posto.cartella(), posto.nome().constData(), flag);
-        } else if (errno == ENOENT && !(modo & QIODevice::ExistingOnly)) {
+        const int flag =
+            ((modo & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY) | ((modo & QIODevice::Append) ? O_APPEND : 0);
+        fd = apriNelPosto(posto, flag, massimo);
+        if (fd < 0 && errno == ENOENT && !(modo & QIODevice::ExistingOnly)) {
             if (!posto.creabile())
                 return errore(EACCES);
             fd = creaNuovo(posto.cartella(), posto.nome(), Uso::Dati);
             if (fd >= 0 && creato)
                 *creato = true;
-            else if (fd < 0 && errno == EEXIST && apribile(posto))
-                fd = ::openat(posto.cartella(), posto.nome().constData(), flag);
-        }
-        if (fd >= 0 && !adatto(posto, fd)) {
-            chiudiFd(fd);
-            return false;
+            else if (fd < 0 && errno == EEXIST)
+                fd = apriNelPosto(posto, flag, massimo);
         }
         // Emptied only once known to be the file it should be.
         if (fd >= 0 && (modo & QIODevice::Truncate) && ::ftruncate(fd, 0) != 0) {
@@ -715,7 +804,9 @@ bool chiudi(QFile &f)
 
 int rimuoviRimasti(int cartella, const std::function<bool(const QString &)> &nomeRiscritto)
 {
-    if (cartellaVietata(cartella))
+    // Without the folder's lock a copy may be refused a write anywhere
+    // (through a link to the program folder, say): it removes nothing.
+    if (g_vietataAttiva)
         return 0;
     const int elenco = ::openat(cartella, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (elenco < 0)
@@ -758,15 +849,18 @@ bool rimuovi(const QString &percorso)
         return false;
     if (scritturaVietata(posto))
         return errore(EACCES);
+    // Looked at, not opened: a name is all that goes.
     struct stat st;
-    if (!apribile(posto, &st))
+    if (::fstatat(posto.cartella(), posto.nome().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
+    if (!S_ISREG(st.st_mode))
+        return errore(S_ISLNK(st.st_mode) ? EACCES : nonRegolare(st)); // a link: put there after the walk
     if (!posto.proprietarioAmmesso(st.st_uid))
         return errore(EACCES);
     return ::unlinkat(posto.cartella(), posto.nome().constData(), 0) == 0;
 }
 
-bool scriviTutto(const cammino::Posto &posto, const QByteArray &dati, QString *errore)
+bool riscrivi(const cammino::Posto &posto, const std::function<bool(QFile &)> &riempi, QString *errore)
 {
     FileTemporaneo tmp;
     int vecchio = -1;
@@ -793,13 +887,22 @@ bool scriviTutto(const cammino::Posto &posto, const QByteArray &dati, QString *e
     if (vecchio >= 0)
         ::close(vecchio);
     vecchio = -1;
-    if (!scrivi(tmp.file(), dati))
+    errno = 0;
+    if (!riempi(tmp.file())) {
+        if (errno == 0)
+            errno = ECANCELED;
         return fallito(QStringLiteral("scrittura"));
+    }
     if (!chiudi(tmp.file()))
         return fallito(QStringLiteral("chiusura"));
     if (!tmp.metti())
         return fallito(QStringLiteral("rinomina"));
     return true;
+}
+
+bool scriviTutto(const cammino::Posto &posto, const QByteArray &dati, QString *errore)
+{
+    return riscrivi(posto, [&](QFile &f) { return scrivi(f, dati); }, errore);
 }
 
 bool scriviTutto(const QString &percorso, const QByteArray &dati, QString *errore)

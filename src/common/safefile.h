@@ -8,23 +8,30 @@
 #include <QStringList>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
 
 // Checked file reading and writing. Every file is reached through the
 // walker (cammino.h), which follows a link only under its rule, and every
-// later step is made relative to the folder it reached. Only plain files are
-// opened, never waiting: a pipe, a socket, a device or a folder in a file's
-// place is refused (errno EPERM, or EISDIR for a folder) before it is
-// opened.
+// later step is made relative to the folder it reached. Only plain files
+// with one name are opened, and each is judged before it is opened: it is
+// first opened as a path only (which has no effect on whatever stands
+// there), judged by what that descriptor says (its type, its number of
+// names, its owner, its size), and only then opened for reading or writing
+// through that very descriptor, so that nothing swapped in at the name
+// meanwhile is ever opened. A pipe, a socket, a device or a folder in a
+// file's place is refused (errno EPERM, or EISDIR for a folder), and so is
+// a file that has other names (hard links: EMLINK), which may be another
+// archive or a file the user could not otherwise reach.
 //
 // A whole-file rewrite goes to a new temporary file in the same folder and
-// is renamed over the target only when every write, flush and close
-// succeeded, and only while the target's name still names the file that was
-// opened, so a failure leaves the old file as it was. When the target is a
-// symbolic link, the file it names is rewritten (the temporary file goes
-// beside that file) and the link stays as it was.
+// takes the target's place only when every write, flush and close
+// succeeded, and only in place of the file that was opened, so a failure
+// leaves the old file as it was. When the target is a symbolic link, the
+// file it names is rewritten (the temporary file goes beside that file) and
+// the link stays as it was.
 //
 // Tests make a chosen step fail through the fault seam, and may fix the
 // random part of the next temporary names.
@@ -42,15 +49,37 @@ void fissaNomiTemporanei(const QStringList &parti);
 // Called by every checked operation: true when this occurrence must fail.
 bool guasto(Passo passo);
 
+// Opens the plain file nome of the open folder cartella, judged before it
+// is opened: opened as a path only, never through a link, then looked at,
+// and opened with flag (O_RDONLY, O_WRONLY or O_RDWR, with O_APPEND) only
+// when it is a plain file with one name (or any number, with altriNomi),
+// through the descriptor already open, so that the file opened is the file
+// judged. flag O_PATH hands back the path descriptor itself. *st, when
+// given, gets its status. A descriptor, or -1 with errno set: ENOENT when
+// nothing is there, ELOOP for a link, EISDIR for a folder, EPERM for
+// anything else that is not a plain file, EMLINK for a file with other names.
+//
+// Where /proc is not mounted, a descriptor cannot be opened anew through
+// itself: the file is then opened by its name, never following a link,
+// never waiting and never becoming the controlling terminal, and the file
+// opened is checked to be the one judged (EBUSY, or the errno above for what
+// is not a plain file, when it is not). Something swapped in at the name in
+// the instant between is then opened, at once and without waiting, but never
+// read, written nor kept open.
+int apriRegolare(int cartella, const QByteArray &nome, int flag, struct stat *st = nullptr, bool altriNomi = false);
+
 // Opens for reading the plain file at the place reached, without following
 // a link there: a descriptor, or -1 with errno set (ENOENT when missing;
-// EACCES when a link of another user led to a file not of that user).
-int apriInLettura(const cammino::Posto &posto);
+// EACCES when a link of another user led to a file not of that user, or a
+// link was put at the name after the walk; EMLINK for a file with other
+// names; EFBIG when it is larger than massimo bytes, when given).
+int apriInLettura(const cammino::Posto &posto, qint64 massimo = -1);
 // The same, for the file percorso names.
-int apriInLettura(const QString &percorso);
-// The whole content of the file percorso names. False, with errno set, when
-// it cannot be read (ENOENT: it is not there).
-bool leggiTutto(const QString &percorso, QByteArray *dati);
+int apriInLettura(const QString &percorso, qint64 massimo = -1);
+// The whole content of the file percorso names, which the program never
+// writes longer than massimo bytes. False, with errno set, when it cannot be
+// read (ENOENT: it is not there; EFBIG: it is longer, and is not read).
+bool leggiTutto(const QString &percorso, QByteArray *dati, qint64 massimo);
 
 // Whole-file rewrite, atomically, of the file at the place reached (or that
 // percorso names). On failure errno still holds the error of the step that
@@ -58,6 +87,11 @@ bool leggiTutto(const QString &percorso, QByteArray *dati);
 // names the file that was opened (something put there meanwhile).
 bool scriviTutto(const cammino::Posto &posto, const QByteArray &dati, QString *errore = nullptr);
 bool scriviTutto(const QString &percorso, const QByteArray &dati, QString *errore = nullptr);
+// The same, the new content written by riempi into the temporary file
+// (open for writing; its descriptor may be read back as well). False from
+// riempi refuses the rewrite, errno as riempi left it (ECANCELED when it
+// left none).
+bool riscrivi(const cammino::Posto &posto, const std::function<bool(QFile &)> &riempi, QString *errore = nullptr);
 
 // Who a new file is made for. Every file the program makes in a folder is
 // made for everyone who may write that folder, whatever the user's
@@ -121,6 +155,14 @@ QString nomeTemporaneo(const QString &percorso, const QString &parte);
 // is not a member of it), the rewrite goes on only if the group's bits
 // grant nothing beyond what everyone else has, so that nobody loses access
 // by it; otherwise crea fails with EPERM.
+//
+// It takes the old file's place in one step: the two names are exchanged
+// (renameat2 with RENAME_EXCHANGE), and what came out under the temporary
+// name is removed only once it is known to be the old file that was
+// opened; anything else (a file put at the target's name meanwhile) is
+// exchanged back at once, and the rewrite is refused. So a file swapped in
+// at the target's name is never replaced, however the names move. A file
+// made new takes a name that nothing holds (RENAME_NOREPLACE).
 class FileTemporaneo
 {
 public:
@@ -131,7 +173,8 @@ public:
 
     // Beside the file at the place reached, which vecchio holds open (-1:
     // there is none, the file is made new). False, with errno set, when no
-    // file can be made there (a step of the seam: Apertura).
+    // file can be made there (a step of the seam: Apertura), or when the old
+    // file has other names (EMLINK).
     bool crea(const cammino::Posto &posto, int vecchio);
     // The same for the file percorso names, opened here.
     bool crea(const QString &percorso);
@@ -139,10 +182,11 @@ public:
     QFile &file() { return m_file; }
     // The temporary file's name in its folder.
     const QByteArray &nome() const { return m_nome; }
-    // Flushes, syncs and closes the file, then renames it over the target,
-    // provided the target's name still names the old file (or, for a file
-    // made new, still names nothing); its lock goes after. On failure the
-    // file is still owned, and goes with the object.
+    // Flushes, syncs and closes the file, then puts it in the old file's
+    // place, provided the target's name still names the old file (or, for a
+    // file made new, still names nothing); its lock goes after. On failure
+    // the file is still owned, and goes with the object; EBUSY when the name
+    // named something else.
     bool metti();
     // Removes the file now.
     void scarta();
@@ -166,7 +210,9 @@ private:
 // where the file system passes locks on, another) holds write-locked as
 // above is left, and so is one changed in the last ten minutes (file
 // systems that give no locks). A file that cannot be looked at, locked or
-// removed by this user is left as it is. The number of files removed.
+// removed by this user is left as it is. A copy that runs without its
+// folder's lock (vietaScritture) removes nothing, in any folder. The number
+// of files removed.
 int rimuoviRimasti(const QString &cartella, const std::function<bool(const QString &)> &nomeRiscritto);
 int rimuoviRimasti(int cartella, const std::function<bool(const QString &)> &nomeRiscritto);
 
@@ -174,17 +220,20 @@ int rimuoviRimasti(int cartella, const std::function<bool(const QString &)> &nom
 struct flock tuttoIlFile(short tipo);
 
 // Checked steps on an open file, each consulting the seam. apri() opens the
-// plain file at the place reached: for writing,
-// only where writes are not refused, and a file it creates (*creato) is made
-// as Uso::Dati says; for reading or writing, a file a link of another user
-// led to only if it is that user's, and a new one never there.
-bool apri(QFile &f, const cammino::Posto &posto, QIODevice::OpenMode modo, bool *creato = nullptr);
+// plain file at the place reached (as apriInLettura, no larger than
+// massimo, when given): for writing, only where writes are not refused, and
+// a file it creates (*creato) is made as Uso::Dati says; for reading or
+// writing, a file a link of another user led to only if it is that user's,
+// and a new one never there.
+bool apri(QFile &f, const cammino::Posto &posto, QIODevice::OpenMode modo, bool *creato = nullptr,
+          qint64 massimo = -1);
 bool scriviA(QFile &f, qint64 posizione, const QByteArray &dati);
 bool scrivi(QFile &f, const QByteArray &dati);
 bool svuota(QFile &f);   // flush
 bool chiudi(QFile &f);   // flush and close
 // Removes the plain file percorso names (through a link at its end, under
-// the rule: the link stays).
+// the rule: the link stays). Only the name goes: a file with other names
+// keeps them.
 bool rimuovi(const QString &percorso);
 
 } // namespace filesicuro

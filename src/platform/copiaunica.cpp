@@ -30,8 +30,6 @@ namespace {
 int g_descrittore = -1;
 QString g_cartella;
 
-// Never through a link; never waiting on something that is not a file.
-constexpr int kApertura = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 // Rounds through the lock before giving up (each is short; another round
 // follows only when the file was replaced under this start).
 constexpr int kGiri = 20;
@@ -127,16 +125,13 @@ const QByteArray &nomeNuovo()
 enum class Visto { Tenuto, Libero, Illeggibile };
 Visto guardaIlFile(const Cartella &c)
 {
-    struct stat prima;
-    if (::fstatat(c.fd, nome().constData(), &prima, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(prima.st_mode))
-        return Visto::Libero;
-    const int fd = ::openat(c.fd, nome().constData(), O_RDONLY | kApertura);
-    if (fd < 0)
-        return errno == ENOENT || errno == ELOOP ? Visto::Libero : Visto::Illeggibile;
-    struct stat st;
+    // Asked about its lock only, whatever other names it has.
+    const int fd = filesicuro::apriRegolare(c.fd, nome(), O_RDONLY, nullptr, true);
+    if (fd < 0) // nothing there, or nothing a copy can hold
+        return errno == ENOENT || errno == ELOOP || errno == EISDIR || errno == EPERM ? Visto::Libero
+                                                                                      : Visto::Illeggibile;
     struct flock l = filesicuro::tuttoIlFile(F_WRLCK);
-    const bool tenuto = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &l) == 0
-                        && l.l_type == F_WRLCK;
+    const bool tenuto = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_WRLCK;
     ::close(fd);
     return tenuto ? Visto::Tenuto : Visto::Libero;
 }
@@ -144,17 +139,19 @@ Visto guardaIlFile(const Cartella &c)
 // The file at the lock's name, as it is.
 Passo diretto(const Cartella &c)
 {
-    // Looked at before it is opened: only a plain file is ever opened.
-    struct stat prima;
-    if (::fstatat(c.fd, nome().constData(), &prima, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? Passo{Passo::Sostituisci} : fine(Esito::Inservibile, nome().constData());
-    if (S_ISDIR(prima.st_mode))
-        return fine(Esito::Inservibile, nome().constData());
-    if (!S_ISREG(prima.st_mode))
-        return {Passo::Sostituisci}; // a link, a pipe, a device: no copy's lock
-    const int fd = ::openat(c.fd, nome().constData(), O_RDWR | kApertura);
+    // Judged before it is opened: only a plain file is ever opened. One
+    // with other names may be another file of the folder or one of the
+    // superuser's: it is never used, nor given the lock file's owner and
+    // mode, but replaced.
     struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !c.adatto(st)) {
+    const int fd = filesicuro::apriRegolare(c.fd, nome(), O_RDWR, &st);
+    if (fd < 0 && errno == ENOENT)
+        return {Passo::Sostituisci};
+    if (fd < 0 && errno == EISDIR)
+        return fine(Esito::Inservibile, nome().constData());
+    if (fd < 0 && (errno == ELOOP || errno == EPERM))
+        return {Passo::Sostituisci}; // a link, a pipe, a device: no copy's lock
+    if (fd < 0 || !c.adatto(st)) {
         if (fd >= 0)
             ::close(fd);
         // A file to replace, unless a copy runs with it: then nothing is
@@ -233,11 +230,9 @@ Passo prendiNuovo(const Cartella &c)
             return fine(Esito::Inservibile, nomeNuovo().constData());
 
         // There already: another start's, or left by one that ended. Only a
-        // plain file is opened; anything else is no start's and stays.
-        struct stat prima;
-        if (::fstatat(c.fd, nomeNuovo().constData(), &prima, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(prima.st_mode))
-            return fine(Esito::Inservibile, nomeNuovo().constData());
-        fd = ::openat(c.fd, nomeNuovo().constData(), O_RDWR | kApertura);
+        // plain file with one name is opened; anything else is no start's
+        // and stays.
+        fd = filesicuro::apriRegolare(c.fd, nomeNuovo(), O_RDWR);
         if (fd < 0) {
             if (errno == ENOENT)
                 continue; // gone meanwhile
@@ -256,11 +251,6 @@ Passo prendiNuovo(const Cartella &c)
             std::this_thread::sleep_for(kPausa);
             ++pause;
             continue;
-        }
-        struct stat st;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return fine(Esito::Inservibile, nomeNuovo().constData());
         }
         const int errore = blocca(fd, F_WRLCK);
         if (errore != 0) {
@@ -297,32 +287,17 @@ Passo sostituisci(const Cartella &c)
         return p;
     };
 
+    // Only a plain file is opened (and locked), whatever other names it
+    // has; a link, a pipe or a device is no copy's lock, and is replaced.
     bool mancante = false;
-    int vecchio = -1;
-    struct stat prima;
-    if (::fstatat(c.fd, nome().constData(), &prima, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT)
-            return rinuncia(fine(Esito::Inservibile, nome().constData()));
+    const int vecchio = filesicuro::apriRegolare(c.fd, nome(), O_RDONLY, nullptr, true);
+    if (vecchio < 0 && errno == ENOENT)
         mancante = true;
-    } else if (S_ISREG(prima.st_mode)) {
-        // Only a plain file is opened (and locked).
-        vecchio = ::openat(c.fd, nome().constData(), O_RDONLY | kApertura);
-        if (vecchio < 0 && errno == ENOENT)
-            mancante = true;
-        else if (vecchio < 0 && errno != ELOOP) // a link is no copy's lock: it is replaced
-            return rinuncia(fine(Esito::Inservibile, nome().constData()));
-    } else if (S_ISDIR(prima.st_mode)) {
+    else if (vecchio < 0 && errno != ELOOP && errno != EPERM)
         return rinuncia(fine(Esito::Inservibile, nome().constData()));
-    }
     if (vecchio >= 0) {
-        struct stat st;
-        if (::fstat(vecchio, &st) != 0 || S_ISDIR(st.st_mode)) {
-            ::close(vecchio);
-            return rinuncia(fine(Esito::Inservibile, nome().constData()));
-        }
-        // A plain file: no copy may hold it while it is replaced. (Something
-        // else, no copy holds.)
-        const int errore = S_ISREG(st.st_mode) ? blocca(vecchio, F_RDLCK) : 0;
+        // No copy may hold it while it is replaced.
+        const int errore = blocca(vecchio, F_RDLCK);
         if (errore != 0) {
             ::close(vecchio);
             if (senzaBlocchi(errore))

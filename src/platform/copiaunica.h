@@ -21,7 +21,10 @@
 // A file at the lock's name that grants something to a class that may not
 // write the folder, or that this user cannot open for writing (left by an
 // older start with the user's mask, or by a start as the superuser, or made
-// read-only), or that is not a plain file, is replaced: the replacing start
+// read-only), or that is not a plain file, or that has other names (which
+// may name another file of the folder, or one of the superuser's, that no
+// start must lock nor give the lock file's owner and mode), is replaced
+// (its other names keep their file): the replacing start
 // holds the file ".quorvale.lock.new" (one replacement at a time), makes
 // sure with a read lock that no copy holds the old file, and renames a new
 // file, already locked, over it. A file that cannot even be read, or that

@@ -72,11 +72,11 @@ bool uguali(const QString &a, const QString &b)
 } // namespace
 
 QString leggi(const QString &percorso, const QString &sezione, const QString &chiave,
-              const QString &predefinito, int dimensioneBuffer)
+              const QString &predefinito, int dimensioneBuffer, qint64 byteMassimi)
 {
     QString valore = predefinito;
     QByteArray dati;
-    if (filesicuro::leggiTutto(percorso, &dati)) {
+    if (filesicuro::leggiTutto(percorso, &dati, byteMassimi)) {
         const QList<QString> tutte = righe(dati);
         bool dentro = false;
         for (const QString &r : tutte) {
@@ -104,12 +104,12 @@ QString leggi(const QString &percorso, const QString &sezione, const QString &ch
 }
 
 bool scrivi(const QString &percorso, const QString &sezione, const QString &chiave,
-            const QString &valore)
+            const QString &valore, qint64 byteMassimi)
 {
     // The file as it is (none yet: a new one); one that cannot be read is
     // not rewritten.
     QByteArray dati;
-    if (!filesicuro::leggiTutto(percorso, &dati) && errno != ENOENT)
+    if (!filesicuro::leggiTutto(percorso, &dati, byteMassimi) && errno != ENOENT)
         return false;
     QList<QString> tutte = righe(dati);
     const QString nuova = senzaBlank(chiave) + QLatin1Char('=') + valore;
@@ -156,6 +156,11 @@ bool scrivi(const QString &percorso, const QString &sezione, const QString &chia
     for (const QString &r : tutte) {
         out += ansi::codifica(r);
         out += '\n';
+    }
+    // Never longer than the next read takes.
+    if (out.size() > byteMassimi) {
+        errno = EFBIG;
+        return false;
     }
     return filesicuro::scriviTutto(percorso, out);
 }

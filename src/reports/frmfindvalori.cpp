@@ -216,8 +216,9 @@ void FrmFindValori::caricaScelta()
         // No record gives the line any more, or the archive cannot be read.
         ArchivioAnnuale archivio(anno);
         if (!archivio.apri())
-            msg::mostra(QStringLiteral("Impossibile aprire il file."), QStringLiteral("Attenzione: messaggio di errore"),
-                        msg::Icona::Critica, msg::Pulsanti::Ok, true);
+            msg::mostra(QStringLiteral("Impossibile aprire il file.") + motivoDelFile(archivio.ultimoErrore()),
+                        QStringLiteral("Attenzione: messaggio di errore"), msg::Icona::Critica, msg::Pulsanti::Ok,
+                        true);
         return;
     }
     FrmCedolarini *cedolarini = frmCedolarini();

@@ -9,12 +9,13 @@
 #include "slips/disegni.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QListView>
 #include <QScrollBar>
 #include <QStyle>
+
+#include <optional>
 
 namespace {
 
@@ -237,17 +238,25 @@ void FrmRiepiloghi::riempiNomi()
     const int esecutore = t.indice(QStringLiteral("Esecutore"));
     const int intestatario = t.indice(QStringLiteral("Intestatario01"));
     const QString percorso = ArchivioAnnuale::percorsoArchivio(lblFile->text());
-    // Each name kept once whatever its case, as the archive's bytes, while it is read.
-    const qint64 schede = QFileInfo(percorso).size() / t.lunghezza();
-    riepilogo::Nomi pagatori(schede, schede * t.campo(esecutore).larghezza);
-    riepilogo::Nomi beneficiari(schede, schede * t.campo(intestatario).larghezza);
-    elenchi::ScorriSchede(percorso, t, [&](const elenchi::SchedaLetta &s) {
-        pagatori.aggiungi(s.campoSenzaBlank(esecutore));
-        beneficiari.aggiungi(s.campoSenzaBlank(intestatario));
-        return true;
-    });
-    impostaNomi(txtPagatore, pagatori.ordina());
-    impostaNomi(txtBeneficiario, beneficiari.ordina());
+    // Each name kept once whatever its case, as the archive's bytes, while
+    // it is read, with room for as many as the archive opened holds.
+    std::optional<riepilogo::Nomi> pagatori;
+    std::optional<riepilogo::Nomi> beneficiari;
+    elenchi::ScorriSchede(
+        percorso, t,
+        [&](const elenchi::SchedaLetta &s) {
+            pagatori->aggiungi(s.campoSenzaBlank(esecutore));
+            beneficiari->aggiungi(s.campoSenzaBlank(intestatario));
+            return true;
+        },
+        [&](qint64 schede) {
+            pagatori.emplace(schede, schede * t.campo(esecutore).larghezza);
+            beneficiari.emplace(schede, schede * t.campo(intestatario).larghezza);
+        });
+    if (!pagatori)
+        return;
+    impostaNomi(txtPagatore, pagatori->ordina());
+    impostaNomi(txtBeneficiario, beneficiari->ordina());
 }
 
 void FrmRiepiloghi::scegli(Opzione *opzione)
@@ -327,21 +336,22 @@ void FrmRiepiloghi::costruisci(riepilogo::Tipo tipo)
     const QString percorso = ArchivioAnnuale::percorsoArchivio(lblFile->text());
     const schede::Tracciato &t = SchedaCedolarino::tracciato();
     elenchi::RigheCompatte righe;
-    // Room for a line of every slip (reserved, not written, until used): a
-    // line is never longer than its slip's record and its fixed texts.
-    const qint64 schede = QFileInfo(percorso).size() / t.lunghezza();
-    righe.riserva(schede, schede * (t.lunghezza() + 128));
     const riepilogo::Filtro filtro(tipo, nome);
     double totale = 0;
-    elenchi::ScorriSchede(percorso, t, [&](const elenchi::SchedaLetta &s) {
-        if (!filtro.compreso(s))
+    elenchi::ScorriSchede(
+        percorso, t,
+        [&](const elenchi::SchedaLetta &s) {
+            if (!filtro.compreso(s))
+                return true;
+            riepilogo::aggiungiRiga(tipo, s, righe);
+            double valore = 0;
+            if (riepilogo::importo(s, &valore))
+                totale += valore;
             return true;
-        riepilogo::aggiungiRiga(tipo, s, righe);
-        double valore = 0;
-        if (riepilogo::importo(s, &valore))
-            totale += valore;
-        return true;
-    });
+        },
+        // Room for a line of every slip (reserved, not written, until used):
+        // a line is never longer than its slip's record and its fixed texts.
+        [&](qint64 schede) { righe.riserva(schede, schede * (t.lunghezza() + 128)); });
     lstRiepilogo->imposta(std::move(righe));
     lblTitolo->setText(riepilogo::titolo(tipo, lblFile->text(), nome, windowTitle()));
     lblNumVers->setText(riepilogo::testoConteggio(lstRiepilogo->count()));

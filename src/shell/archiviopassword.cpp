@@ -37,7 +37,7 @@ QString percorso()
 QString leggi(const QString &file)
 {
     // One character more than the store keeps, so that a longer value shows.
-    return profilo::leggi(file, kSezione, kChiave, QString(), kLunghezzaMassima + 2);
+    return profilo::leggi(file, kSezione, kChiave, QString(), kLunghezzaMassima + 2, kByteMassimi);
 }
 
 QString leggi()
@@ -73,11 +73,11 @@ QString valoreRiga(const QString &cifrata)
 bool scrivi(const QString &file, const QString &normalizzata)
 {
     QByteArray prima;
-    const bool esisteva = filesicuro::leggiTutto(file, &prima);
+    const bool esisteva = filesicuro::leggiTutto(file, &prima, kByteMassimi);
     if (!esisteva && errno != ENOENT)
         return false;
     const QString cifrata = CodificaPassword(normalizzata, normalizzata);
-    if (!profilo::scrivi(file, kSezione, kChiave, valoreRiga(cifrata)))
+    if (!profilo::scrivi(file, kSezione, kChiave, valoreRiga(cifrata), kByteMassimi))
         return false; // the old file is untouched
     if (DecodificaPassword(normalizzata, leggi(file)) == normalizzata)
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // The password store "unins000.dll" of the program folder: a profile file
 // whose section "Uninstall", key "Settings", holds the scrambled sign-in
@@ -14,6 +15,8 @@ inline const QString kChiave = QStringLiteral("Settings");
 inline const QString kPredefinita = QStringLiteral("bravissimoquel");
 // The longest value the store gives back.
 constexpr int kLunghezzaMassima = 255;
+// The longest store: its one section and line take a few hundred bytes.
+constexpr qint64 kByteMassimi = 4096;
 
 // The store's path in the program folder.
 QString percorso();

@@ -52,6 +52,9 @@ const QString kPrefissoInstallazione = QStringLiteral(".quorvale-install.");
 // What an install killed half-way left is removed by a later one, once it
 // is this old.
 constexpr time_t kEtaRimasti = 10 * 60;
+// The longest of the build's files that is read: far beyond the program's
+// executable, its guide and its form.
+constexpr qint64 kByteFileProgramma = qint64(1) << 30;
 
 QString spiega(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
 
@@ -420,7 +423,7 @@ QByteArray archivioPasswordNuovo()
     const QString file = d.filePath(archiviopassword::kFile);
     QByteArray dati;
     if (!archiviopassword::scrivi(file, archiviopassword::normalizza(archiviopassword::kPredefinita))
-        || !filesicuro::leggiTutto(file, &dati))
+        || !filesicuro::leggiTutto(file, &dati, archiviopassword::kByteMassimi))
         return QByteArray();
     return dati;
 }
@@ -454,7 +457,7 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
     for (const QString &nome : fileDelProgramma()) {
         QByteArray dati;
         const QString file = QDir(r.origine).filePath(nome);
-        if (!filesicuro::leggiTutto(file, &dati)) {
+        if (!filesicuro::leggiTutto(file, &dati, kByteFileProgramma)) {
             *errore = errno == ENOENT
                           ? QStringLiteral("%1 is missing: build the program first (scripts/build quorvale)").arg(file)
                           : QStringLiteral("cannot read %1: %2").arg(file, spiega(errno));

@@ -87,6 +87,14 @@ void TestCopia::sonda()
     QCOMPARE(backup::sonda(a.percorso(QStringLiteral("d.bkb"))), c::ErroreAccesso);
 }
 
+namespace {
+// A copy of a year archive between two files of the program folder.
+int copiaIn(const Ambiente &a, const char *sorgente, const char *destinazione)
+{
+    return backup::copia(Archivio::Anno, a.percorso(QLatin1String(sorgente)), a.percorso(QLatin1String(destinazione)));
+}
+} // namespace
+
 void TestCopia::copiaIntera()
 {
     Ambiente a;
@@ -95,26 +103,26 @@ void TestCopia::copiaIntera()
         dati += char(i * 7);
     a.scrivi(QStringLiteral("sorgente"), dati);
     // Created, then replaced whole by a shorter file.
-    QCOMPARE(backup::copia(a.percorso(QStringLiteral("sorgente")), a.percorso(QStringLiteral("copia"))), c::Riuscito);
+    QCOMPARE(copiaIn(a, "sorgente", "copia"), c::Riuscito);
     QCOMPARE(a.leggi(QStringLiteral("copia")), dati);
     a.scrivi(QStringLiteral("sorgente"), "corto");
-    QCOMPARE(backup::copia(a.percorso(QStringLiteral("sorgente")), a.percorso(QStringLiteral("copia"))), c::Riuscito);
+    QCOMPARE(copiaIn(a, "sorgente", "copia"), c::Riuscito);
     QCOMPARE(a.leggi(QStringLiteral("copia")), QByteArray("corto"));
     // An empty file copies as an empty file.
     a.scrivi(QStringLiteral("vuoto"), QByteArray());
-    QCOMPARE(backup::copia(a.percorso(QStringLiteral("vuoto")), a.percorso(QStringLiteral("copia"))), c::Riuscito);
+    QCOMPARE(copiaIn(a, "vuoto", "copia"), c::Riuscito);
     QCOMPARE(QFileInfo(a.percorso(QStringLiteral("copia"))).size(), 0);
     // A file over itself stays as it was.
-    QCOMPARE(backup::copia(a.percorso(QStringLiteral("sorgente")), a.percorso(QStringLiteral("sorgente"))),
+    QCOMPARE(copiaIn(a, "sorgente", "sorgente"),
              c::Riuscito);
     QCOMPARE(a.leggi(QStringLiteral("sorgente")), QByteArray("corto"));
     // A missing source, a missing target folder, a folder in the target's place.
-    QCOMPARE(backup::copia(a.percorso(QStringLiteral("manca")), a.percorso(QStringLiteral("copia"))),
+    QCOMPARE(copiaIn(a, "manca", "copia"),
              c::SorgenteIllegibile);
-    QCOMPARE(backup::copia(a.percorso(QStringLiteral("sorgente")), a.percorso(QStringLiteral("manca/copia"))),
+    QCOMPARE(copiaIn(a, "sorgente", "manca/copia"),
              c::PercorsoInesistente);
     QDir(a.cartella()).mkdir(QStringLiteral("cartella"));
-    QCOMPARE(backup::copia(a.percorso(QStringLiteral("sorgente")), a.percorso(QStringLiteral("cartella"))),
+    QCOMPARE(copiaIn(a, "sorgente", "cartella"),
              c::ErroreAccesso);
 }
 
@@ -146,7 +154,7 @@ void TestCopia::guastoInOgniPasso()
     a.scrivi(QStringLiteral("sorgente"), QByteArray(1000, 'n'));
     a.scrivi(QStringLiteral("copia"), "vecchia copia");
     filesicuro::iniettaGuasto(Passo(passo), occorrenza, numeroErrore);
-    QCOMPARE(backup::copia(a.percorso(QStringLiteral("sorgente")), a.percorso(QStringLiteral("copia"))), codice);
+    QCOMPARE(copiaIn(a, "sorgente", "copia"), codice);
     QCOMPARE(a.leggi(QStringLiteral("copia")), QByteArray("vecchia copia"));
     QCOMPARE(QDir(a.cartella()).entryList(QDir::Files | QDir::Hidden),
              QStringList({QStringLiteral("copia"), QStringLiteral("sorgente")}));

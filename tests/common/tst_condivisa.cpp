@@ -185,7 +185,8 @@ int creaComeAltroUtente(int argc, char **argv)
         return 4;
     if (!archiviopassword::scrivi(c + QLatin1Char('/') + archiviopassword::kFile, QStringLiteral("BRAVISSIMOQUEL")))
         return 5;
-    if (backup::copia(c + QStringLiteral("/2031.ccp"), c + QStringLiteral("/Cedolarini_ICI_anno_2031.bkb"))
+    if (backup::copia(backup::Archivio::Anno, c + QStringLiteral("/2031.ccp"),
+                      c + QStringLiteral("/Cedolarini_ICI_anno_2031.bkb"))
         != backup::codice::Riuscito)
         return 6;
     return 0;

@@ -3,6 +3,7 @@
 #include "../backup/guidata.h"
 
 #include "platform/copiaunica.h"
+#include "utentecomune.h"
 #include "print/frmimposta.h"
 #include "registry/frmesecutori.h"
 #include "registry/frmintestatari.h"
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -26,11 +29,15 @@
 #include <unistd.h>
 
 // Something that is not a plain file at the name of a file the program
-// opens: a named pipe, a socket, a folder, a character device. The program
-// never opens it (so it never waits on a pipe nor touches a device), says
-// what it says of a file it cannot read, and leaves it where it is. Only
-// the one-copy lock file is replaced; a folder in its place refuses the
-// start.
+// opens: a named pipe, a socket, a folder, a character device, or a plain
+// file that has other names (a hard link to a file only the superuser may
+// read, or to another archive of the folder made by a colleague). The
+// program never opens it (so it never waits on a pipe nor touches a device,
+// and never reads or writes another file through a second name), says what
+// it says of a file it cannot read (and that the file has other names), and
+// leaves it where it is. Only the one-copy lock file is replaced; a folder
+// in its place refuses the start. Nor is anything swapped in between the
+// look at a file and its opening ever opened.
 
 namespace {
 
@@ -44,25 +51,45 @@ struct Sorveglianza
     dev_t dev = 0;
     ino_t ino = 0;
     int aperture = 0;
+    int scritture = 0; // of the aperture, those for writing
     int scrittore = -1;
+    ganci::Chiamata chiamata; // the open under way
 };
 
+// Whether the call opens (not merely looks up) the object at nome, or a
+// descriptor's file through its /proc name.
 bool aperturaDi(const ganci::Chiamata &c, const QByteArray &nome)
 {
-    return c.percorso == nome && QByteArray(c.funzione).startsWith("open") && !ganci::ricerca(c);
+    return QByteArray(c.funzione).startsWith("open") && !ganci::ricerca(c)
+           && (c.percorso == nome || c.percorso.startsWith("/proc/self/fd/"));
 }
 
+// What such an open reaches now.
+bool apre(const ganci::Chiamata &c, struct stat *st)
+{
+    return c.percorso.startsWith("/proc/self/fd/") ? ::stat(c.percorso.constData(), st) == 0
+                                                   : ::lstat(c.percorso.constData(), st) == 0;
+}
+
+// Counts the opens of the thing, looked at right before each open, after
+// any other hook of that moment (a swap) ran.
 void sorveglia(Sorveglianza *s)
 {
     ganci::allaChiamata(
-        ganci::Momento::Prima, [s](const ganci::Chiamata &c) { return aperturaDi(c, s->nome); },
+        ganci::Momento::Prima,
+        [s](const ganci::Chiamata &c) {
+            s->chiamata = c;
+            return aperturaDi(c, s->nome);
+        },
         [s] {
             struct stat st;
-            if (::lstat(s->nome.constData(), &st) != 0 || st.st_dev != s->dev || st.st_ino != s->ino)
-                return;
-            ++s->aperture;
-            if (S_ISFIFO(st.st_mode))
-                s->scrittore = ::open(s->nome.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (apre(s->chiamata, &st) && st.st_dev == s->dev && st.st_ino == s->ino) {
+                ++s->aperture;
+                if ((s->chiamata.flag & O_ACCMODE) != O_RDONLY)
+                    ++s->scritture;
+                if (S_ISFIFO(st.st_mode))
+                    s->scrittore = ::open(s->nome.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            }
         });
     ganci::allaChiamata(
         ganci::Momento::Dopo, [s](const ganci::Chiamata &c) { return aperturaDi(c, s->nome); },
@@ -74,7 +101,12 @@ void sorveglia(Sorveglianza *s)
         });
 }
 
-enum class Cosa { Fifo, Socket, Cartella, Dispositivo };
+enum class Cosa { Fifo, Socket, Cartella, Dispositivo, AltroNome, AltroArchivio };
+
+bool secondoNome(Cosa cosa)
+{
+    return cosa == Cosa::AltroNome || cosa == Cosa::AltroArchivio;
+}
 
 // What the user does with the file the thing stands for.
 enum class Uso {
@@ -95,6 +127,10 @@ enum class Uso {
 const QString P = msg::kParagrafo;
 const QString kAnno = QStringLiteral("2009.ccp");
 const QString kCopia = QStringLiteral("Cedolarini_ICI_anno_2009.bkb");
+// The archive a colleague gives a second name, and the superuser's file
+// that a member gives one.
+const QString kAltroArchivio = QStringLiteral("2024.ccp");
+const QString kSegreto = QStringLiteral("riservata/segreto");
 
 QByteArray cedolarini(int quanti)
 {
@@ -111,11 +147,15 @@ QByteArray cedolarini(int quanti)
     return b;
 }
 
-// Puts the thing at percorso. False when the system refuses to make it.
-bool pianta(Cosa cosa, const QString &percorso)
+// Puts the thing at percorso (a second name of originale, for the hard
+// links). False when the system refuses to make it.
+bool pianta(Cosa cosa, const QString &percorso, const QString &originale = QString())
 {
     const QByteArray p = QFile::encodeName(percorso);
     switch (cosa) {
+    case Cosa::AltroNome:
+    case Cosa::AltroArchivio:
+        return ::link(QFile::encodeName(originale).constData(), p.constData()) == 0;
     case Cosa::Fifo:
         return ::mkfifo(p.constData(), 0666) == 0;
     case Cosa::Socket: {
@@ -143,16 +183,17 @@ QStringList voci(const QString &cartella)
     return QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// What stands at a path: its kind, identity and device number, and what a
-// folder holds.
+// What stands at a path: its kind and mode, owner, identity, names and
+// device number, and what a folder holds.
 QString stato(const QString &percorso)
 {
     struct stat st;
     if (::lstat(QFile::encodeName(percorso).constData(), &st) != 0)
         return QStringLiteral("assente");
-    const QString s = QStringLiteral("%1 %2:%3 %4").arg(QString::number(st.st_mode & S_IFMT, 8),
-                                                       QString::number(st.st_dev), QString::number(st.st_ino),
-                                                       QString::number(st.st_rdev));
+    const QString s = QStringLiteral("%1 %2:%3 %4:%5 %6 %7")
+                          .arg(QString::number(st.st_mode, 8), QString::number(st.st_uid),
+                               QString::number(st.st_gid), QString::number(st.st_dev), QString::number(st.st_ino),
+                               QString::number(st.st_nlink), QString::number(st.st_rdev));
     return S_ISDIR(st.st_mode) ? s + QLatin1Char(' ') + voci(percorso).join(u',') : s;
 }
 
@@ -185,28 +226,40 @@ Messaggio atteso(Uso uso, Cosa cosa, const Ambiente &a)
 {
     const QString protezione = QStringLiteral("Accertarsi che il file di archivio non abbia attributi di protezione.");
     const QString nonSalvati = QStringLiteral("Il sistema non permette di salvare i dati.") + P + protezione;
+    const QString erroreCopia =
+        QStringLiteral("Si è verificato un errore durante la copia del file: nessun file è stato modificato.");
+    // What is said of a file with other names, after the usual message.
+    const QString altriNomi = secondoNome(cosa)
+                                  ? P + "Il file ha anche altri nomi (collegamenti fisici): leggerlo o modificarlo "
+                                        "vorrebbe dire leggere o modificare anche un altro file, e il programma non "
+                                        "lo usa. Far eliminare il nome in più da chi lo ha creato o "
+                                        "dall'amministratore del sistema."
+                                  : QString();
     switch (uso) {
     case Uso::SfogliaAnno:
     case Uso::SfogliaRegistro:
-        return {QStringLiteral("Attenzione: messaggio di errore"), QStringLiteral("Impossibile aprire il file.")};
+        return {QStringLiteral("Attenzione: messaggio di errore"),
+                QStringLiteral("Impossibile aprire il file.") + altriNomi};
     case Uso::NuovoCedolarino:
     case Uso::SalvaRegistro:
-        return {QStringLiteral("Messaggio di errore"), nonSalvati};
+        return {QStringLiteral("Messaggio di errore"), nonSalvati + altriNomi};
     case Uso::EliminaCedolarino:
         return {QStringLiteral("Messaggio di errore"),
-                QStringLiteral("Impossibile eliminare il cedolarino corrente.") + P + protezione};
+                QStringLiteral("Impossibile eliminare il cedolarino corrente.") + P + protezione + altriNomi};
     case Uso::BackupAnno:
         return {QStringLiteral("Backup non riuscito"),
-                QStringLiteral("Impossibile effettuare il backup.") + P
-                    + "Si è verificato un errore durante la copia del file: nessun file è stato modificato."};
+                QStringLiteral("Impossibile effettuare il backup.") + P + erroreCopia + altriNomi};
     case Uso::DestinazioneBackup:
+        // A plain file is there: only replacing it is refused.
         return {QStringLiteral("Backup non riuscito"),
                 QStringLiteral("Impossibile effettuare il backup.") + P
-                    + "Accertarsi che la cartella e il file di destinazione non siano protetti dalla scrittura."};
+                    + (secondoNome(cosa) ? erroreCopia + altriNomi
+                                         : QStringLiteral("Accertarsi che la cartella e il file di destinazione non "
+                                                          "siano protetti dalla scrittura."))};
     case Uso::SorgenteRipristino:
         return {QStringLiteral("Ripristino non riuscito"),
                 QStringLiteral("Impossibile effettuare il ripristino.") + P
-                    + "Accertarsi che il file di backup selezionato esista e sia leggibile."};
+                    + "Accertarsi che il file di backup selezionato esista e sia leggibile." + altriNomi};
     case Uso::Password:
         return {QStringLiteral("Programma non installato correttamente"),
                 QStringLiteral("Alcuni file necessari al funzionamento del software risultano danneggiati o "
@@ -246,6 +299,8 @@ class TestNonRegolari : public QObject
 private slots:
     void alPostoDiUnFile_data();
     void alPostoDiUnFile();
+    void scambiatoPrimaDellApertura_data();
+    void scambiatoPrimaDellApertura();
 };
 
 void TestNonRegolari::alPostoDiUnFile_data()
@@ -255,7 +310,9 @@ void TestNonRegolari::alPostoDiUnFile_data()
     const QList<QPair<const char *, Cosa>> cose = {{"pipe con nome", Cosa::Fifo},
                                                    {"socket", Cosa::Socket},
                                                    {"cartella", Cosa::Cartella},
-                                                   {"dispositivo a caratteri", Cosa::Dispositivo}};
+                                                   {"dispositivo a caratteri", Cosa::Dispositivo},
+                                                   {"secondo nome di un file del superutente", Cosa::AltroNome},
+                                                   {"secondo nome di un altro archivio", Cosa::AltroArchivio}};
     const QList<QPair<const char *, Uso>> usi = {
         {"archivio dell'anno, consultazione", Uso::SfogliaAnno},
         {"archivio dell'anno, nuovo cedolarino", Uso::NuovoCedolarino},
@@ -280,6 +337,32 @@ void TestNonRegolari::alPostoDiUnFile()
     QFETCH(Uso, uso);
     Ambiente a;
     QTemporaryDir altrove;
+    // The file that the hard links name: another archive of the folder, in
+    // which a colleague, who runs the program, saves; or the superuser's,
+    // which only the superuser may read, given a name by a member of the
+    // group who owns the folder where the superuser runs the program.
+    QString originale;
+    QByteArray originali;
+    if (cosa == Cosa::AltroArchivio) {
+        originale = a.percorso(kAltroArchivio);
+        originali = cedolarini(3);
+        a.scrivi(kAltroArchivio, originali);
+    } else if (cosa == Cosa::AltroNome) {
+        if (::geteuid() != 0)
+            QSKIP("the superuser's files can be made only by the superuser");
+        originale = altrove.filePath(kSegreto);
+        originali = cedolarini(4);
+        QVERIFY(QDir().mkpath(QFileInfo(originale).path()));
+        QFile f(originale);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(originali);
+        f.close();
+        QCOMPARE(::chmod(QFile::encodeName(originale).constData(), 0600), 0);
+        QCOMPARE(::chmod(QFile::encodeName(QFileInfo(originale).path()).constData(), 0700), 0);
+        // The folder of the program is the member's, shared with the group.
+        QCOMPARE(::chown(QFile::encodeName(a.cartella()).constData(), 60941, 60941), 0);
+        QCOMPARE(::chmod(QFile::encodeName(a.cartella()).constData(), 0770), 0);
+    }
 
     // Where the thing goes, and what else is there.
     QString nome;
@@ -321,6 +404,14 @@ void TestNonRegolari::alPostoDiUnFile()
         break;
     }
     const QString percorso = cartella + QLatin1Char('/') + nome;
+    // A colleague runs the program, and gives the names.
+    std::optional<UtenteComune> collega;
+    if (cosa == Cosa::AltroArchivio) {
+        collega.emplace(QStringList{a.cartella(), altrove.path()});
+        if (!collega->attivo())
+            QSKIP("another user cannot be taken here");
+    }
+    const QString statoOriginale = originale.isEmpty() ? QString() : stato(originale);
 
     // Deleting needs a slip on screen: it was shown from the archive, which
     // then gave way to the thing.
@@ -332,7 +423,7 @@ void TestNonRegolari::alPostoDiUnFile()
         QCOMPARE(cedolarino->lblPosizione->text(), QStringLiteral(" 1"));
         QVERIFY(QFile::remove(percorso));
     }
-    if (!pianta(cosa, percorso)) {
+    if (!pianta(cosa, percorso, originale)) {
         if (cosa == Cosa::Dispositivo)
             QSKIP("the system refuses to make a device here");
         QFAIL("cannot make the thing");
@@ -406,6 +497,7 @@ void TestNonRegolari::alPostoDiUnFile()
     }
     ganci::azzera(); // what follows looks at the thing itself
 
+    collega.reset();
     const Messaggio m = atteso(uso, cosa, a);
     const bool sostituito = uso == Uso::Blocco && cosa != Cosa::Cartella;
     if (m.titolo.isEmpty()) {
@@ -428,8 +520,181 @@ void TestNonRegolari::alPostoDiUnFile()
     }
     QCOMPARE(voci(a.cartella()), vociPrima);
     QCOMPARE(voci(altrove.path()), altrePrima);
-    // Never opened: no device touched, no wait on a pipe.
+    // Never opened: no device touched, no wait on a pipe. A lock file with
+    // other names is opened for reading alone, to tell whether a copy holds
+    // it before its name is given to a new file.
+    if (sostituito && secondoNome(cosa)) {
+        QCOMPARE(sorvegliato.scritture, 0);
+    } else {
+        QCOMPARE(sorvegliato.aperture, 0);
+    }
+    // The file the second name names is as it was, whatever name it keeps.
+    if (secondoNome(cosa)) {
+        QCOMPARE(stato(originale).section(QLatin1Char(' '), 0, 2),
+                 statoOriginale.section(QLatin1Char(' '), 0, 2)); // its mode, owner and identity
+        QFile f(originale);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), originali);
+    }
+}
+
+void TestNonRegolari::scambiatoPrimaDellApertura_data()
+{
+    QTest::addColumn<Cosa>("cosa");
+    QTest::addColumn<Uso>("uso");
+    const QList<QPair<const char *, Cosa>> cose = {{"pipe con nome", Cosa::Fifo},
+                                                   {"dispositivo a caratteri", Cosa::Dispositivo}};
+    const QList<QPair<const char *, Uso>> usi = {{"archivio dell'anno, consultazione", Uso::SfogliaAnno},
+                                                 {"archivio dell'anno, nuovo cedolarino", Uso::NuovoCedolarino},
+                                                 {"archivio dell'anno, backup", Uso::BackupAnno},
+                                                 {"intestatari, consultazione", Uso::SfogliaRegistro},
+                                                 {"password", Uso::Password},
+                                                 {"margini", Uso::Margini},
+                                                 {"copia scelta per il ripristino", Uso::SorgenteRipristino},
+                                                 {"blocco della cartella", Uso::Blocco}};
+    for (const auto &c : cose)
+        for (const auto &u : usi)
+            QTest::addRow("%s: %s", c.first, u.first) << c.second << u.second;
+}
+
+// The file is a plain one when the program looks at it; another user then
+// exchanges it with a pipe or a device of theirs beside it, right before
+// the program opens it for reading or writing (by its name or through the
+// descriptor it looked with). What the program opens is the file it
+// looked at, now under the other name, or nothing: the thing is never
+// opened, and stays as it was.
+void TestNonRegolari::scambiatoPrimaDellApertura()
+{
+    QFETCH(Cosa, cosa);
+    QFETCH(Uso, uso);
+    Ambiente a;
+    QTemporaryDir altrove;
+    QString nome = kAnno;
+    QString cartella = a.cartella();
+    QByteArray contenuto = cedolarini(2);
+    switch (uso) {
+    case Uso::SfogliaRegistro:
+        nome = QStringLiteral("Intestatari.idb");
+        contenuto = QByteArray(2 * 849, 'A');
+        break;
+    case Uso::Password:
+        nome = archiviopassword::kFile;
+        QVERIFY(archiviopassword::scrivi(a.percorso(nome), QStringLiteral("BRAVISSIMOQUEL")));
+        contenuto = a.leggi(nome);
+        break;
+    case Uso::Margini:
+        nome = QStringLiteral("Cedolarini.ini");
+        contenuto = "[Margini]\r\nSinistro=+1,0\r\n";
+        break;
+    case Uso::SorgenteRipristino:
+        nome = QStringLiteral("copia.bkb");
+        cartella = altrove.path();
+        a.scrivi(kAnno, cedolarini(1));
+        break;
+    case Uso::Blocco:
+        // Made, as it should be, by an earlier start that has ended.
+        nome = copiaunica::nomeFile();
+        QVERIFY(riservaCartellaProgramma());
+        copiaunica::rilascia();
+        contenuto = a.leggi(nome);
+        break;
+    default:
+        break;
+    }
+    const QString percorso = cartella + QLatin1Char('/') + nome;
+    const QString accanto = cartella + QStringLiteral("/cosa");
+    if (uso != Uso::Password && uso != Uso::Blocco) {
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contenuto);
+    }
+    if (!pianta(cosa, accanto)) {
+        if (cosa == Cosa::Dispositivo)
+            QSKIP("the system refuses to make a device here");
+        QFAIL("cannot make the thing");
+    }
+    const QString prima = stato(accanto);
+    FrmCedolarini *w = nullptr;
+    if (uso == Uso::SfogliaAnno || uso == Uso::NuovoCedolarino)
+        w = finestraCedolarini();
+    if (uso == Uso::SfogliaRegistro)
+        frmIntestatari()->mostra();
+    FrmImposta *margini = nullptr;
+
+    // The exchange comes right before the first opening of the file.
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(percorso).constData(), &st), 0);
+    const QByteArray intero = ganci::nomeIntero(percorso);
+    bool scambiato = false;
+    ganci::allaChiamata(
+        ganci::Momento::Prima,
+        [&, dev = st.st_dev, ino = st.st_ino](const ganci::Chiamata &c) {
+            struct stat aperto;
+            return aperturaDi(c, intero) && apre(c, &aperto) && aperto.st_dev == dev && aperto.st_ino == ino;
+        },
+        [&] {
+            scambiato = ::renameat2(AT_FDCWD, QFile::encodeName(percorso).constData(), AT_FDCWD,
+                                    QFile::encodeName(accanto).constData(), RENAME_EXCHANGE)
+                        == 0;
+        });
+    Sorveglianza sorvegliato;
+    QCOMPARE(::lstat(QFile::encodeName(accanto).constData(), &st), 0);
+    sorvegliato.nome = intero;
+    sorvegliato.dev = st.st_dev;
+    sorvegliato.ino = st.st_ino;
+    sorveglia(&sorvegliato);
+    const auto senzaGanci = qScopeGuard([] { ganci::azzera(); });
+
+    switch (uso) {
+    case Uso::SfogliaAnno:
+        clic(w, "cmdPrimo");
+        break;
+    case Uso::NuovoCedolarino:
+        w->txtCC->setText(QStringLiteral("109"));
+        clic(w, "imgSalva");
+        break;
+    case Uso::BackupAnno:
+        QVERIFY(guidaDellAnno(a, false, altrove.path()));
+        break;
+    case Uso::SfogliaRegistro:
+        clic(frmIntestatari(), "cmdPrimo");
+        break;
+    case Uso::Password:
+        avviaProgramma();
+        break;
+    case Uso::Margini:
+        margini = frmImposta();
+        margini->mostra();
+        QTest::mouseClick(margini->cmdApplica, Qt::LeftButton);
+        break;
+    case Uso::SorgenteRipristino:
+        a.messaggi.accoda(msg::Risposta::Si); // yes, replace the archive
+        QVERIFY(guidaDellAnno(a, true, percorso));
+        break;
+    case Uso::Blocco:
+        riservaCartellaProgramma();
+        break;
+    default:
+        break;
+    }
+    ganci::azzera();
+
+    // The exchange came, and the thing, now at the file's name, was never
+    // opened (the lock's name alone may have been given to a new file).
+    QVERIFY(scambiato);
     QCOMPARE(sorvegliato.aperture, 0);
+    if (uso == Uso::Blocco)
+        QVERIFY(stato(percorso) == prima || QFileInfo(percorso).isFile());
+    else
+        QCOMPARE(stato(percorso), prima);
+    // The file looked at is whole under the other name (a new slip may have
+    // gone into it: the file it opened).
+    const QByteArray ora = [&] {
+        QFile f(accanto);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(QFileInfo(accanto).isFile());
+    QCOMPARE(ora.left(contenuto.size()), contenuto);
 }
 
 QTEST_MAIN(TestNonRegolari)

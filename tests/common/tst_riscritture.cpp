@@ -8,6 +8,7 @@
 #include "common/recordeditor.h"
 #include "common/safefile.h"
 #include "platform/copiaunica.h"
+#include "platform/profile.h"
 #include "print/margini.h"
 #include "shell/archiviopassword.h"
 #include "shell/avvio.h"
@@ -27,6 +28,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <tuple>
 
@@ -80,6 +82,22 @@ enum class Tipo {
     SenzaBloccoCollegamento
 };
 enum class Riscrittura { Eliminazione, Salvataggio, Impostazioni, Password, Ripristino, Backup };
+
+// What a user who is not the superuser meets, through links that are
+// followed and a copy that is protected.
+enum class Caso {
+    CollegamentoAUnCollega,   // the user's own link to a file of a colleague
+    CollegamentoDelSuperutente, // a link of the superuser's on the way to the backup folder
+    CopiaDiSolaLettura,         // an older backup its owner made read-only
+};
+
+// How a member moves the names of two archives while a rewrite of one
+// puts its new file in place.
+enum class Scambio {
+    PrimaDellaSostituzione,  // the two archives exchanged right before
+    DopoLaSostituzione,      // the two archives exchanged right after
+    VecchioConAltroArchivio, // right after, the old file (under the temporary's name) exchanged with the other archive
+};
 
 const QString P = msg::kParagrafo;
 
@@ -160,6 +178,18 @@ FrmCedolarini *finestraCedolarini()
     w->lblFile->setText(QStringLiteral("2009"));
     w->mostra();
     return w;
+}
+
+// The program started on the folder by a member who may only read it: it
+// runs without the folder's lock, and so writes nothing there.
+void avviaComeLettore(const Ambiente &a)
+{
+    QCOMPARE(::chmod(nomeFs(a.cartella()).constData(), 0755), 0);
+    QCOMPARE(::seteuid(kMembro), 0);
+    const bool avviato = riservaCartellaProgramma();
+    QCOMPARE(::seteuid(0), 0);
+    QVERIFY(avviato);
+    QVERIFY(!copiaunica::tenuta(a.cartella()));
 }
 
 // A caption label pressed and released, as the user does.
@@ -296,6 +326,8 @@ void esegui(Riscrittura riscrittura, Ambiente &a, const QString &copia, const QS
 
 Q_DECLARE_METATYPE(Tipo)
 Q_DECLARE_METATYPE(Riscrittura)
+Q_DECLARE_METATYPE(Scambio)
+Q_DECLARE_METATYPE(Caso)
 
 class TestRiscritture : public QObject
 {
@@ -321,6 +353,12 @@ private slots:
     void senzaBloccoAttraversoCollegamento();
     void letturaAttraversoCollegamentoAltrui_data();
     void letturaAttraversoCollegamentoAltrui();
+    void archiviScambiati_data();
+    void archiviScambiati();
+    void comeUnUtente_data();
+    void comeUnUtente();
+    void senzaBloccoNienteRimosso_data();
+    void senzaBloccoNienteRimosso();
 };
 
 void TestRiscritture::collegamenti()
@@ -371,6 +409,7 @@ void TestRiscritture::riscritture_data()
     QTest::addColumn<Tipo>("tipo");
     QTest::addColumn<Riscrittura>("riscrittura");
     QTest::addColumn<bool>("senzaFileSenzaNome");
+    QTest::addColumn<bool>("senzaScambio");
     const QList<QPair<const char *, Tipo>> tipi = {
         {"file", Tipo::Regolare}, {"collegamento", Tipo::Collegamento},
         {"collegamento, cartella protetta", Tipo::CartellaProtetta},
@@ -383,12 +422,15 @@ void TestRiscritture::riscritture_data()
         {"impostazioni", Riscrittura::Impostazioni}, {"password", Riscrittura::Password},
         {"ripristino", Riscrittura::Ripristino}};
     // Each again on a file system that makes no unnamed files, where the
-    // temporary file is made under its name.
-    for (const bool senzaNome : {false, true})
+    // temporary file is made under its name, and on one that cannot
+    // exchange two names, where it is renamed over the old file.
+    const QList<std::tuple<const char *, bool, bool>> sistemi = {
+        {"", false, false}, {", senza file senza nome", true, false}, {", senza scambio dei nomi", false, true}};
+    for (const auto &[sistema, senzaNome, senzaScambio] : sistemi)
         for (const auto &t : tipi)
             for (const auto &r : riscritture)
-                QTest::addRow("%s: %s%s", t.first, r.first, senzaNome ? ", senza file senza nome" : "")
-                    << t.second << r.second << senzaNome;
+                QTest::addRow("%s: %s%s", t.first, r.first, sistema)
+                    << t.second << r.second << senzaNome << senzaScambio;
 }
 
 void TestRiscritture::riscritture()
@@ -396,7 +438,9 @@ void TestRiscritture::riscritture()
     QFETCH(Tipo, tipo);
     QFETCH(Riscrittura, riscrittura);
     QFETCH(bool, senzaFileSenzaNome);
+    QFETCH(bool, senzaScambio);
     ganci::senzaFileSenzaNome(senzaFileSenzaNome);
+    ganci::senzaScambio(senzaScambio);
     const auto senzaGanci = qScopeGuard([] { ganci::azzera(); });
     Ambiente a;
     QTemporaryDir altrove;
@@ -626,12 +670,10 @@ void TestRiscritture::senzaBloccoCopiaAltrove()
     Ambiente a;
     QTemporaryDir copie;
     a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2}));
-    QCOMPARE(::chmod(QFile::encodeName(a.cartella()).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(copie.path()).constData(), 0777), 0);
-    QCOMPARE(::seteuid(60941), 0);
-    const bool avviato = riservaCartellaProgramma();
-    QCOMPARE(::seteuid(0), 0);
-    QVERIFY(avviato);
+    avviaComeLettore(a);
+    if (QTest::currentTestFailed())
+        return;
     bool riuscita = false;
     QByteArray dopo;
     esegui(Riscrittura::Backup, a, QString(), copie.path(), &riuscita, &dopo);
@@ -643,8 +685,9 @@ void TestRiscritture::senzaBloccoCopiaAltrove()
 
 // Rewrites by the thousand, some failing half-way, leave no descriptor open;
 // nor do rewrites whose temporary names are taken, rewrites refused before
-// or after their temporary file is made, and record files whose deletion or
-// write fails at any step.
+// or after their temporary file is made, record files whose deletion or
+// write fails at any step, saves, deletions, backups and settings that
+// succeed, and reads and rewrites refused for what the file is.
 void TestRiscritture::descrittori()
 {
     using filesicuro::Passo;
@@ -766,6 +809,65 @@ void TestRiscritture::descrittori()
     QCOMPARE(leggi(archivio), schede);
     QCOMPARE(leggi(file), QByteArray("messo al suo posto"));
     QCOMPARE(QDir(d.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), voci);
+
+    // What succeeds: a slip written over and one appended in place, a
+    // deletion, a backup and a line of the settings, each a few times.
+    const QString copia = d.filePath(QStringLiteral("copia.bkb"));
+    for (int i = 0; i < 3; ++i) {
+        schede::FileSchede f(archivio, SchedaCedolarino::kLunghezza);
+        QVERIFY(f.apri());
+        QVERIFY(f.scrivi(1, cedolarino(1)));
+        QVERIFY(f.apri());
+        QVERIFY(f.aggiungi(cedolarino(9)));
+        QVERIFY(f.apri());
+        QVERIFY(f.elimina(4));
+        QCOMPARE(backup::copia(backup::Archivio::Anno, archivio, copia), backup::codice::Riuscito);
+        QVERIFY(profilo::scrivi(file, margini::kSezione, margini::kSinistro, QString::number(i)));
+    }
+    QVERIFY(QFile::remove(copia));
+    QCOMPARE(leggi(archivio), schede);
+    QCOMPARE(aperti(), prima);
+
+    // What is refused for what the file is: one with another name, one
+    // longer than any archive, a pipe, and (as the superuser) a file a link
+    // of another user names. And a slip written into an archive that got a
+    // second name after it was opened.
+    const QString conNomi = d.filePath(QStringLiteral("2032.ccp"));
+    const QString grande = d.filePath(QStringLiteral("2033.ccp"));
+    const QString collegato = d.filePath(QStringLiteral("2034.ccp"));
+    scriviFile(conNomi, schede);
+    QCOMPARE(::link(nomeFs(conNomi).constData(), nomeFs(d.filePath(QStringLiteral("altro nome"))).constData()), 0);
+    scriviFile(grande, QByteArray());
+    QVERIFY(::truncate(QFile::encodeName(grande).constData(), schede::byteMassimi(SchedaCedolarino::kLunghezza) + 1)
+            == 0);
+    QStringList rifiutati{conNomi, grande, tubo};
+    if (::geteuid() == 0) {
+        QVERIFY(QFile::link(archivio, collegato));
+        QCOMPARE(::lchown(QFile::encodeName(collegato).constData(), kMembro, kMembro), 0);
+        rifiutati << collegato;
+    }
+    for (const QString &p : rifiutati) {
+        schede::FileSchede f(p, SchedaCedolarino::kLunghezza);
+        QVERIFY2(!f.apri(), qPrintable(p));
+        QByteArray dati;
+        QVERIFY(!filesicuro::leggiTutto(p, &dati, 1 << 20));
+        QVERIFY(backup::copia(backup::Archivio::Anno, p, copia) != backup::codice::Riuscito);
+        if (p != grande)
+            QVERIFY(!filesicuro::scriviTutto(p, "mai"));
+    }
+    {
+        schede::FileSchede f(archivio, SchedaCedolarino::kLunghezza);
+        QVERIFY(f.apri());
+        const QString secondo = d.filePath(QStringLiteral("secondo nome"));
+        QCOMPARE(::link(QFile::encodeName(archivio).constData(), QFile::encodeName(secondo).constData()), 0);
+        QVERIFY(!f.scrivi(1, cedolarino(8)));
+        QCOMPARE(f.ultimoErrore(), EMLINK);
+        QVERIFY(!f.elimina(1));
+        QVERIFY(QFile::remove(secondo));
+    }
+    QCOMPARE(aperti(), prima);
+    QCOMPARE(leggi(archivio), schede);
+    QCOMPARE(leggi(conNomi), schede);
 }
 
 // What is renamed over a file has reached the disk first: the file in place
@@ -835,11 +937,12 @@ void TestRiscritture::cartellaScambiata_data()
     QTest::addColumn<int>("volta");
     // volta: which lookup of the member's file, from the start of the
     // operation, is the one of the walk whose place the write uses (the
-    // margins read the file first, then rewrite it).
+    // margins read the file first, reaching it and opening it as a path,
+    // then rewrite it).
     const QList<std::tuple<const char *, Riscrittura, int>> riscritture = {
         {"salvataggio", Riscrittura::Salvataggio, 1},
         {"eliminazione", Riscrittura::Eliminazione, 1},
-        {"impostazioni", Riscrittura::Impostazioni, 2},
+        {"impostazioni", Riscrittura::Impostazioni, 3},
         {"ripristino", Riscrittura::Ripristino, 1}};
     for (const bool primaDelControllo : {false, true})
         for (const bool delMembro : {true, false})
@@ -949,12 +1052,17 @@ void TestRiscritture::archivioScambiato_data()
 {
     QTest::addColumn<Riscrittura>("riscrittura");
     QTest::addColumn<bool>("rimesso");
+    QTest::addColumn<bool>("senzaScambio");
     const QList<QPair<const char *, Riscrittura>> riscritture = {{"eliminazione", Riscrittura::Eliminazione},
                                                                  {"impostazioni", Riscrittura::Impostazioni},
                                                                  {"ripristino", Riscrittura::Ripristino}};
-    for (const auto &r : riscritture) {
-        QTest::addRow("%s", r.first) << r.second << false;
-        QTest::addRow("%s, rimesso prima della rinomina", r.first) << r.second << true;
+    // Again on a file system that cannot exchange two names.
+    for (const bool senzaScambio : {false, true}) {
+        const char *sistema = senzaScambio ? ", senza scambio dei nomi" : "";
+        for (const auto &r : riscritture) {
+            QTest::addRow("%s%s", r.first, sistema) << r.second << false << senzaScambio;
+            QTest::addRow("%s, rimesso prima della rinomina%s", r.first, sistema) << r.second << true << senzaScambio;
+        }
     }
 }
 
@@ -971,6 +1079,8 @@ void TestRiscritture::archivioScambiato()
         QSKIP("other users' files can be made only by the superuser");
     QFETCH(Riscrittura, riscrittura);
     QFETCH(bool, rimesso);
+    QFETCH(bool, senzaScambio);
+    ganci::senzaScambio(senzaScambio);
     const auto senzaGanci = qScopeGuard([] { ganci::azzera(); });
     Ambiente a;
     QTemporaryDir altrove;
@@ -1093,11 +1203,9 @@ void TestRiscritture::senzaBloccoAttraversoCollegamento()
     Ambiente a;
     QTemporaryDir altrove;
     a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2}));
-    QCOMPARE(::chmod(nomeFs(a.cartella()).constData(), 0755), 0);
-    QCOMPARE(::seteuid(kMembro), 0);
-    const bool avviato = riservaCartellaProgramma();
-    QCOMPARE(::seteuid(0), 0);
-    QVERIFY(avviato);
+    avviaComeLettore(a);
+    if (QTest::currentTestFailed())
+        return;
     const QString copie = altrove.filePath(QStringLiteral("copie"));
     const QString nomeCopia = QStringLiteral("Cedolarini_ICI_anno_2009.bkb");
     if (cartellaCollegata) {
@@ -1174,6 +1282,239 @@ void TestRiscritture::letturaAttraversoCollegamentoAltrui()
         QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), cedolarini({1, 2, 3}));
     }
     QCOMPARE(leggiFile(riservato), cedolarini({4, 5}));
+}
+
+void TestRiscritture::archiviScambiati_data()
+{
+    QTest::addColumn<Riscrittura>("riscrittura");
+    QTest::addColumn<Scambio>("scambio");
+    const QList<QPair<const char *, Riscrittura>> riscritture = {{"eliminazione", Riscrittura::Eliminazione},
+                                                                 {"ripristino", Riscrittura::Ripristino}};
+    const QList<QPair<const char *, Scambio>> scambi = {
+        {"archivi scambiati prima della sostituzione", Scambio::PrimaDellaSostituzione},
+        {"archivi scambiati dopo la sostituzione", Scambio::DopoLaSostituzione},
+        {"vecchio file scambiato con l'altro archivio", Scambio::VecchioConAltroArchivio}};
+    for (const auto &r : riscritture)
+        for (const auto &c : scambi)
+            QTest::addRow("%s: %s", r.first, c.first) << r.second << c.second;
+}
+
+// A member of the group exchanges the names of two archives of the folder,
+// or of the old file a rewrite took the place of and the other archive, at
+// the moment the rewrite of one puts its new file in place. Whatever the
+// names, neither archive loses a record: a rewrite that finds another file
+// at its name puts everything back and is refused, and only the file it
+// opened is ever removed.
+void TestRiscritture::archiviScambiati()
+{
+    QFETCH(Riscrittura, riscrittura);
+    QFETCH(Scambio, scambio);
+    const auto senzaGanci = qScopeGuard([] { ganci::azzera(); });
+    Ambiente a;
+    QTemporaryDir altrove;
+    const QString anno = a.percorso(QStringLiteral("2009.ccp"));
+    const QString altro = a.percorso(QStringLiteral("2008.ccp"));
+    a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2, 3}));
+    a.scrivi(QStringLiteral("2008.ccp"), cedolarini({4, 5}));
+    const QString copia = altrove.filePath(QStringLiteral("copia.bkb"));
+    scriviFile(copia, cedolarini({7, 8}));
+    const QStringList prima = a.voci();
+    const QByteArray nomeAnno = ganci::nomeIntero(anno);
+    // The step that puts the new file at the archive's name.
+    const auto sostituzione = [nomeAnno](const ganci::Chiamata &c) {
+        return QByteArray(c.funzione).startsWith("rename") && c.percorso == nomeAnno;
+    };
+    const auto alVia = [&] {
+        if (scambio == Scambio::PrimaDellaSostituzione) {
+            ganci::allaChiamata(ganci::Momento::Prima, sostituzione, [&] { scambia(anno, altro); });
+        } else if (scambio == Scambio::DopoLaSostituzione) {
+            ganci::allaChiamata(ganci::Momento::Dopo, sostituzione, [&] { scambia(anno, altro); });
+        } else {
+            ganci::allaChiamata(ganci::Momento::Dopo, sostituzione, [&] {
+                const QStringList temporanei = QDir(a.cartella())
+                                                   .entryList({QStringLiteral(".quorvale-temp.2009.ccp.*")},
+                                                              QDir::Files | QDir::Hidden);
+                if (temporanei.size() == 1)
+                    scambia(a.percorso(temporanei.first()), altro);
+            });
+        }
+    };
+    bool riuscita = false;
+    QByteArray dopo;
+    esegui(riscrittura, a, copia, QString(), &riuscita, &dopo, false, alVia);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(ganci::inAttesa(), 0);
+    // Each archive's records are whole, at the name the member left them
+    // under; the rewrite went through only where the file it took the place
+    // of was the one it opened.
+    QCOMPARE(riuscita, scambio == Scambio::DopoLaSostituzione);
+    switch (scambio) {
+    case Scambio::PrimaDellaSostituzione:
+        QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), cedolarini({4, 5}));
+        QCOMPARE(a.leggi(QStringLiteral("2008.ccp")), cedolarini({1, 2, 3}));
+        break;
+    case Scambio::DopoLaSostituzione:
+        QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), cedolarini({4, 5}));
+        QCOMPARE(a.leggi(QStringLiteral("2008.ccp")), dopo);
+        break;
+    case Scambio::VecchioConAltroArchivio:
+        QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), cedolarini({4, 5}));
+        QCOMPARE(a.leggi(QStringLiteral("2008.ccp")), cedolarini({1, 2, 3}));
+        break;
+    }
+    QCOMPARE(a.voci(), prima);
+}
+
+void TestRiscritture::comeUnUtente_data()
+{
+    QTest::addColumn<Caso>("caso");
+    QTest::addColumn<Riscrittura>("riscrittura");
+    QTest::newRow("collegamento proprio a un file di un collega: salvataggio")
+        << Caso::CollegamentoAUnCollega << Riscrittura::Salvataggio;
+    QTest::newRow("collegamento proprio a un file di un collega: eliminazione")
+        << Caso::CollegamentoAUnCollega << Riscrittura::Eliminazione;
+    QTest::newRow("collegamento del superutente sulla via della cartella delle copie: backup")
+        << Caso::CollegamentoDelSuperutente << Riscrittura::Backup;
+    QTest::newRow("copia resa di sola lettura dal suo proprietario: backup")
+        << Caso::CopiaDiSolaLettura << Riscrittura::Backup;
+}
+
+// Run as a user other than the superuser (the files the user may use are
+// handed over to "nobody"): a link of the user's own to a colleague's file
+// is followed, and so is one of the superuser's on the way (a home moved
+// to another disk, say); a backup copy its owner made read-only is not
+// replaced.
+void TestRiscritture::comeUnUtente()
+{
+    if (::geteuid() != 0)
+        QSKIP("other users' files can be made only by the superuser");
+    QFETCH(Caso, caso);
+    QFETCH(Riscrittura, riscrittura);
+    Ambiente a;
+    QTemporaryDir altrove;
+    QCOMPARE(::chmod(nomeFs(altrove.path()).constData(), 0755), 0);
+    const QString collega = altrove.filePath(QStringLiteral("collega"));
+    const QString radice = altrove.filePath(QStringLiteral("radice"));
+    const QString reali = altrove.filePath(QStringLiteral("copie"));
+    for (const QString &c : {collega, radice, reali})
+        QVERIFY(QDir().mkpath(c));
+    const QString nomeCopia = QStringLiteral("Cedolarini_ICI_anno_2009.bkb");
+    const QString vecchiaCopia = reali + QLatin1Char('/') + nomeCopia;
+    QString cartellaCopie = reali;
+    QString archivio = a.percorso(QStringLiteral("2009.ccp"));
+    switch (caso) {
+    case Caso::CollegamentoAUnCollega:
+        // The colleague's folder and file, which everyone may write.
+        archivio = collega + QStringLiteral("/2009.ccp");
+        scriviFile(archivio, cedolarini({1, 2, 3}));
+        QCOMPARE(::chown(nomeFs(collega).constData(), kMembro, kMembro), 0);
+        QCOMPARE(::chmod(nomeFs(collega).constData(), 0777), 0);
+        QCOMPARE(::chown(nomeFs(archivio).constData(), kMembro, kMembro), 0);
+        QCOMPARE(::chmod(nomeFs(archivio).constData(), 0666), 0);
+        QVERIFY(QFile::link(archivio, a.percorso(QStringLiteral("2009.ccp"))));
+        break;
+    case Caso::CollegamentoDelSuperutente:
+        a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2, 3}));
+        cartellaCopie = radice + QStringLiteral("/copie");
+        QVERIFY(QFile::link(reali, cartellaCopie));
+        break;
+    case Caso::CopiaDiSolaLettura:
+        a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2, 3}));
+        scriviFile(vecchiaCopia, "copia di ieri");
+        QCOMPARE(::chmod(nomeFs(vecchiaCopia).constData(), 0444), 0);
+        a.messaggi.accoda(msg::Risposta::Si); // replace it
+        break;
+    }
+    // The program folder (the link in it too) and the backup folder are the
+    // user's.
+    UtenteComune utente(QStringList{a.cartella(), reali});
+    if (!utente.attivo())
+        QSKIP("file permissions cannot be made to bind here");
+
+    bool riuscita = false;
+    QByteArray dopo;
+    esegui(riscrittura, a, QString(), cartellaCopie, &riuscita, &dopo);
+    if (QTest::currentTestFailed())
+        return;
+
+    if (caso == Caso::CopiaDiSolaLettura) {
+        QVERIFY(!riuscita);
+        QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile effettuare il backup.") + P
+                                                + "Accertarsi che la cartella e il file di destinazione non siano "
+                                                  "protetti dalla scrittura.");
+        QCOMPARE(leggiFile(vecchiaCopia), QByteArray("copia di ieri"));
+        QCOMPARE(voci(reali), QStringList{nomeCopia});
+        return;
+    }
+    QVERIFY(riuscita);
+    if (riscrittura == Riscrittura::Backup) {
+        QCOMPARE(leggiFile(vecchiaCopia), cedolarini({1, 2, 3}));
+    } else {
+        QCOMPARE(leggiFile(archivio), dopo);
+        QCOMPARE(QFileInfo(a.percorso(QStringLiteral("2009.ccp"))).symLinkTarget(), archivio);
+        QCOMPARE(voci(collega), QStringList{QStringLiteral("2009.ccp")});
+    }
+}
+
+void TestRiscritture::senzaBloccoNienteRimosso_data()
+{
+    QTest::addColumn<Riscrittura>("riscrittura");
+    QTest::newRow("ripristino su un archivio collegato a un'altra cartella") << Riscrittura::Ripristino;
+    QTest::newRow("backup in un'altra cartella") << Riscrittura::Backup;
+}
+
+// A copy that runs without the program folder's lock removes nothing,
+// anywhere: not what a killed rewrite left beside an archive that is a link
+// into another folder, before its restore is refused; nor what a killed
+// backup left in the backup folder, where the backup is made.
+void TestRiscritture::senzaBloccoNienteRimosso()
+{
+    if (::geteuid() != 0)
+        QSKIP("another user can be taken only by the superuser");
+    QFETCH(Riscrittura, riscrittura);
+    Ambiente a;
+    QTemporaryDir altrove;
+    const QString disco = altrove.filePath(QStringLiteral("disco"));
+    const QString copie = altrove.filePath(QStringLiteral("copie"));
+    QVERIFY(QDir().mkpath(disco));
+    QVERIFY(QDir().mkpath(copie));
+    const bool ripristino = riscrittura == Riscrittura::Ripristino;
+    if (ripristino) {
+        scriviFile(disco + QStringLiteral("/2009.ccp"), cedolarini({1, 2, 3}));
+        QVERIFY(QFile::link(disco + QStringLiteral("/2009.ccp"), a.percorso(QStringLiteral("2009.ccp"))));
+    } else {
+        a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2, 3}));
+    }
+    const QString copia = altrove.filePath(QStringLiteral("copia.bkb"));
+    scriviFile(copia, cedolarini({7, 8}));
+    // What a rewrite killed an hour ago left, where the file goes.
+    const QString cartella = ripristino ? disco : copie;
+    const QString rimasto = filesicuro::nomeTemporaneo(
+        cartella + (ripristino ? QStringLiteral("/2009.ccp") : QStringLiteral("/Cedolarini_ICI_anno_2009.bkb")),
+        QStringLiteral("Ab12Cd"));
+    scriviFile(rimasto, "rimasto");
+    const struct timespec ora[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, nomeFs(rimasto).constData(), ora, AT_SYMLINK_NOFOLLOW), 0);
+    // Started by a user who may only read the program folder.
+    avviaComeLettore(a);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList prima = voci(cartella);
+
+    bool riuscita = false;
+    QByteArray dopo;
+    esegui(riscrittura, a, copia, copie, &riuscita, &dopo);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(riuscita, !ripristino);
+    QCOMPARE(leggiFile(rimasto), QByteArray("rimasto"));
+    if (ripristino)
+        QCOMPARE(voci(cartella), prima);
+    else
+        QCOMPARE(voci(cartella), prima + QStringList{QStringLiteral("Cedolarini_ICI_anno_2009.bkb")});
 }
 
 QTEST_MAIN(TestRiscritture)

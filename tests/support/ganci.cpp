@@ -33,6 +33,7 @@ struct Gancio
 std::mutex g_mutex;
 std::vector<std::shared_ptr<Gancio>> g_ganci;
 std::atomic<bool> g_senzaFileSenzaNome{false};
+std::atomic<bool> g_senzaScambio{false};
 // Hooks waiting, or unnamed files refused: otherwise every call goes
 // straight through.
 std::atomic<bool> g_attivi{false};
@@ -218,6 +219,11 @@ void senzaFileSenzaNome(bool rifiuta)
     aggiornaAttivi();
 }
 
+void senzaScambio(bool rifiuta)
+{
+    g_senzaScambio = rifiuta;
+}
+
 int inAttesa()
 {
     const std::lock_guard<std::mutex> l(g_mutex);
@@ -229,6 +235,7 @@ void azzera()
     const std::lock_guard<std::mutex> l(g_mutex);
     g_ganci.clear();
     g_senzaFileSenzaNome = false;
+    g_senzaScambio = false;
     aggiornaAttivi();
 }
 
@@ -355,6 +362,10 @@ int renameat(int cda, const char *da, int ca, const char *a) __THROW
 int renameat2(int cda, const char *da, int ca, const char *a, unsigned int opzioni) __THROW
 {
     static const auto f = vera<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
+    if ((opzioni & RENAME_EXCHANGE) && ganci::g_senzaScambio && !ganci::g_dentro) {
+        errno = EINVAL;
+        return -1;
+    }
     return sorveglia<int>("renameat2", 0, Nome{cda, da}, Nome{ca, a}, [&] { return f(cda, da, ca, a, opzioni); });
 }
 

@@ -48,9 +48,14 @@ void primaDelTemporaneo(const std::function<void()> &azione);
 // Whether unnamed files are refused (EOPNOTSUPP), as on the file systems
 // that make none (network and FUSE ones).
 void senzaFileSenzaNome(bool rifiuta);
+// Whether two names are never exchanged in one step (renameat2 with
+// RENAME_EXCHANGE fails with EINVAL, but for the hooks' own actions), as on
+// the file systems that cannot.
+void senzaScambio(bool rifiuta);
 // How many hooks have not run yet.
 int inAttesa();
-// Drops every hook and lets unnamed files be made again.
+// Drops every hook and lets unnamed files be made, and names exchanged,
+// again.
 void azzera();
 
 } // namespace ganci
