@@ -377,9 +377,11 @@ Riconoscimento riconosciIn(Archivio archivio, QIODevice &f, Danno *danno)
 
 Riconoscimento riconosci(Archivio archivio, const QString &percorso, Danno *danno)
 {
+    g_errore = 0;
     const int fd = filesicuro::apriInLettura(percorso, byteMassimi(archivio));
     QFile f;
     if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        g_errore = fd < 0 ? errno : EIO;
         if (fd >= 0)
             ::close(fd);
         return Riconoscimento::Illeggibile;
@@ -540,6 +542,11 @@ int copia(Archivio archivio, const QString &sorgente, const QString &destinazion
 QString motivo()
 {
     return motivoDelFile(g_errore);
+}
+
+bool maiLeggibile()
+{
+    return g_errore == EMLINK || g_errore == EFBIG;
 }
 
 qint64 codaIncompleta(Archivio archivio, qint64 lunghezza)

@@ -59,10 +59,14 @@ int sonda(const QString &percorso);
 int copia(Archivio archivio, const QString &sorgente, const QString &destinazione,
           const std::function<bool(QIODevice &)> &accetta = {});
 
-// Why the last copia() or sonda() failed, where the wizards' messages do not
+// Why the last copia(), sonda() or riconosci() failed, where the wizards' messages do not
 // say it themselves (a file with other names, one larger than any archive):
 // a paragraph to add after them (motivoDelFile), or nothing.
 QString motivo();
+// Whether the file the last riconosci() could not read is one no copy ever
+// reads (a file with other names, one larger than any archive): a restore
+// refuses it before it asks anything.
+bool maiLeggibile();
 
 // What a file offered for a restore is to the archive.
 enum class Riconoscimento {

@@ -611,6 +611,12 @@ void PaginaRipristino::effettuaRipristino()
         danneggiata(danno);
         return;
     }
+    // Nor is a file that no copy reads (one with other names, one larger
+    // than any archive): asking first would only lead to the refusal.
+    if (offerto == backup::Riconoscimento::Illeggibile && backup::maiLeggibile()) {
+        fallito(c::SorgenteIllegibile);
+        return;
+    }
     // A copy cut short (a partial record at its end, which is never read)
     // is said to be so before anything is replaced; the user may still
     // restore it, and it is restored as it is.

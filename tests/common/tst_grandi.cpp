@@ -370,8 +370,9 @@ void TestGrandi::sottoUnLimiteDiMemoria()
             frmSelezione()->txtAnno->setText(QStringLiteral("2009"));
             frmSelezione()->mostra();
             a.scelte.percorsi = {percorso};
-            a.messaggi.accoda(msg::Risposta::Si); // yes, replace the archive
+            // Refused before anything is asked, the archive in use untouched.
             QVERIFY(guidaAnno(true));
+            QCOMPARE(a.messaggi.mostrati.size(), 1);
             break;
         case Uso::Margini: {
             FrmImposta *f = frmImposta();

@@ -463,9 +463,13 @@ void TestNonRegolari::alPostoDiUnFile()
         QVERIFY(guidaDellAnno(a, false, altrove.path()));
         break;
     case Uso::SorgenteRipristino:
-        a.messaggi.accoda(msg::Risposta::Si); // yes, replace the archive
+        // A copy with other names is refused before anything is asked.
+        if (!secondoNome(cosa))
+            a.messaggi.accoda(msg::Risposta::Si); // yes, replace the archive
         QVERIFY(guidaDellAnno(a, true, percorso));
         QCOMPARE(a.leggi(kAnno), cedolarini(2));
+        if (secondoNome(cosa))
+            QCOMPARE(a.messaggi.mostrati.size(), 1);
         break;
     case Uso::SfogliaRegistro:
         frmIntestatari()->mostra();
