@@ -1,6 +1,7 @@
 #include "common/cammino.h"
 
 #include "common/altrui.h"
+#include "common/descrittore.h"
 
 #include <QFile>
 
@@ -17,34 +18,6 @@ namespace {
 
 // As many links as the system itself follows before it gives up.
 constexpr int kMassimoCollegamenti = 40;
-
-// A descriptor closed with its holder.
-struct Fd
-{
-    int fd = -1;
-    Fd() = default;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd() { chiudi(); }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    void chiudi()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-    void prendi(int f)
-    {
-        chiudi();
-        fd = f;
-    }
-    int lascia()
-    {
-        const int f = fd;
-        fd = -1;
-        return f;
-    }
-};
 
 // One step of the walk: a component to look up, or, after the components
 // a link stands for, the owner that what the link named must have.
@@ -110,7 +83,7 @@ bool cammina(const QByteArray &percorso, bool seguiUltimo, bool cartellaIntera, 
 {
     if (percorso.isEmpty())
         return errore(ENOENT);
-    Fd corrente(::open(percorso.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descrittore corrente(::open(percorso.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (corrente.fd < 0)
         return false;
     std::deque<Voce> coda;
@@ -157,7 +130,7 @@ bool cammina(const QByteArray &percorso, bool seguiUltimo, bool cartellaIntera, 
         }
 
         // The file itself need not be there (one still to be made).
-        Fd voce(::openat(corrente.fd, v.nome.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        Descrittore voce(::openat(corrente.fd, v.nome.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (voce.fd < 0 && !(v.finale && errno == ENOENT))
             return false;
         struct stat st;

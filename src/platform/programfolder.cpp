@@ -1,6 +1,7 @@
 #include "platform/programfolder.h"
 
 #include "common/altrui.h"
+#include "common/descrittore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,28 +22,6 @@ QString g_dati;
 QString g_propri;
 
 QString cartellaEseguibile() { return QDir::cleanPath(QCoreApplication::applicationDirPath()); }
-
-// A descriptor that closes itself.
-struct Fd
-{
-    int fd = -1;
-    Fd() = default;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    void prendi(Fd &altro)
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = altro.fd;
-        altro.fd = -1;
-    }
-};
 
 Controllo risposta(Controllo::Esito esito, const QByteArray &dove, int errore = 0)
 {
@@ -106,15 +85,15 @@ Controllo controllaPercorso(const QByteArray &percorso, int atteso, bool soloIlC
         nomi.append(n);
     }
 
-    Fd cartella(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descrittore cartella(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (cartella.fd < 0)
         return risposta(Controllo::Esito::Illeggibile, "/", errno);
     if (altrui::scrivibileDaAltri(cartella.fd))
         return altriScrivono("/", cartella.fd);
-    Fd contenitore; // the folder holding the current component
+    Descrittore contenitore; // the folder holding the current component
     for (qsizetype i = 0; i < nomi.size(); ++i) {
         const QByteArray qui = percorsoDi(nomi, i + 1);
-        Fd passo(::openat(cartella.fd, nomi.at(i).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        Descrittore passo(::openat(cartella.fd, nomi.at(i).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (passo.fd < 0)
             return risposta(Controllo::Esito::Illeggibile, qui, errno);
         struct stat st;
@@ -132,8 +111,8 @@ Controllo controllaPercorso(const QByteArray &percorso, int atteso, bool soloIlC
                 return altriScrivono(qui, passo.fd);
             return altriScrivono(percorsoDi(nomi, i), cartella.fd);
         }
-        contenitore.prendi(cartella);
-        cartella.prendi(passo);
+        contenitore.prendi(cartella.lascia());
+        cartella.prendi(passo.lascia());
     }
     // cartella now holds the path's end.
     struct stat fine;
@@ -164,7 +143,7 @@ Controllo controllaEseguibile()
     if (n <= 0 || size_t(n) >= sizeof percorso)
         return risposta(Controllo::Esito::Illeggibile, "/proc/self/exe", n < 0 ? errno : ENAMETOOLONG);
     // The file itself, even when its name has gone meanwhile.
-    Fd eseguibile(::open("/proc/self/exe", O_PATH | O_CLOEXEC));
+    Descrittore eseguibile(::open("/proc/self/exe", O_PATH | O_CLOEXEC));
     if (eseguibile.fd < 0)
         return risposta(Controllo::Esito::Illeggibile, "/proc/self/exe", errno);
     return controllaPercorso(QByteArray(percorso, int(n)), eseguibile.fd);

@@ -2,6 +2,7 @@
 
 #include "common/altrui.h"
 #include "common/cammino.h"
+#include "common/descrittore.h"
 #include "common/safefile.h"
 #include "platform/programfolder.h"
 #include "shell/archiviopassword.h"
@@ -32,21 +33,6 @@
 namespace installazione {
 
 namespace {
-
-// A descriptor closed with its holder.
-struct Descrittore
-{
-    int fd = -1;
-    Descrittore() = default;
-    explicit Descrittore(int f) : fd(f) {}
-    ~Descrittore()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descrittore(const Descrittore &) = delete;
-    Descrittore &operator=(const Descrittore &) = delete;
-};
 
 const QString kPrefissoInstallazione = QStringLiteral(".quorvale-install.");
 // What an install killed half-way left is removed by a later one, once it
