@@ -9,6 +9,7 @@
 #include "shell/frmhelpform.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -383,6 +384,8 @@ void TestRegistriServizi::programmaDisinstallato()
     for (const char *tipo :
          {"x-scheme-handler/tel", "x-scheme-handler/mailto", "application/vnd.oasis.opendocument.text"})
         desktop.registra(QLatin1String(tipo), QStringLiteral("/usr/lib/quorvale-prova/disinstallato %u"));
+    // The sheet's folder goes with the desktop's runtime folder.
+    const auto fine = qScopeGuard([] { office::rimuoviDocumentiDellaSessione(); });
     TerminaleCatturato terminale;
 
     ArchivioAnagrafico *w = editore(Registro::Esecutori);
@@ -408,7 +411,6 @@ void TestRegistriServizi::programmaDisinstallato()
     QTRY_COMPARE_WITH_TIMEOUT(a.messaggi.mostrati.size(), 3, 30000);
     QCOMPARE(a.messaggi.ultimo().testo,
              QStringLiteral("L'applicativo Microsoft Word non è installato su questo computer."));
-    office::rimuoviDocumentiDellaSessione();
     QCOMPARE(terminale.scritto(), QByteArray());
 }
 
@@ -496,7 +498,8 @@ void TestRegistriServizi::esportaWordImpossibile_data()
 
 // No word processor, one that cannot start, a desktop that does not answer
 // in time: the message and nothing else. While the desktop is at it, the
-// editor takes no second click and no close, and shows the wait cursor.
+// editor takes no second click, no typing and no close, and shows the wait
+// cursor.
 void TestRegistriServizi::esportaWordImpossibile()
 {
     QFETCH(QString, caso);
@@ -508,30 +511,39 @@ void TestRegistriServizi::esportaWordImpossibile()
     a.office.risponde = caso != QLatin1String("muto");
     a.office.scritto = caso != QLatin1String("non scritta");
     a.office.trattieni = true;
-    ArchivioAnagrafico *w = editore(Registro::Intestatari);
+    const QPointer<ArchivioAnagrafico> w = editore(Registro::Intestatari);
     scrivi(w, "txtIntestatario01", QStringLiteral("COMUNE DI X"));
     const auto inAttesa = [&] {
         clic(w, "cmdWord");
+        clic(w, "cmdTools");
         w->close();
+        QTest::keyClicks(controllo(w, "txtCas"), QStringLiteral("06"));
         lasciaScorrere();
-        QVERIFY(w->isVisible());
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(controllo<QLineEdit>(w, "txtCas")->text(), QString());
         QCOMPARE(a.office.inSospeso(), 1);
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         QVERIFY(a.messaggi.mostrati.isEmpty());
     };
     clic(w, "cmdWord");
     inAttesa(); // the question
+    if (QTest::currentTestFailed())
+        return;
     // The desktop has named the word processor; then it does not answer.
     if (caso == QLatin1String("muto alla consegna"))
         a.office.risponde = false;
     a.office.rispondi();
     if (scritto) {
         inAttesa(); // the hand-off
+        if (QTest::currentTestFailed())
+            return;
         a.office.rispondi();
     }
     QCOMPARE(a.office.inSospeso(), 0);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(a.office.documenti.size(), scritto ? 1 : 0);
+    QTest::keyClicks(controllo(w, "txtCas"), QStringLiteral("06"));
+    QCOMPARE(controllo<QLineEdit>(w, "txtCas")->text(), QStringLiteral("06"));
     if (testo.isEmpty()) {
         QVERIFY(a.messaggi.mostrati.isEmpty());
         return;
