@@ -252,14 +252,6 @@ BENCHMARK(BM_RiepilogoPagatore)->Apply(archivi)->Unit(benchmark::kMillisecond);
 
 // ---- The export ------------------------------------------------------------------
 
-// The real service writing the real file; the desktop's application is
-// never started (the shell double takes the file).
-class FoglioSuDisco : public office::ServizioReale
-{
-public:
-    bool installato(office::Tipo) override { return true; }
-};
-
 #ifdef QUORVALE_HAVE_XLSXWRITER
 // libxlsxwriter alone, constant memory, writing the export's cells (already
 // in UTF-8) to a file: ms, median of 3.
@@ -300,10 +292,13 @@ double soloLibreria(const QString &percorso)
 }
 #endif
 
-// From the click on "Esporta" to the workbook written in full.
+// From the click on "Esporta" to the workbook written in full: the real
+// service writes the real file once the desktop has said it has an
+// application for it (the shell double answers, from the event loop, and
+// takes the file; no application is started).
 void BM_Esportazione(benchmark::State &state)
 {
-    FoglioSuDisco fogli;
+    office::ServizioReale fogli;
     shell::ServizioRegistrato desktop;
     office::installa(&fogli);
     shell::installa(&desktop);
@@ -321,6 +316,8 @@ void BM_Esportazione(benchmark::State &state)
         state.ResumeTiming();
         c.avvia();
         w->esporta();
+        for (int giro = 0; giro < 100 && desktop.documenti.isEmpty(); ++giro)
+            lasciaScorrere();
         c.ferma();
         state.PauseTiming();
         memoria.ferma();

@@ -1,5 +1,6 @@
 #include "common/esportaword.h"
 
+#include "common/window.h"
 #include "platform/messages.h"
 #include "platform/office.h"
 
@@ -92,28 +93,48 @@ std::unique_ptr<QTextDocument> documento(const Scheda &scheda, const QDateTime &
     return doc;
 }
 
-bool WordInstallato()
+namespace {
+
+// Nothing on this desktop opens the sheet, or the desktop has not said.
+void avvisaSenzaWord(bool senzaRisposta)
 {
-    if (office::servizio().installato(office::Tipo::Documento))
-        return true;
-    msg::mostra(QStringLiteral("L'applicativo Microsoft Word non è installato su questo computer."),
+    msg::mostra(senzaRisposta ? shell::senzaRispostaDelDesktop(QStringLiteral("i documenti di testo"))
+                              : QStringLiteral("L'applicativo Microsoft Word non è installato su questo computer."),
                 QStringLiteral("Impossibile esportare in Microsoft Word"), msg::Icona::Critica);
-    return false;
 }
 
-bool EsportaSchedaWord(const std::function<Scheda()> &scheda, const std::function<bool()> &controllo)
+} // namespace
+
+void EsportaSchedaWord(Finestra *finestra, const std::function<Scheda()> &scheda,
+                       const std::function<bool()> &controllo)
 {
-    if (!WordInstallato())
-        return false;
-    if (controllo && !controllo())
-        return false;
-    const auto doc = documento(scheda(), QDateTime::currentDateTime());
-    return office::servizio().apriDocumento(*doc);
+    if (finestra && finestra->inAttesaDesktop())
+        return;
+    const QPointer<Finestra> io(finestra);
+    office::servizio().installato(
+        office::Tipo::Documento,
+        RispostaAttesa<shell::Applicazione>(finestra, [io, finestra, scheda, controllo](shell::Applicazione a) {
+            if (a != shell::Applicazione::Presente) {
+                avvisaSenzaWord(a == shell::Applicazione::NessunaRisposta);
+                return;
+            }
+            if (controllo && !controllo())
+                return;
+            const auto doc = documento(scheda(), QDateTime::currentDateTime());
+            const bool scritto = office::servizio().apriDocumento(
+                *doc, RispostaAttesa<shell::Esito>(finestra, [](shell::Esito e) {
+                    if (e != shell::Esito::Consegnato)
+                        avvisaSenzaWord(e == shell::Esito::NessunaRisposta);
+                }));
+            // Nothing was handed over: nothing will answer.
+            if (!scritto && io)
+                io->fineAttesaDesktop();
+        }));
 }
 
-bool EsportaSchedaWord(const Scheda &scheda, const std::function<bool()> &controllo)
+void EsportaSchedaWord(Finestra *finestra, const Scheda &scheda, const std::function<bool()> &controllo)
 {
-    return EsportaSchedaWord([&scheda] { return scheda; }, controllo);
+    EsportaSchedaWord(finestra, [scheda] { return scheda; }, controllo);
 }
 
 } // namespace word

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class Finestra;
 class QTextDocument;
 
 // The word-processor sheet of a card or a calculation: a title, a table of
@@ -35,18 +36,19 @@ QString rigaChiusura(const QDateTime &quando);
 // closing line after it.
 std::unique_ptr<QTextDocument> documento(const Scheda &scheda, const QDateTime &quando);
 
-// The "Word not installed" message, shown when the desktop has no word
-// processor for the document; false then.
-bool WordInstallato();
-
-// EsportaSchedaWord: asks whether a word processor is installed (its
+// EsportaSchedaWord: asks the desktop whether it has a word processor (its
 // message, and nothing more, when not); then runs the member's own check,
 // if it has one (false stops the export: the check shows its own message);
-// then builds the sheet, stamped with the current date and time, and opens
-// it. Opening that fails is passed over without a message, as every step of
-// the export after the checks is. True when the sheet was handed over.
-bool EsportaSchedaWord(const Scheda &scheda, const std::function<bool()> &controllo = {});
+// then builds the sheet, stamped with the current date and time, and hands
+// it to the word processor. A word processor that cannot start is told as
+// none; a desktop that has not answered in time is said so. A sheet that
+// cannot be written is passed over without a message, as every step of the
+// export after the checks is. The window that asked (none: null) waits
+// meanwhile (Finestra::attendiDesktop): the steps run from the event loop,
+// after the call has returned, and only while the window lives.
+void EsportaSchedaWord(Finestra *finestra, const Scheda &scheda, const std::function<bool()> &controllo = {});
 // The same with the sheet built only after the checks.
-bool EsportaSchedaWord(const std::function<Scheda()> &scheda, const std::function<bool()> &controllo);
+void EsportaSchedaWord(Finestra *finestra, const std::function<Scheda()> &scheda,
+                       const std::function<bool()> &controllo);
 
 } // namespace word

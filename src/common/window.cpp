@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
@@ -41,6 +42,58 @@ protected:
     }
 };
 
+// While a window waits for the desktop: holds back what the user's keys,
+// mouse and wheel send to its controls (the application's filter installed
+// last sees the events first).
+class BloccoInputAttesa : public QObject
+{
+public:
+    explicit BloccoInputAttesa(QWidget *finestra)
+        : QObject(finestra)
+        , m_finestra(finestra)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            break;
+        default:
+            return false;
+        }
+        if (!o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        if (w != m_finestra && !m_finestra->isAncestorOf(w))
+            return false;
+        // A key held back is taken: no shortcut acts on it either.
+        e->accept();
+        return true;
+    }
+
+private:
+    QWidget *m_finestra;
+};
+
 } // namespace
 
 QHash<std::type_index, Finestra *> &Finestra::registro()
@@ -65,6 +118,30 @@ Finestra::~Finestra()
     // rules on it.
     rilasciaFuoco();
     dimentica();
+    fineAttesaDesktop();
+}
+
+std::function<void()> Finestra::attendiDesktop()
+{
+    static quint64 ultima = 0;
+    fineAttesaDesktop();
+    m_attesa = ++ultima;
+    m_bloccoAttesa = new BloccoInputAttesa(this);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    return [io = QPointer<Finestra>(this), attesa = m_attesa] {
+        if (io && io->m_attesa == attesa)
+            io->fineAttesaDesktop();
+    };
+}
+
+void Finestra::fineAttesaDesktop()
+{
+    if (!m_attesa)
+        return;
+    m_attesa = 0;
+    delete m_bloccoAttesa;
+    m_bloccoAttesa = nullptr;
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void Finestra::rilasciaFuoco()
@@ -216,6 +293,9 @@ void Finestra::closeEvent(QCloseEvent *e)
     // way its own way out takes it (unloaded, or replaced by another).
     e->ignore();
     if (m_scaricando || m_scaricata)
+        return;
+    // The desktop is at work for it: the window stays until it has answered.
+    if (inAttesaDesktop())
         return;
     if (msg::aperto())
         return;

@@ -36,6 +36,18 @@ public:
     bool scaricata() const { return m_scaricata; }
     bool modale() const { return m_cicloModale != nullptr; }
 
+    // A wait for the desktop on this window's behalf (a document or an
+    // address being handed over, a question about its applications): until
+    // it ends the window takes no key, click or close request, so that it
+    // gets no second request and cannot be left half-way, and the wait
+    // cursor shows; the focus and the boxes stay as they are. One wait at a
+    // time. Returns what ends it: once called, later calls, and calls once
+    // the window has gone, do nothing. A window that goes ends its wait.
+    std::function<void()> attendiDesktop();
+    // Ends the wait, when there is one.
+    void fineAttesaDesktop();
+    bool inAttesaDesktop() const { return m_attesa != 0; }
+
     // Unloads every loaded window (the program is ending).
     static void scaricaTutte();
     // Loaded windows, in no particular order.
@@ -108,7 +120,24 @@ private:
     bool m_scaricando = false;
     QEventLoop *m_cicloModale = nullptr;
     QPointer<QAbstractButton> m_uscita;
+    quint64 m_attesa = 0;           // the wait for the desktop under way, 0 for none
+    QObject *m_bloccoAttesa = nullptr;
 };
+
+// The answer that a window waits for (Finestra::attendiDesktop), started
+// now: the wait ends when the answer comes, before it reaches fatto, and
+// it reaches fatto only while the window lives. Without a window (null),
+// nothing waits and the answer always reaches fatto.
+template <class T>
+std::function<void(T)> RispostaAttesa(Finestra *finestra, std::function<void(T)> fatto)
+{
+    std::function<void()> fine = finestra ? finestra->attendiDesktop() : std::function<void()>([] {});
+    return [fine, io = QPointer<Finestra>(finestra), senzaFinestra = !finestra, fatto = std::move(fatto)](T valore) {
+        fine();
+        if (senzaFinestra || io)
+            fatto(valore);
+    };
+}
 
 // Window flags of a fixed dialog: title bar with close box only.
 void impostaDialogoFisso(QWidget *w, bool inBarraApplicazioni = false);

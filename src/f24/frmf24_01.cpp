@@ -443,7 +443,7 @@ void FrmF24_01::avanti()
 
 void FrmF24_01::apriPdf()
 {
-    ApriPdf(QStringLiteral("F24_ICI_predeterminato.pdf"), QStringLiteral("File PDF non trovato."));
+    ApriPdf(this, QStringLiteral("F24_ICI_predeterminato.pdf"), QStringLiteral("File PDF non trovato."));
 }
 
 void FrmF24_01::apriComuni()

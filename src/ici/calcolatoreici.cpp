@@ -271,12 +271,13 @@ void CalcolatoreICI::costruisci()
     ChiudiFinestra(cmdChiudi, this);
 
     // The calculation sheet: the icon on its release, the link with its colours.
-    connect(EventiMouse::di(cmdStampa), &EventiMouse::rilasciato, this, [this] { ici::esportaScheda(scheda()); });
+    connect(EventiMouse::di(cmdStampa), &EventiMouse::rilasciato, this,
+            [this] { ici::esportaScheda(this, scheda()); });
     OpzioniEtichetta link;
     link.sfondo = false;
     link.premuto = colore::arancio;
     link.riposo = colore::rossoScuro;
-    PulsanteEtichetta(lblStampa, nullptr, link, [this] { ici::esportaScheda(scheda()); });
+    PulsanteEtichetta(lblStampa, nullptr, link, [this] { ici::esportaScheda(this, scheda()); });
 }
 
 CasellaTesto *CalcolatoreICI::casellaRisultato(const QString &nome, const QString &nomeCornice, int x, int y,

@@ -11,9 +11,9 @@ word::Scheda schedaWord(const SchedaCalcolo &scheda)
     return w;
 }
 
-void esportaScheda(const SchedaCalcolo &scheda)
+void esportaScheda(Finestra *finestra, const SchedaCalcolo &scheda)
 {
-    word::EsportaSchedaWord(schedaWord(scheda));
+    word::EsportaSchedaWord(finestra, schedaWord(scheda));
 }
 
 } // namespace ici

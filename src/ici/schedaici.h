@@ -19,9 +19,10 @@ struct SchedaCalcolo
 
 word::Scheda schedaWord(const SchedaCalcolo &scheda);
 
-// The export: when no word processor is installed, the message and
+// The export, on behalf of the calculator window (word::EsportaSchedaWord):
+// when no word processor is installed or it cannot start, the message and
 // nothing else; otherwise the document opens in it. A document that could
-// not be written or opened is passed over without a message.
-void esportaScheda(const SchedaCalcolo &scheda);
+// not be written is passed over without a message.
+void esportaScheda(Finestra *finestra, const SchedaCalcolo &scheda);
 
 } // namespace ici

@@ -2,13 +2,11 @@
 
 #include "platform/shell.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
-#include <QTimer>
 #include <QUrl>
 
 #ifdef QUORVALE_HAVE_XLSXWRITER
@@ -126,27 +124,29 @@ bool scriviDocumento(const QString &percorso, const QTextDocument &documento)
     return ok;
 }
 
-bool ServizioReale::installato(Tipo tipo)
+void ServizioReale::installato(Tipo tipo, shell::RispostaApplicazione fatto)
 {
-    return !shell::applicazionePredefinita(tipoMime(tipo)).isEmpty();
+    shell::servizio().chiediApplicazione(tipoMime(tipo), std::move(fatto));
 }
 
-bool ServizioReale::apriFoglio(const Foglio &foglio)
+bool ServizioReale::apriFoglio(const Foglio &foglio, shell::Risposta fatto)
 {
     const QString nome = nuovoFileTemporaneo(QStringLiteral(".xlsx"));
     if (nome.isEmpty() || !scriviFoglio(nome, foglio))
         return false;
     m_ultimo = nome;
-    return shell::servizio().apriDocumento(nome);
+    shell::servizio().apriDocumento(nome, std::move(fatto));
+    return true;
 }
 
-bool ServizioReale::apriDocumento(const QTextDocument &documento)
+bool ServizioReale::apriDocumento(const QTextDocument &documento, shell::Risposta fatto)
 {
     const QString nome = nuovoFileTemporaneo(QStringLiteral(".odt"));
     if (nome.isEmpty() || !scriviDocumento(nome, documento))
         return false;
     m_ultimo = nome;
-    return shell::servizio().apriDocumento(nome);
+    shell::servizio().apriDocumento(nome, std::move(fatto));
+    return true;
 }
 
 QUrl indirizzoTelefono(const QString &numero)
@@ -177,8 +177,27 @@ void ServizioReale::chiama(const QString &numero, shell::Risposta fatto)
     shell::servizio().apriUrl(indirizzoTelefono(numero), std::move(fatto));
 }
 
-bool ServizioRegistrato::apriFoglio(const Foglio &foglio)
+void ServizioRegistrato::installato(Tipo tipo, shell::RispostaApplicazione fatto)
 {
+    const bool presente = tipo == Tipo::Foglio ? foglioInstallato : documentoInstallato;
+    const shell::Applicazione a = !risponde ? shell::Applicazione::NessunaRisposta
+                                  : presente ? shell::Applicazione::Presente
+                                             : shell::Applicazione::Assente;
+    dai([fatto, a] { fatto(a); });
+}
+
+void ServizioRegistrato::consegna(const shell::Risposta &fatto)
+{
+    const shell::Esito e = !risponde ? shell::Esito::NessunaRisposta
+                           : esito   ? shell::Esito::Consegnato
+                                     : shell::Esito::NonConsegnato;
+    dai([fatto, e] { fatto(e); });
+}
+
+bool ServizioRegistrato::apriFoglio(const Foglio &foglio, shell::Risposta fatto)
+{
+    if (!scritto)
+        return false;
     Foglio tenuto = foglio;
     if (foglio.righeSeguenti)
         foglio.righeSeguenti([&tenuto](const QStringList &riga) { tenuto.righe.append(riga); });
@@ -187,20 +206,23 @@ bool ServizioRegistrato::apriFoglio(const Foglio &foglio)
     tenuto.righeSeguenti = nullptr;
     tenuto.larghezzeFinali = nullptr;
     fogli.append(tenuto);
-    return esito;
+    consegna(fatto);
+    return true;
+}
+
+bool ServizioRegistrato::apriDocumento(const QTextDocument &documento, shell::Risposta fatto)
+{
+    if (!scritto)
+        return false;
+    documenti.append(documento.toPlainText());
+    consegna(fatto);
+    return true;
 }
 
 void ServizioRegistrato::chiama(const QString &numero, shell::Risposta fatto)
 {
     numeri.append(numero);
-    const shell::Esito e = esito ? shell::Esito::Consegnato : shell::Esito::NonConsegnato;
-    QTimer::singleShot(0, QCoreApplication::instance(), [fatto, e] { fatto(e); });
-}
-
-bool ServizioRegistrato::apriDocumento(const QTextDocument &documento)
-{
-    documenti.append(documento.toPlainText());
-    return esito;
+    consegna(fatto);
 }
 
 } // namespace office

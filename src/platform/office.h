@@ -13,11 +13,11 @@ class QTextDocument;
 
 // Office documents: a spreadsheet (.xlsx, every cell a string) and a
 // word-processor document (OpenDocument text), each written to a new
-// private temporary file and opened with the desktop's default application;
-// the file stays until the program ends (one handed over in the program's
-// last minute, until the next start). A type is "installed" when the desktop has a
-// default application for it. Telephony hands a number to the default
-// tel: handler.
+// private temporary file and handed to the desktop's default application
+// (shell::Servizio::apriDocumento); the file stays until the program ends
+// (one handed over in the program's last minute, until the next start). A
+// type is "installed" when the desktop has a default application for it.
+// Telephony hands a number to the default tel: handler.
 namespace office {
 
 enum class Tipo { Foglio, Documento };
@@ -43,10 +43,16 @@ class Servizio
 {
 public:
     virtual ~Servizio() = default;
-    virtual bool installato(Tipo tipo) = 0;
-    // False when the file could not be written or opened.
-    virtual bool apriFoglio(const Foglio &foglio) = 0;
-    virtual bool apriDocumento(const QTextDocument &documento) = 0;
+    // Asks the desktop whether it has a default application for the type,
+    // without waiting: fatto is told once, from the event loop.
+    virtual void installato(Tipo tipo, shell::RispostaApplicazione fatto) = 0;
+    // Writes the file and hands it to the desktop's application for its
+    // type without waiting: fatto is told how the hand-off went, as a
+    // document's hand-off is (shell::Servizio::apriDocumento). False when
+    // the file could not be written: nothing is handed over, and fatto is
+    // never called.
+    virtual bool apriFoglio(const Foglio &foglio, shell::Risposta fatto) = 0;
+    virtual bool apriDocumento(const QTextDocument &documento, shell::Risposta fatto) = 0;
     // Hands the number, as a tel: address, to the desktop's telephone
     // application without waiting for it: fatto is told how it went, as a
     // URL's hand-off is (shell::Servizio::apriUrl). A text that is no
@@ -60,9 +66,9 @@ void installa(Servizio *s);
 class ServizioReale : public Servizio
 {
 public:
-    bool installato(Tipo tipo) override;
-    bool apriFoglio(const Foglio &foglio) override;
-    bool apriDocumento(const QTextDocument &documento) override;
+    void installato(Tipo tipo, shell::RispostaApplicazione fatto) override;
+    bool apriFoglio(const Foglio &foglio, shell::Risposta fatto) override;
+    bool apriDocumento(const QTextDocument &documento, shell::Risposta fatto) override;
     void chiama(const QString &numero, shell::Risposta fatto) override;
 
     // The file written last (for diagnostics and tests).
@@ -107,21 +113,31 @@ QString cartellaDocumentiSessione();
 
 // Test double: keeps what would have been opened (a sheet's rows made one at
 // a time are kept with the others in righe, its final widths in
-// larghezzeColonne).
-class ServizioRegistrato : public Servizio
+// larghezzeColonne). The desktop answers (risponde), or every question and
+// hand-off gets NessunaRisposta; it has an application for a sheet when
+// foglioInstallato is true and for a document when documentoInstallato is;
+// a file is written when scritto is true (what is not written is not
+// kept); a hand-off or a call succeeds when esito is true. Answers come as
+// the shell's double gives them (trattieni, rispondi()).
+class ServizioRegistrato : public Servizio, public shell::RisposteDiProva
 {
 public:
-    bool installato(Tipo tipo) override { return tipo == Tipo::Foglio ? foglioInstallato : documentoInstallato; }
-    bool apriFoglio(const Foglio &foglio) override;
-    bool apriDocumento(const QTextDocument &documento) override;
+    void installato(Tipo tipo, shell::RispostaApplicazione fatto) override;
+    bool apriFoglio(const Foglio &foglio, shell::Risposta fatto) override;
+    bool apriDocumento(const QTextDocument &documento, shell::Risposta fatto) override;
     void chiama(const QString &numero, shell::Risposta fatto) override;
 
     bool foglioInstallato = true;
     bool documentoInstallato = true;
+    bool risponde = true;
+    bool scritto = true;
     bool esito = true;
     QList<Foglio> fogli;
     QStringList documenti;  // plain text of each document
     QStringList numeri;
+
+private:
+    void consegna(const shell::Risposta &fatto);
 };
 
 } // namespace office

@@ -1,7 +1,6 @@
 #include "platform/shell.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -23,29 +22,10 @@ void installa(Servizio *s) { g_servizio = s ? s : &g_reale; }
 
 namespace {
 
-// What xdg-mime answers, trimmed; empty when it fails. One that has not
-// answered in time is stopped and waited for.
-QString chiediXdgMime(const QStringList &argomenti)
-{
-    QProcess p;
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.setStandardErrorFile(QProcess::nullDevice());
-    p.start(QStringLiteral("xdg-mime"), QStringList{QStringLiteral("query")} + argomenti);
-    if (!p.waitForFinished(5000)) {
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished();
-        }
-        return QString();
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString();
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
-// The desktop's tools started for the hand-offs of URLs, each kept until it
-// ends. When the program ends (the application object goes), those still
-// running are stopped and waited for: none outlives its object.
+// The desktop's tools started for the questions and hand-offs, each kept
+// until it ends. When the program ends (the application object goes),
+// those still running are stopped and waited for: none outlives its
+// object.
 class ProcessiDesktop : public QObject
 {
 public:
@@ -110,15 +90,15 @@ void avviaStrumento(QProcess *p, const QString &programma, const QStringList &ar
     p->start(programma, argomenti);
 }
 
-// Asks the desktop for its default handler of a URL scheme: the handler's
-// name (empty when there is none), or nothing when the desktop has not
-// answered in time; the query is then stopped.
-void chiediGestore(const QString &schema, int attesa, const std::function<void(std::optional<QString>)> &risposta)
+// Asks the desktop's xdg-mime (query, then argomenti): its answer, trimmed
+// (empty when it fails), or nothing when it has not answered in time; the
+// question is then stopped.
+void chiediXdgMime(const QStringList &argomenti, int attesa,
+                   const std::function<void(const std::optional<QString> &)> &risposta)
 {
     QProcess *p = processoDesktop();
     avviaStrumento(
-        p, QStringLiteral("xdg-mime"),
-        {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + schema}, attesa,
+        p, QStringLiteral("xdg-mime"), QStringList{QStringLiteral("query")} + argomenti, attesa,
         [p, risposta](int codice) {
             risposta(codice == 0 ? QString::fromLocal8Bit(p->readAllStandardOutput()).trimmed() : QString());
         },
@@ -128,66 +108,129 @@ void chiediGestore(const QString &schema, int attesa, const std::function<void(s
         });
 }
 
-// Hands the URL to the desktop's opener, which writes nothing anywhere: its
-// exit code tells whether the handler's application started. One still
-// running after the wait runs that application: it is left to run.
-void consegnaAlDesktop(const QUrl &url, int attesa, const std::function<void(Esito)> &esito)
+// A file's type as the desktop's opener will see it: as xdg-mime names it
+// or, when it names none, as the shared MIME database does; nothing when
+// the desktop has not answered in time.
+void chiediTipoFile(const QString &percorso, int attesa,
+                    const std::function<void(const std::optional<QString> &)> &risposta)
+{
+    chiediXdgMime({QStringLiteral("filetype"), percorso}, attesa,
+                  [percorso, risposta](const std::optional<QString> &tipo) {
+                      if (!tipo) {
+                          risposta(std::nullopt);
+                          return;
+                      }
+                      QString t = tipo->section(QLatin1Char(';'), 0, 0);
+                      if (t.isEmpty())
+                          t = QMimeDatabase().mimeTypeForFile(percorso).name();
+                      risposta(t);
+                  });
+}
+
+// Hands a URL or a file's path to the desktop's opener, which writes
+// nothing anywhere: its exit code tells whether the application started.
+// One still running after the wait runs that application: it is left to
+// run.
+void consegnaAlDesktop(const QString &argomento, int attesa, const Risposta &esito)
 {
     QProcess *p = processoDesktop();
     p->setStandardOutputFile(QProcess::nullDevice());
     avviaStrumento(
-        p, QStringLiteral("xdg-open"), {QString::fromLatin1(url.toEncoded())}, attesa,
+        p, QStringLiteral("xdg-open"), {argomento}, attesa,
         [esito](int codice) { esito(codice == 0 ? Esito::Consegnato : Esito::NonConsegnato); },
         [esito] { esito(Esito::Consegnato); });
 }
 
-// The answer to a hand-off, given from the event loop.
-void rispondiDopo(const Risposta &fatto, Esito esito)
+// Hands argomento to the opener once the desktop has named its default
+// application for tipo (a MIME type, or x-scheme-handler/ and a scheme).
+void consegnaSeHaApplicazione(const QString &tipo, const QString &argomento, int attesa, const Risposta &esito)
 {
-    QTimer::singleShot(0, QCoreApplication::instance(), [fatto, esito] { fatto(esito); });
+    chiediXdgMime({QStringLiteral("default"), tipo}, attesa,
+                  [argomento, attesa, esito](const std::optional<QString> &nome) {
+                      if (!nome)
+                          esito(Esito::NessunaRisposta);
+                      else if (nome->isEmpty())
+                          esito(Esito::NonConsegnato);
+                      else
+                          consegnaAlDesktop(argomento, attesa, esito);
+                  });
+}
+
+// Runs an answer from the event loop.
+void dalCicloEventi(const std::function<void()> &risposta)
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), risposta);
+}
+
+// The answer to a hand-off, given from the event loop.
+Risposta rispostaDalCiclo(const Risposta &fatto)
+{
+    return [fatto](Esito e) { dalCicloEventi([fatto, e] { fatto(e); }); };
 }
 
 } // namespace
 
-QString applicazionePredefinita(const QString &tipoMime)
+QString senzaRispostaDelDesktop(const QString &perCosa)
 {
-    return chiediXdgMime({QStringLiteral("default"), tipoMime});
+    return QStringLiteral("Il desktop non ha indicato in tempo quale programma usare per ") + perCosa
+           + QStringLiteral(": riprovare tra qualche istante.");
 }
 
-bool ServizioReale::haApplicazione(const QString &percorso)
+void ServizioReale::apriDocumento(const QString &percorso, Risposta fatto)
 {
-    // The file's type as the desktop's opener will see it.
-    QString tipo = chiediXdgMime({QStringLiteral("filetype"), percorso}).section(QLatin1Char(';'), 0, 0);
-    if (tipo.isEmpty())
-        tipo = QMimeDatabase().mimeTypeForFile(percorso).name();
-    return !tipo.isEmpty() && !applicazionePredefinita(tipo).isEmpty();
-}
-
-bool ServizioReale::apriDocumento(const QString &percorso)
-{
-    QFileInfo fi(percorso);
-    if (!fi.exists() || !fi.isFile() || !haApplicazione(fi.absoluteFilePath()))
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
+    const Risposta fine = rispostaDalCiclo(fatto);
+    const QFileInfo fi(percorso);
+    if (!fi.isFile()) {
+        fine(Esito::NonConsegnato);
+        return;
+    }
+    const QString file = fi.absoluteFilePath();
+    const int limite = attesa;
+    chiediTipoFile(file, limite, [file, limite, fine](const std::optional<QString> &tipo) {
+        if (!tipo)
+            fine(Esito::NessunaRisposta);
+        else if (tipo->isEmpty())
+            fine(Esito::NonConsegnato);
+        else
+            consegnaSeHaApplicazione(*tipo, file, limite, fine);
+    });
 }
 
 void ServizioReale::apriUrl(const QUrl &url, Risposta fatto)
 {
+    const Risposta fine = rispostaDalCiclo(fatto);
     const QString schema = url.scheme().toLower();
     if (!url.isValid() || schema.isEmpty()) {
-        rispondiDopo(fatto, Esito::NonConsegnato);
+        fine(Esito::NonConsegnato);
         return;
     }
-    const int limite = attesa;
-    const auto fine = [fatto](Esito e) { rispondiDopo(fatto, e); };
-    chiediGestore(schema, limite, [url, limite, fine](const std::optional<QString> &gestore) {
-        if (!gestore)
-            fine(Esito::NessunaRisposta);
-        else if (gestore->isEmpty())
-            fine(Esito::NonConsegnato);
-        else
-            consegnaAlDesktop(url, limite, fine);
+    consegnaSeHaApplicazione(QStringLiteral("x-scheme-handler/") + schema, QString::fromLatin1(url.toEncoded()),
+                             attesa, fine);
+}
+
+void ServizioReale::chiediApplicazione(const QString &tipoMime, RispostaApplicazione fatto)
+{
+    chiediXdgMime({QStringLiteral("default"), tipoMime}, attesa, [fatto](const std::optional<QString> &nome) {
+        const Applicazione a = !nome              ? Applicazione::NessunaRisposta
+                               : nome->isEmpty() ? Applicazione::Assente
+                                                 : Applicazione::Presente;
+        dalCicloEventi([fatto, a] { fatto(a); });
     });
+}
+
+void RisposteDiProva::dai(std::function<void()> risposta)
+{
+    if (trattieni)
+        m_sospese.append(std::move(risposta));
+    else
+        dalCicloEventi(risposta);
+}
+
+void RisposteDiProva::rispondi()
+{
+    const QList<std::function<void()>> sospese = std::exchange(m_sospese, {});
+    for (const auto &r : sospese)
+        r();
 }
 
 void ServizioRegistrato::apriUrl(const QUrl &url, Risposta fatto)
@@ -204,23 +247,28 @@ void ServizioRegistrato::apriUrl(const QUrl &url, Risposta fatto)
             e = esito ? Esito::Consegnato : Esito::NonConsegnato;
         }
     }
-    if (trattieni)
-        m_sospese.append([fatto, e] { fatto(e); });
-    else
-        rispondiDopo(fatto, e);
+    dai([fatto, e] { fatto(e); });
 }
 
-void ServizioRegistrato::rispondi()
-{
-    const QList<std::function<void()>> sospese = std::exchange(m_sospese, {});
-    for (const auto &r : sospese)
-        r();
-}
-
-bool ServizioRegistrato::apriDocumento(const QString &percorso)
+void ServizioRegistrato::apriDocumento(const QString &percorso, Risposta fatto)
 {
     documenti.append(percorso);
-    return esito && applicazione && QFileInfo(percorso).isFile();
+    Esito e = Esito::NonConsegnato;
+    if (QFileInfo(percorso).isFile()) {
+        if (!risponde)
+            e = Esito::NessunaRisposta;
+        else if (applicazione && esito)
+            e = Esito::Consegnato;
+    }
+    dai([fatto, e] { fatto(e); });
+}
+
+void ServizioRegistrato::chiediApplicazione(const QString &tipoMime, RispostaApplicazione fatto)
+{
+    tipiChiesti.append(tipoMime);
+    const Applicazione a =
+        !risponde ? Applicazione::NessunaRisposta : applicazione ? Applicazione::Presente : Applicazione::Assente;
+    dai([fatto, a] { fatto(a); });
 }
 
 } // namespace shell

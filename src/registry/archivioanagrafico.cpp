@@ -431,18 +431,14 @@ void ArchivioAnagrafico::ComponiNumero(QLineEdit *numero, const QString &seVuoto
         return;
     }
     // One call at a time: a click while the desktop is at it calls nobody.
-    if (m_chiamata)
+    if (inAttesaDesktop())
         return;
-    m_chiamata = true;
-    office::servizio().chiama(n, inAttesaDelDesktop(this, [this](shell::Esito esito) {
-        m_chiamata = false;
+    office::servizio().chiama(n, RispostaAttesa<shell::Esito>(this, [](shell::Esito esito) {
         if (esito == shell::Esito::Consegnato)
             return;
         QString testo = QStringLiteral("Impossibile stabilire una connessione telefonica.");
         if (esito == shell::Esito::NessunaRisposta)
-            testo += msg::kParagrafo
-                     + QStringLiteral("Il desktop non ha indicato in tempo quale programma usare per le chiamate: "
-                                      "riprovare tra qualche istante.");
+            testo += msg::kParagrafo + shell::senzaRispostaDelDesktop(QStringLiteral("le chiamate"));
         msg::mostra(testo, kErrore, msg::Icona::Critica);
     }));
 }
@@ -464,7 +460,7 @@ void ArchivioAnagrafico::ScriviEmail()
 
 void ArchivioAnagrafico::EsportaWord()
 {
-    word::EsportaSchedaWord([this] { return foglioWord(); },
+    word::EsportaSchedaWord(this, [this] { return foglioWord(); },
                             [this] {
                                 if (!schede::senzaBlank(primoCampo()->text()).isEmpty())
                                     return true;

@@ -127,8 +127,6 @@ protected:
 private:
     void caricaScheda(const schede::Scheda &scheda);
     void raccogliScheda(schede::Scheda &scheda);
-
-    bool m_chiamata = false;  // a number is being handed to the desktop
 };
 
 // Writes each named text into the box of that name (the slip window's

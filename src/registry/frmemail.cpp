@@ -5,12 +5,9 @@
 #include "common/behaviours.h"
 #include "platform/messages.h"
 
-#include <QCursor>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 
 namespace {
 
@@ -62,16 +59,6 @@ void InviaMailto(const QString &destinatario, const QString &oggetto, const QStr
 {
     shell::servizio().apriUrl(indirizzoMailto(destinatario, oggetto, corpo, copia, copiaNascosta),
                               std::move(fatto));
-}
-
-shell::Risposta inAttesaDelDesktop(QWidget *finestra, std::function<void(shell::Esito)> fatto)
-{
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    return [finestra = QPointer<QWidget>(finestra), fatto = std::move(fatto)](shell::Esito esito) {
-        QGuiApplication::restoreOverrideCursor();
-        if (finestra)
-            fatto(esito);
-    };
 }
 
 FrmEmail *frmEmail()
@@ -168,22 +155,15 @@ bool FrmEmail::eventFilter(QObject *o, QEvent *e)
     return Finestra::eventFilter(o, e);
 }
 
-void FrmEmail::chiusuraRichiesta()
-{
-    // Not while the message is being handed over: it could still come back.
-    if (!m_inConsegna)
-        Finestra::chiusuraRichiesta();
-}
-
 void FrmEmail::Invia()
 {
-    if (m_inConsegna)
+    // While the message is being handed over, no second one goes: it could
+    // still come back.
+    if (inAttesaDesktop())
         return;
-    m_inConsegna = true;
     picPannello->setEnabled(false);
     InviaMailto(txtIndirizzo->text(), txtOggetto->text(), txtCorpo->toPlainText(), txtCC->text(), txtCCN->text(),
-                inAttesaDelDesktop(this, [this](shell::Esito esito) {
-                    m_inConsegna = false;
+                RispostaAttesa<shell::Esito>(this, [this](shell::Esito esito) {
                     picPannello->setEnabled(true);
                     if (esito == shell::Esito::Consegnato) {
                         scarica();

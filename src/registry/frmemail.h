@@ -23,11 +23,6 @@ QUrl indirizzoMailto(const QString &destinatario, const QString &oggetto, const 
 void InviaMailto(const QString &destinatario, const QString &oggetto, const QString &corpo,
                  const QString &copia, const QString &copiaNascosta, shell::Risposta fatto);
 
-// The answer to a hand-off that a window waits for: the wait cursor shows
-// from now until the answer comes, and the answer reaches fatto only while
-// the window lives.
-shell::Risposta inAttesaDelDesktop(QWidget *finestra, std::function<void(shell::Esito)> fatto);
-
 // The e-mail composer: the card editors write the address into
 // txtIndirizzo and show it modal; "Invia" hands the message to the default
 // mail program and closes the composer once the program has taken it. While
@@ -58,10 +53,6 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
-    void chiusuraRichiesta() override;
-
-private:
-    bool m_inConsegna = false;
 };
 
 FrmEmail *frmEmail();

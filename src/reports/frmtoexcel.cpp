@@ -24,6 +24,14 @@ QString annoScelto()
     return frmSelezione()->txtAnno->text();
 }
 
+// Nothing on this desktop opens the sheet, or the desktop has not said.
+void avvisaSenzaFoglio(bool senzaRisposta)
+{
+    msg::mostra(senzaRisposta ? shell::senzaRispostaDelDesktop(QStringLiteral("i fogli di calcolo"))
+                              : QStringLiteral("L'applicativo Microsoft Excel non è installato su questo computer."),
+                QStringLiteral("Impossibile esportare in Microsoft Excel"), msg::Icona::Critica);
+}
+
 } // namespace
 
 FrmToExcel *frmToExcel()
@@ -120,11 +128,19 @@ void FrmToExcel::caricamento()
 
 void FrmToExcel::esporta()
 {
-    if (!office::servizio().installato(office::Tipo::Foglio)) {
-        msg::mostra(QStringLiteral("L'applicativo Microsoft Excel non è installato su questo computer."),
-                    QStringLiteral("Impossibile esportare in Microsoft Excel"), msg::Icona::Critica);
+    if (inAttesaDesktop())
         return;
-    }
+    office::servizio().installato(office::Tipo::Foglio,
+                                  RispostaAttesa<shell::Applicazione>(this, [this](shell::Applicazione a) {
+                                      if (a == shell::Applicazione::Presente)
+                                          scriviEConsegna();
+                                      else
+                                          avvisaSenzaFoglio(a == shell::Applicazione::NessunaRisposta);
+                                  }));
+}
+
+void FrmToExcel::scriviEConsegna()
+{
     // An archive that is there but cannot be read is not exported as empty.
     if (ArchivioAnnuale archivio(annoScelto()); !apriOAvvisa(archivio))
         return;
@@ -159,17 +175,31 @@ void FrmToExcel::esporta()
         });
     };
     f.larghezzeFinali = [&larghezze] { return larghezze.valori(); };
-    const bool aperto = office::servizio().apriFoglio(f);
+    // Once the sheet is open the window goes; when nothing took it, the
+    // window says so and stays ready.
+    const bool scritto =
+        office::servizio().apriFoglio(f, RispostaAttesa<shell::Esito>(this, [this](shell::Esito esito) {
+                                          if (esito == shell::Esito::Consegnato) {
+                                              scarica();
+                                              return;
+                                          }
+                                          avvisaSenzaFoglio(esito == shell::Esito::NessunaRisposta);
+                                          pronta();
+                                      }));
     QApplication::restoreOverrideCursor();
-    if (!aperto) {
-        // The sheet could not be written or opened: say so and stay ready.
+    if (!scritto) {
+        // Nothing was handed over: nothing will answer.
+        fineAttesaDesktop();
         msg::mostra(QStringLiteral("Si è verificato un errore durante l'esportazione dell'archivio nel foglio di "
                                    "calcolo."),
                     QStringLiteral("Impossibile esportare in Microsoft Excel"), msg::Icona::Critica);
-        lblAttendere->hide();
-        txtEsportati->setText(QStringLiteral("0"));
-        cmdEsporta->setEnabled(true);
-        return;
+        pronta();
     }
-    scarica();
+}
+
+void FrmToExcel::pronta()
+{
+    lblAttendere->hide();
+    txtEsportati->setText(QStringLiteral("0"));
+    cmdEsporta->setEnabled(true);
 }

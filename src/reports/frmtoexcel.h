@@ -5,7 +5,10 @@
 
 // The spreadsheet export of the year chosen in the year chooser, which
 // stays open beneath: every slip of the year archive becomes a row of a new
-// spreadsheet, opened for the user and left unsaved.
+// spreadsheet, opened for the user and left unsaved. The desktop is asked
+// first whether it has a spreadsheet application, and the window unloads
+// once the sheet has been handed to it; meanwhile the window waits for the
+// desktop (Finestra::attendiDesktop).
 class FrmToExcel : public Finestra
 {
     Q_OBJECT
@@ -30,6 +33,12 @@ public:
 
 protected:
     void caricamento() override;
+
+private:
+    // The export once the desktop has a spreadsheet application.
+    void scriviEConsegna();
+    // Ready for another try.
+    void pronta();
 };
 
 FrmToExcel *frmToExcel();

@@ -97,8 +97,8 @@ FrmHelpForm::FrmHelpForm()
     link.riposo = kBlu;
     link.iconaColora = true;
     link.iconaSulClic = false;
-    PulsanteEtichetta(lblPDF, imgPDF, link, [] {
-        ApriPdf(QStringLiteral("Guida.pdf"), QStringLiteral("File della guida non trovato."));
+    PulsanteEtichetta(lblPDF, imgPDF, link, [this] {
+        ApriPdf(this, QStringLiteral("Guida.pdf"), QStringLiteral("File della guida non trovato."));
     });
 }
 

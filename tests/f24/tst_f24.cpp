@@ -2,6 +2,7 @@
 // rules of its boxes, the pages, the links and the blank form it offers.
 
 #include "ambiente.h"
+#include "desktopprova.h"
 
 #include "f24/frmf24_01.h"
 #include "f24/frmimpostaf24.h"
@@ -11,14 +12,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -326,7 +326,7 @@ void TstF24::moduloPdf()
     FrmF24_01 *w = mostraAttiva(frmF24_01());
     rilascia(w->lblPDF);
     QCOMPARE(amb.shell.documenti, QList<QString>{amb.percorso(QStringLiteral("F24_ICI_predeterminato.pdf"))});
-    QCOMPARE(amb.messaggi.mostrati.size(), 1);
+    QTRY_COMPARE(amb.messaggi.mostrati.size(), 1);
     QCOMPARE(amb.messaggi.ultimo().testo, QStringLiteral("File PDF non trovato."));
     QCOMPARE(amb.messaggi.ultimo().titolo, QStringLiteral("Attenzione: impossibile aprire il file"));
     QCOMPARE(amb.messaggi.ultimo().icona, msg::Icona::Esclamazione);
@@ -337,72 +337,74 @@ void TstF24::moduloPdf()
     QTest::mouseRelease(w->imgPDF, Qt::LeftButton);
     QCOMPARE(w->lblPDF->palette().color(QPalette::WindowText), QColor(192, 0, 0));
     QCOMPARE(amb.shell.documenti.size(), 2);
+    lasciaScorrere();
     QCOMPARE(amb.messaggi.mostrati.size(), 1);
 }
 
-// The blank form on a desktop with no PDF viewer: the user is told so; a
-// hand-off that fails shows the form's message.
+// The blank form as the desktop takes it: a viewer that cannot start is
+// told as none; a desktop that does not name one in time is said so. While
+// the desktop is at it the window takes no second click and no close, and
+// shows the wait cursor.
 void TstF24::moduloPdfSulDesktop()
 {
     Ambiente amb;
     FrmF24_01 *w = mostraAttiva(frmF24_01());
     amb.scrivi(QStringLiteral("F24_ICI_predeterminato.pdf"), "%PDF-1.4\n%%EOF\n");
     const QString modulo = amb.percorso(QStringLiteral("F24_ICI_predeterminato.pdf"));
+    const QString nessuno = QStringLiteral("Su questo computer non è installato un programma predefinito per la "
+                                           "visualizzazione dei file PDF.");
 
-    amb.shell.esito = false; // a viewer is there, the hand-off fails
+    amb.shell.trattieni = true;
+    amb.shell.esito = false; // a viewer is there and cannot start
     rilascia(w->lblPDF);
+    rilascia(w->imgPDF);
+    w->close();
+    lasciaScorrere();
+    QVERIFY(w->isVisible());
+    QCOMPARE(amb.shell.documenti, QList<QString>{modulo});
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QVERIFY(amb.messaggi.mostrati.isEmpty());
+    amb.shell.rispondi();
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(amb.messaggi.mostrati.size(), 1);
-    QCOMPARE(amb.messaggi.ultimo().testo, QStringLiteral("File PDF non trovato."));
-
-    // The real shell on a desktop of our own making.
-    struct Ambientazione
-    {
-        const char *nomi[5] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS",
-                               "XDG_CURRENT_DESKTOP"};
-        QList<QByteArray> prima;
-        Ambientazione()
-        {
-            for (const char *v : nomi)
-                prima << qgetenv(v);
-        }
-        ~Ambientazione()
-        {
-            for (int i = 0; i < 5; ++i) {
-                if (prima.at(i).isNull())
-                    qunsetenv(nomi[i]);
-                else
-                    qputenv(nomi[i], prima.at(i));
-            }
-        }
-    } ripristino;
-    QTemporaryDir desktop;
-    const QString dati = desktop.filePath(QStringLiteral("dati")), config = desktop.filePath(QStringLiteral("config"));
-    QVERIFY(QDir().mkpath(dati + QStringLiteral("/applications")) && QDir().mkpath(config));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dati));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(desktop.filePath(QStringLiteral("nessuno"))));
-    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(desktop.filePath(QStringLiteral("nessuno"))));
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    shell::installa(nullptr);
-
-    amb.messaggi.azzera();
-    rilascia(w->lblPDF);
-    QCOMPARE(amb.messaggi.mostrati.size(), 1);
-    QCOMPARE(amb.messaggi.ultimo().testo, QStringLiteral("Su questo computer non è installato un programma "
-                                                         "predefinito per la visualizzazione dei file PDF."));
+    QCOMPARE(amb.messaggi.ultimo().testo, nessuno);
     QCOMPARE(amb.messaggi.ultimo().titolo, QStringLiteral("Attenzione: impossibile aprire il file"));
     QCOMPARE(amb.messaggi.ultimo().icona, msg::Icona::Esclamazione);
 
-    // Once a viewer is registered as the default for PDF, the desktop has one.
-    {
-        QFile d(dati + QStringLiteral("/applications/visore-prova.desktop"));
-        QVERIFY(d.open(QIODevice::WriteOnly));
-        d.write("[Desktop Entry]\nType=Application\nName=Visore\nExec=true %f\nMimeType=application/pdf;\n");
-        QFile m(config + QStringLiteral("/mimeapps.list"));
-        QVERIFY(m.open(QIODevice::WriteOnly));
-        m.write("[Default Applications]\napplication/pdf=visore-prova.desktop\n");
+    amb.shell.esito = true;
+    amb.shell.risponde = false;
+    rilascia(w->lblPDF);
+    amb.shell.rispondi();
+    QCOMPARE(amb.messaggi.mostrati.size(), 2);
+    QCOMPARE(amb.messaggi.ultimo().testo, QStringLiteral("Il desktop non ha indicato in tempo quale programma "
+                                                         "usare per i file PDF: riprovare tra qualche istante."));
+    QCOMPARE(amb.messaggi.ultimo().titolo, QStringLiteral("Attenzione: impossibile aprire il file"));
+    QCOMPARE(amb.shell.documenti.size(), 2);
+
+    // The desktop's own tools: no viewer, a viewer whose program was
+    // uninstalled (its desktop entry left behind), one that starts. Nothing
+    // reaches the terminal.
+    shell::installa(nullptr);
+    DesktopProva desktop;
+    TerminaleCatturato terminale;
+    const std::pair<QString, QString> visori[] = {
+        {QString(), nessuno},
+        {QStringLiteral("/usr/lib/quorvale-prova/disinstallato %f"), nessuno},
+        {desktop.programmaCheRegistra() + QStringLiteral(" %f"), QString()},
+    };
+    for (const auto &[visore, testo] : visori) {
+        if (!visore.isEmpty())
+            desktop.registra(QStringLiteral("application/pdf"), visore);
+        amb.messaggi.azzera();
+        rilascia(w->lblPDF);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->inAttesaDesktop(), 30000);
+        lasciaScorrere();
+        QCOMPARE(amb.messaggi.mostrati.size(), testo.isEmpty() ? 0 : 1);
+        if (!testo.isEmpty())
+            QCOMPARE(amb.messaggi.ultimo().testo, testo);
     }
-    QVERIFY(shell::servizio().haApplicazione(modulo));
+    QCOMPARE(desktop.ricevuti(), QStringList{modulo});
+    QCOMPARE(terminale.scritto(), QByteArray());
 }
 
 void TstF24::guida()

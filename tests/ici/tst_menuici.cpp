@@ -457,6 +457,8 @@ void TestMenuICI::scheda()
     w->txtPossesso->setFocus(Qt::MouseFocusReason);
     w->txtPossesso->setText(QStringLiteral("50,"));
     premiERilascia(w->cmdStampa, Qt::MiddleButton);
+    QTRY_COMPARE(a.office.documenti.size(), 1);
+    lasciaScorrere();
     QCOMPARE(QApplication::focusWidget(), w->txtPossesso);
     QCOMPARE(w->txtPossesso->text(), QStringLiteral("50,"));
 
@@ -467,7 +469,7 @@ void TestMenuICI::scheda()
     QTest::mouseRelease(w->lblStampa, Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(coloreTesto(w->lblStampa), colore::rossoScuro);
 
-    QCOMPARE(a.office.documenti.size(), 2);
+    QTRY_COMPARE(a.office.documenti.size(), 2);
     const QString atteso = QStringLiteral(
         "SCHEDA CALCOLO I.C.I. - Pagamento in unica rata\n\n"
         "Aliquota I.C.I.:\n5 per mille\n"
@@ -544,8 +546,9 @@ void TestMenuICI::wordAssente()
     w->mostra();
     QTest::mousePress(w->lblStampa, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseRelease(w->lblStampa, Qt::LeftButton, {}, QPoint(2, 2));
+    QTRY_COMPARE(a.messaggi.mostrati.size(), 1);
     premiERilascia(w->cmdStampa, Qt::RightButton);
-    QCOMPARE(a.messaggi.mostrati.size(), 2);
+    QTRY_COMPARE(a.messaggi.mostrati.size(), 2);
     const msg::Richiesta &m = a.messaggi.ultimo();
     QCOMPARE(m.testo, QStringLiteral("L'applicativo Microsoft Word non è installato su questo computer."));
     QCOMPARE(m.titolo, QStringLiteral("Impossibile esportare in Microsoft Word"));

@@ -48,6 +48,33 @@ void invecchia(const QString &cartella)
     }
 }
 
+// An answer that nobody waits for.
+void nienteDaFare(shell::Esito) {}
+
+// A URL's hand-off, a document's and a question about an application,
+// asked together, and their answers.
+struct TreRichieste
+{
+    std::optional<shell::Esito> url, documento;
+    std::optional<shell::Applicazione> applicazione;
+
+    void avvia(shell::ServizioReale &reale, const QUrl &indirizzo, const QString &file, const QString &tipo)
+    {
+        reale.apriUrl(indirizzo, [this](shell::Esito e) { url = e; });
+        reale.apriDocumento(file, [this](shell::Esito e) { documento = e; });
+        reale.chiediApplicazione(tipo, [this](shell::Applicazione a) { applicazione = a; });
+    }
+    bool finite() const { return url && documento && applicazione; }
+};
+
+// A PDF file, as the desktop's tools recognise it.
+void creaPdf(const QString &percorso)
+{
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n%%EOF\n");
+}
+
 void creaFile(const QString &percorso)
 {
     QFile f(percorso);
@@ -189,13 +216,13 @@ private slots:
         office::ServizioReale reale;
         QTextDocument d;
         d.setPlainText(QStringLiteral("Scheda intestatario"));
-        QVERIFY(reale.apriDocumento(d));
+        QVERIFY(reale.apriDocumento(d, nienteDaFare));
         const QString documento = reale.ultimoFile();
         QCOMPARE(a.shell.documenti, QList<QString>{documento});
         QVERIFY(documento.endsWith(QLatin1String(".odt")));
         office::Foglio f;
         f.righe = {{QStringLiteral("1")}};
-        const bool conFoglio = reale.apriFoglio(f);
+        const bool conFoglio = reale.apriFoglio(f, nienteDaFare);
         const QString foglio = reale.ultimoFile();
 
         const QString base = runtime() + QStringLiteral("/quorvale");
@@ -229,7 +256,7 @@ private slots:
         QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
         // A later document opens a new subfolder.
-        QVERIFY(reale.apriDocumento(d));
+        QVERIFY(reale.apriDocumento(d, nienteDaFare));
         QVERIFY(QFileInfo::exists(reale.ultimoFile()));
     }
 
@@ -241,7 +268,7 @@ private slots:
         office::ServizioReale reale;
         QTextDocument d;
         d.setPlainText(QStringLiteral("Scheda"));
-        QVERIFY(reale.apriDocumento(d));
+        QVERIFY(reale.apriDocumento(d, nienteDaFare));
         const QString documento = reale.ultimoFile();
         const QString sessione = office::cartellaDocumentiSessione();
         office::rimuoviDocumentiDellaSessione();
@@ -415,7 +442,7 @@ private slots:
         office::ServizioReale reale;
         QTextDocument d;
         d.setPlainText(QStringLiteral("Scheda"));
-        QVERIFY(reale.apriDocumento(d));
+        QVERIFY(reale.apriDocumento(d, nienteDaFare));
         const QString documento = reale.ultimoFile();
         QCOMPARE(a.shell.documenti, QList<QString>{documento});
         const QString sessione = office::cartellaDocumentiSessione();
@@ -492,72 +519,104 @@ private slots:
     }
 
     // The hand-off through the desktop's own tools, as the user's desktop
-    // has them: without a handler nothing is handed over; a handler that
-    // starts gets the URL as it was given; a handler whose program is gone
-    // (uninstalled, its desktop entry left behind) or fails is no handler.
+    // has them: without an application for the URL's scheme or the file's
+    // type nothing is handed over; one that starts gets the URL as it was
+    // given, or the file's path; one whose program is gone (uninstalled,
+    // its desktop entry left behind) or fails is none. A file that is not
+    // there is not handed over. The question whether the desktop has an
+    // application for the type answers as the desktop has it registered.
     // The desktop's tools write nothing on the terminal, and no process is
     // left behind.
     void consegnaDalDesktop_data()
     {
-        QTest::addColumn<QString>("indirizzo");
-        QTest::addColumn<QString>("gestore"); // what the desktop has for its scheme
+        QTest::addColumn<QString>("indirizzo"); // a URL, or a file's name in the desktop's folder
+        QTest::addColumn<QString>("tipo");      // what the application is registered for
+        QTest::addColumn<QString>("gestore");   // the application's command
+        QTest::addColumn<bool>("presente");     // the file is there
         QTest::addColumn<shell::Esito>("esito");
         const QString tel = QStringLiteral("tel:+39(06)123-45.67");
         const QString posta = QStringLiteral("mailto:a@b.it?Subject=ICI%20%26%20IMU&Body=riga%0D%0Av%C3%A0");
-        for (const QString &indirizzo : {tel, posta}) {
-            const QByteArray s = indirizzo.section(QLatin1Char(':'), 0, 0).toLatin1();
-            QTest::addRow("%s: nessuno", s.constData()) << indirizzo << "" << shell::Esito::NonConsegnato;
-            QTest::addRow("%s: un programma", s.constData()) << indirizzo << "registra" << shell::Esito::Consegnato;
+        const QString pdf = QStringLiteral("modulo di prova è.pdf");
+        for (const QString &indirizzo : {tel, posta, pdf}) {
+            const bool url = indirizzo.contains(QLatin1Char(':'));
+            const QString tipo = url ? QStringLiteral("x-scheme-handler/") + indirizzo.section(QLatin1Char(':'), 0, 0)
+                                     : QStringLiteral("application/pdf");
+            const QByteArray s = url ? indirizzo.section(QLatin1Char(':'), 0, 0).toLatin1() : QByteArray("pdf");
+            QTest::addRow("%s: nessuno", s.constData())
+                << indirizzo << tipo << "" << true << shell::Esito::NonConsegnato;
+            QTest::addRow("%s: un programma", s.constData())
+                << indirizzo << tipo << "registra" << true << shell::Esito::Consegnato;
             QTest::addRow("%s: programma disinstallato", s.constData())
-                << indirizzo << "/usr/lib/quorvale-prova/disinstallato %u" << shell::Esito::NonConsegnato;
+                << indirizzo << tipo << "/usr/lib/quorvale-prova/disinstallato %u" << true
+                << shell::Esito::NonConsegnato;
             QTest::addRow("%s: programma che fallisce", s.constData())
-                << indirizzo << "false %u" << shell::Esito::NonConsegnato;
+                << indirizzo << tipo << "false %u" << true << shell::Esito::NonConsegnato;
         }
+        QTest::newRow("pdf: file mancante") << pdf << "application/pdf" << "registra" << false
+                                            << shell::Esito::NonConsegnato;
     }
 
     void consegnaDalDesktop()
     {
         QFETCH(QString, indirizzo);
+        QFETCH(QString, tipo);
         QFETCH(QString, gestore);
+        QFETCH(bool, presente);
         QFETCH(shell::Esito, esito);
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         DesktopProva desktop;
-        const QUrl url(indirizzo, QUrl::StrictMode);
         if (gestore == QLatin1String("registra"))
-            desktop.registra(QStringLiteral("x-scheme-handler/") + url.scheme(),
-                             desktop.programmaCheRegistra() + QStringLiteral(" %u"));
+            desktop.registra(tipo, desktop.programmaCheRegistra() + QStringLiteral(" %u"));
         else if (!gestore.isEmpty())
-            desktop.registra(QStringLiteral("x-scheme-handler/") + url.scheme(), gestore);
+            desktop.registra(tipo, gestore);
+        const bool url = indirizzo.contains(QLatin1Char(':'));
+        const QString file = url ? QString() : desktop.cartella() + QLatin1Char('/') + indirizzo;
+        if (presente && !url)
+            creaPdf(file);
 
         std::optional<shell::Esito> avuto;
+        std::optional<shell::Applicazione> applicazione;
         TerminaleCatturato terminale;
         shell::ServizioReale reale;
-        reale.apriUrl(url, [&avuto](shell::Esito e) { avuto = e; });
+        if (url)
+            reale.apriUrl(QUrl(indirizzo, QUrl::StrictMode), [&avuto](shell::Esito e) { avuto = e; });
+        else
+            reale.apriDocumento(file, [&avuto](shell::Esito e) { avuto = e; });
+        reale.chiediApplicazione(tipo, [&applicazione](shell::Applicazione a) { applicazione = a; });
         QVERIFY(!avuto);
-        QTRY_VERIFY_WITH_TIMEOUT(avuto, 20000);
+        QVERIFY(!applicazione);
+        QTRY_VERIFY_WITH_TIMEOUT(avuto && applicazione, 20000);
         QTRY_COMPARE(qApp->findChildren<QProcess *>().size(), 0);
         QCOMPARE(terminale.scritto(), QByteArray());
         QCOMPARE(*avuto, esito);
-        QCOMPARE(desktop.ricevuti(), esito == shell::Esito::Consegnato ? QStringList{indirizzo} : QStringList());
+        QCOMPARE(*applicazione, gestore.isEmpty() ? shell::Applicazione::Assente : shell::Applicazione::Presente);
+        QCOMPARE(desktop.ricevuti(),
+                 esito == shell::Esito::Consegnato ? QStringList{url ? indirizzo : file} : QStringList());
     }
 
-    // A loaded desktop names the handler after seconds: longer than the
-    // query was once given (5 s), the wait goes on, and the program keeps
-    // serving its windows meanwhile.
+    // A loaded desktop answers after seconds: longer than a question was
+    // once given (5 s), the wait goes on, for a URL's hand-off, a
+    // document's and the question about an application alike, and the
+    // program keeps serving its windows meanwhile.
     void desktopLento()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
         QVERIFY(!xdgMime.isEmpty());
         DesktopProva desktop;
-        desktop.registra(QStringLiteral("x-scheme-handler/mailto"),
-                         desktop.programmaCheRegistra() + QStringLiteral(" %u"));
-        // Only the first query (the program's) is slow: the opener asks again.
-        const QString lenta = desktop.cartella() + QStringLiteral("/lenta");
+        for (const char *tipo : {"x-scheme-handler/mailto", "application/pdf"})
+            desktop.registra(QLatin1String(tipo), desktop.programmaCheRegistra() + QStringLiteral(" %u"));
+        const QString documento = desktop.cartella() + QStringLiteral("/guida.pdf");
+        creaPdf(documento);
+        // The program's first question of each (not the opener's, which asks
+        // again) is slow.
         desktop.sostituisci(
             QStringLiteral("xdg-mime"),
-            QStringLiteral("#!/bin/sh\nif [ ! -e '%1' ]; then : > '%1'; sleep 6; fi\nexec '%2' \"$@\"\n")
-                .arg(lenta, xdgMime)
+            QStringLiteral("#!/bin/sh\nif [ \"$PPID\" = %1 ]; then\n  case \"$3\" in\n"
+                           "    x-scheme-handler/mailto|*.pdf|application/vnd.oasis.opendocument.text) sleep 6;;\n"
+                           "  esac\nfi\nexec '%2' \"$@\"\n")
+                .arg(QCoreApplication::applicationPid())
+                .arg(xdgMime)
                 .toUtf8());
         QTimer battito;
         int battiti = 0;
@@ -565,39 +624,52 @@ private slots:
         battito.start(100);
         QElapsedTimer orologio;
         orologio.start();
-        std::optional<shell::Esito> avuto;
+        TreRichieste r;
         shell::ServizioReale reale;
-        reale.apriUrl(QUrl(QStringLiteral("mailto:a@b.it")), [&avuto](shell::Esito e) { avuto = e; });
-        QTRY_VERIFY_WITH_TIMEOUT(avuto, 20000);
-        QCOMPARE(*avuto, shell::Esito::Consegnato);
+        r.avvia(reale, QUrl(QStringLiteral("mailto:a@b.it")), documento,
+                QStringLiteral("application/vnd.oasis.opendocument.text"));
+        QTRY_VERIFY_WITH_TIMEOUT(r.finite(), 20000);
+        QCOMPARE(*r.url, shell::Esito::Consegnato);
+        QCOMPARE(*r.documento, shell::Esito::Consegnato);
+        QCOMPARE(*r.applicazione, shell::Applicazione::Assente);
         QVERIFY(orologio.elapsed() >= 6000);
         QVERIFY2(battiti >= 40, qPrintable(QString::number(battiti)));
-        QCOMPARE(desktop.ricevuti(), QStringList{QStringLiteral("mailto:a@b.it")});
+        QStringList ricevuti = desktop.ricevuti();
+        ricevuti.sort();
+        QCOMPARE(ricevuti, (QStringList{documento, QStringLiteral("mailto:a@b.it")}));
         QTRY_COMPARE(qApp->findChildren<QProcess *>().size(), 0);
     }
 
     // A desktop that does not answer within the wait: that is not "no
-    // application". Nothing is handed over, and the query is stopped.
+    // application". Nothing is handed over, and every question is stopped.
     void desktopMuto()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         DesktopProva desktop;
-        desktop.registra(QStringLiteral("x-scheme-handler/tel"),
-                         desktop.programmaCheRegistra() + QStringLiteral(" %u"));
+        for (const char *tipo : {"x-scheme-handler/tel", "application/pdf"})
+            desktop.registra(QLatin1String(tipo), desktop.programmaCheRegistra() + QStringLiteral(" %u"));
+        const QString documento = desktop.cartella() + QStringLiteral("/guida.pdf");
+        creaPdf(documento);
         const QString pid = desktop.cartella() + QStringLiteral("/pid");
         desktop.sostituisci(QStringLiteral("xdg-mime"),
-                            QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 30\n").arg(pid).toUtf8());
-        std::optional<shell::Esito> avuto;
+                            QStringLiteral("#!/bin/sh\necho $$ >> '%1'\nexec sleep 30\n").arg(pid).toUtf8());
+        TreRichieste r;
         shell::ServizioReale reale;
         reale.attesa = 1000;
-        reale.apriUrl(QUrl(QStringLiteral("tel:061234567")), [&avuto](shell::Esito e) { avuto = e; });
-        QTRY_VERIFY_WITH_TIMEOUT(avuto, 10000);
-        QCOMPARE(*avuto, shell::Esito::NessunaRisposta);
+        r.avvia(reale, QUrl(QStringLiteral("tel:061234567")), documento, QStringLiteral("application/pdf"));
+        QTRY_VERIFY_WITH_TIMEOUT(r.finite(), 10000);
+        QCOMPARE(*r.url, shell::Esito::NessunaRisposta);
+        QCOMPARE(*r.documento, shell::Esito::NessunaRisposta);
+        QCOMPARE(*r.applicazione, shell::Applicazione::NessunaRisposta);
         QFile f(pid);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const pid_t interrogazione = f.readAll().trimmed().toInt();
-        QVERIFY(interrogazione > 0);
-        QTRY_VERIFY(::kill(interrogazione, 0) != 0);
+        const QList<QByteArray> domande = f.readAll().trimmed().split('\n');
+        QCOMPARE(domande.size(), 3);
+        for (const QByteArray &d : domande) {
+            const pid_t interrogazione = d.toInt();
+            QVERIFY(interrogazione > 0);
+            QTRY_VERIFY(::kill(interrogazione, 0) != 0);
+        }
         QTRY_COMPARE(qApp->findChildren<QProcess *>().size(), 0);
         QCOMPARE(desktop.ricevuti(), QStringList());
     }

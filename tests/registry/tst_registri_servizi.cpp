@@ -9,6 +9,7 @@
 #include "shell/frmhelpform.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -34,7 +35,9 @@ private slots:
     void documentoWord();
     void esportaWord_data();
     void esportaWord();
+    void esportaWordImpossibile_data();
     void esportaWordImpossibile();
+    void esportaWordSenzaNome();
     void schedaWordComeScritta();
     void guida();
 };
@@ -367,18 +370,22 @@ void TestRegistriServizi::emailInConsegna()
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
-// The desktop's own tools, with a handler whose program was uninstalled
-// (its desktop entry left behind): as with no handler at all, the call is
-// said to have failed, the e-mail stays in its window, and nothing is
-// written on the terminal.
+// The desktop's own tools, with applications whose program was
+// uninstalled (their desktop entries left behind): as with none at all,
+// the call is said to have failed, the e-mail stays in its window, the
+// card's sheet is said to have no word processor, and nothing is written
+// on the terminal.
 void TestRegistriServizi::programmaDisinstallato()
 {
     Ambiente a;
     shell::installa(nullptr);
     office::installa(nullptr);
     DesktopProva desktop;
-    for (const char *schema : {"x-scheme-handler/tel", "x-scheme-handler/mailto"})
-        desktop.registra(QLatin1String(schema), QStringLiteral("/usr/lib/quorvale-prova/disinstallato %u"));
+    for (const char *tipo :
+         {"x-scheme-handler/tel", "x-scheme-handler/mailto", "application/vnd.oasis.opendocument.text"})
+        desktop.registra(QLatin1String(tipo), QStringLiteral("/usr/lib/quorvale-prova/disinstallato %u"));
+    // The sheet's folder goes with the desktop's runtime folder.
+    const auto fine = qScopeGuard([] { office::rimuoviDocumentiDellaSessione(); });
     TerminaleCatturato terminale;
 
     ArchivioAnagrafico *w = editore(Registro::Esecutori);
@@ -398,6 +405,12 @@ void TestRegistriServizi::programmaDisinstallato()
     lasciaScorrere();
     QVERIFY(frmEmail()->isVisible());
     QCOMPARE(frmEmail()->txtOggetto->text(), QStringLiteral("Prova"));
+
+    scrivi(w, "txtEsecutore", QStringLiteral("ROSSI MARIO"));
+    clic(w, "cmdWord");
+    QTRY_COMPARE_WITH_TIMEOUT(a.messaggi.mostrati.size(), 3, 30000);
+    QCOMPARE(a.messaggi.ultimo().testo,
+             QStringLiteral("L'applicativo Microsoft Word non è installato su questo computer."));
     QCOMPARE(terminale.scritto(), QByteArray());
 }
 
@@ -458,8 +471,8 @@ void TestRegistriServizi::esportaWord()
     controllo<CasellaNote>(w, "txtNot")->impostaTestoScheda(QStringLiteral(" riga a\r\nriga b "));
     clic(w, "cmdWord");
 
+    QTRY_COMPARE(a.office.documenti.size(), 1);
     QVERIFY(a.messaggi.mostrati.isEmpty());
-    QCOMPARE(a.office.documenti.size(), 1);
     QStringList testo = a.office.documenti.first().split(QLatin1Char('\n'));
     QVERIFY(testo.last().startsWith(QLatin1String("Scheda creata in data ")));
     QCOMPARE(testo.at(testo.size() - 2), QString());  // the paragraph after the table
@@ -467,44 +480,103 @@ void TestRegistriServizi::esportaWord()
     QCOMPARE(a.leggi(nomeFile(registro)), QByteArray());
 }
 
-// No word processor: its message and nothing else; a blank first box: its
-// message and the focus in that box.
+void TestRegistriServizi::esportaWordImpossibile_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<bool>("scritto"); // the sheet was written
+    const QString nessuno = QStringLiteral("L'applicativo Microsoft Word non è installato su questo computer.");
+    const QString muto = QStringLiteral("Il desktop non ha indicato in tempo quale programma usare per i documenti "
+                                        "di testo: riprovare tra qualche istante.");
+    QTest::newRow("nessun programma") << "nessuno" << nessuno << false;
+    QTest::newRow("programma che non si avvia") << "non si avvia" << nessuno << true;
+    QTest::newRow("desktop che non risponde") << "muto" << muto << false;
+    QTest::newRow("desktop che non risponde alla consegna") << "muto alla consegna" << muto << true;
+    // The hand-off alone fails: passed over without a word.
+    QTest::newRow("scheda non scritta") << "non scritta" << "" << false;
+}
+
+// No word processor, one that cannot start, a desktop that does not answer
+// in time: the message and nothing else. While the desktop is at it, the
+// editor takes no second click, no typing and no close, and shows the wait
+// cursor.
 void TestRegistriServizi::esportaWordImpossibile()
 {
+    QFETCH(QString, caso);
+    QFETCH(QString, testo);
+    QFETCH(bool, scritto);
     Ambiente a;
-    a.office.documentoInstallato = false;
-    ArchivioAnagrafico *w = editore(Registro::Intestatari);
-    controllo(w, "txtCas")->setFocus();
+    a.office.documentoInstallato = caso != QLatin1String("nessuno");
+    a.office.esito = caso != QLatin1String("non si avvia");
+    a.office.risponde = caso != QLatin1String("muto");
+    a.office.scritto = caso != QLatin1String("non scritta");
+    a.office.trattieni = true;
+    const QPointer<ArchivioAnagrafico> w = editore(Registro::Intestatari);
+    scrivi(w, "txtIntestatario01", QStringLiteral("COMUNE DI X"));
+    const auto inAttesa = [&] {
+        clic(w, "cmdWord");
+        clic(w, "cmdTools");
+        w->close();
+        QTest::keyClicks(controllo(w, "txtCas"), QStringLiteral("06"));
+        lasciaScorrere();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(controllo<QLineEdit>(w, "txtCas")->text(), QString());
+        QCOMPARE(a.office.inSospeso(), 1);
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QVERIFY(a.messaggi.mostrati.isEmpty());
+    };
     clic(w, "cmdWord");
+    inAttesa(); // the question
+    if (QTest::currentTestFailed())
+        return;
+    // The desktop has named the word processor; then it does not answer.
+    if (caso == QLatin1String("muto alla consegna"))
+        a.office.risponde = false;
+    a.office.rispondi();
+    if (scritto) {
+        inAttesa(); // the hand-off
+        if (QTest::currentTestFailed())
+            return;
+        a.office.rispondi();
+    }
+    QCOMPARE(a.office.inSospeso(), 0);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(a.office.documenti.size(), scritto ? 1 : 0);
+    QTest::keyClicks(controllo(w, "txtCas"), QStringLiteral("06"));
+    QCOMPARE(controllo<QLineEdit>(w, "txtCas")->text(), QStringLiteral("06"));
+    if (testo.isEmpty()) {
+        QVERIFY(a.messaggi.mostrati.isEmpty());
+        return;
+    }
     QCOMPARE(a.messaggi.mostrati.size(), 1);
-    QCOMPARE(a.messaggi.ultimo().testo,
-             QStringLiteral("L'applicativo Microsoft Word non è installato su questo computer."));
+    QCOMPARE(a.messaggi.ultimo().testo, testo);
     QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Impossibile esportare in Microsoft Word"));
     QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Critica);
+}
 
-    a.messaggi.azzera();
-    a.office.documentoInstallato = true;
+// A blank first box: its message and the focus in that box, and nothing
+// is written.
+void TestRegistriServizi::esportaWordSenzaNome()
+{
+    Ambiente a;
     ArchivioAnagrafico *e = editore(Registro::Esecutori);
     scrivi(e, "txtEsecutore", QStringLiteral("   "));
     controllo(e, "txtCas")->setFocus();
     clic(e, "cmdWord");
-    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QTRY_COMPARE(a.messaggi.mostrati.size(), 1);
     QCOMPARE(a.messaggi.ultimo().testo,
              QStringLiteral("E' necessario compilare il primo campo relativo all'esecutore."));
     QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Esportazione in MS Word non applicabile"));
     QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Esclamazione);
     QTRY_COMPARE(QApplication::focusWidget(), controllo(e, "txtEsecutore"));
     QVERIFY(a.office.documenti.isEmpty());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // The card sheet as the word processor reads it: every text in Arial 14,
 // and a value of two lines in its one cell, its lines inside it.
 void TestRegistriServizi::schedaWordComeScritta()
 {
-    struct ConWord : office::ServizioReale
-    {
-        bool installato(office::Tipo) override { return true; }
-    };
     Ambiente a;
     // The document goes to a runtime folder of the test's own.
     QTemporaryDir runtime;
@@ -517,7 +589,7 @@ void TestRegistriServizi::schedaWordComeScritta()
         else
             qunsetenv("XDG_RUNTIME_DIR");
     });
-    ConWord reale;
+    office::ServizioReale reale;
     office::installa(&reale);
     ArchivioAnagrafico *w = editore(Registro::Intestatari);
     scrivi(w, "txtIntestatario01", QStringLiteral("COMUNE DI TORINO"));
@@ -526,8 +598,8 @@ void TestRegistriServizi::schedaWordComeScritta()
     controllo<CasellaNote>(w, "txtNot")->impostaTestoScheda(QStringLiteral("riga a\r\nriga b\r\nriga c"));
     clic(w, "cmdWord");
 
+    QTRY_COMPARE(a.shell.documenti.size(), 1);
     QVERIFY(a.messaggi.mostrati.isEmpty());
-    QCOMPARE(a.shell.documenti.size(), 1);
     const DocumentoOdt d = leggiOdt(a.shell.documenti.first());
     QFile::remove(a.shell.documenti.first());
     office::rimuoviDocumentiDellaSessione();

@@ -21,14 +21,6 @@
 
 namespace {
 
-// The real writers, with a desktop that has an application for every type
-// (the shell double records what would have been opened).
-class OfficeInstallato : public office::ServizioReale
-{
-public:
-    bool installato(office::Tipo) override { return true; }
-};
-
 // Reads every XML part of a zip with Python's readers, in one run: each
 // attribute or element text (the text of cells and paragraphs aside) that
 // reads as a number with a decimal comma, as "virgola part element value";
@@ -121,7 +113,9 @@ void TestDocumenti::cleanupTestCase()
 void TestDocumenti::foglioEsportato()
 {
     Ambiente a;
-    OfficeInstallato reale;
+    // The real writers; the shell double is a desktop with an application
+    // for every type, and records what would have been opened.
+    office::ServizioReale reale;
     office::installa(&reale);
     a.scrivi(QStringLiteral("2009.ccp"),
              scheda({{"CC", "0012345"}, {"Cifre", "1598"}, {"CentCifra", "35"}, {"Intestatario01", "COMUNE DI ROMA"},
@@ -133,9 +127,8 @@ void TestDocumenti::foglioEsportato()
     FrmToExcel *w = frmToExcel();
     w->mostra();
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdEsporta")), Qt::LeftButton);
-    lasciaScorrere();
+    QTRY_COMPARE(a.shell.documenti.size(), 1);
     QVERIFY(a.messaggi.mostrati.isEmpty());
-    QCOMPARE(a.shell.documenti.size(), 1);
     const QString file = a.shell.documenti.first();
 
     const QString estratti = QStringLiteral(R"(
@@ -181,14 +174,15 @@ print('larghezza', pagina.column_dimensions['C'].width > 0, pagina.page_margins.
 void TestDocumenti::schedaWord()
 {
     Ambiente a;
-    OfficeInstallato reale;
+    // The real writers, as above.
+    office::ServizioReale reale;
     office::installa(&reale);
     word::Scheda s;
     s.titolo = QStringLiteral("Scheda di prova");
     s.righe = {{QStringLiteral("Importo"), QStringLiteral("€ 1.250,75")},
                {QStringLiteral("Note"), QStringLiteral("prima riga\r\nseconda riga")}};
-    QVERIFY(word::EsportaSchedaWord(s));
-    QCOMPARE(a.shell.documenti.size(), 1);
+    word::EsportaSchedaWord(nullptr, s);
+    QTRY_COMPARE(a.shell.documenti.size(), 1);
     const QStringList letto = leggiZip(a.shell.documenti.first(), QStringLiteral(R"(
 print('contenuto', len(z.read('content.xml')) > 0)
 )"));

@@ -4,8 +4,10 @@
 #include "slips/archivio.h"
 #include "slips/frmselezione.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -40,7 +42,9 @@ private slots:
     void righeDelFoglio();
     void archivioVuoto();
     void archivioIlleggibile();
+    void foglioNonDisponibile_data();
     void foglioNonDisponibile();
+    void esportazioneInCorso();
 };
 
 void TestEsportazione::righeDelFoglio()
@@ -130,35 +134,101 @@ void TestEsportazione::archivioIlleggibile()
     QVERIFY(esporta->isEnabled());
 }
 
+void TestEsportazione::foglioNonDisponibile_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<int>("fogli"); // sheets written
+    const QString nessuna = QStringLiteral("L'applicativo Microsoft Excel non è installato su questo computer.");
+    const QString muto = QStringLiteral("Il desktop non ha indicato in tempo quale programma usare per i fogli di "
+                                        "calcolo: riprovare tra qualche istante.");
+    QTest::newRow("nessuna applicazione") << "nessuna" << nessuna << 0;
+    QTest::newRow("applicazione che non si avvia") << "non si avvia" << nessuna << 1;
+    QTest::newRow("desktop che non risponde") << "muto" << muto << 0;
+    QTest::newRow("desktop che non risponde alla consegna") << "muto alla consegna" << muto << 1;
+    QTest::newRow("foglio non scritto")
+        << "non scritto"
+        << QStringLiteral("Si è verificato un errore durante l'esportazione dell'archivio nel foglio di calcolo.")
+        << 0;
+}
+
+// No application for spreadsheets, one that cannot start, a desktop that
+// does not answer in time, a sheet that cannot be written: the message,
+// and the window stays ready, each time.
 void TestEsportazione::foglioNonDisponibile()
 {
+    QFETCH(QString, caso);
+    QFETCH(QString, testo);
+    QFETCH(int, fogli);
     Ambiente a;
     a.scrivi(QStringLiteral("2009.ccp"), scheda({{"CC", "1"}}));
     FrmToExcel *w = apriEsportazione(QStringLiteral("2009"));
     auto *esporta = w->findChild<QPushButton *>(QStringLiteral("cmdEsporta"));
-
-    // No application for spreadsheets: the message, and the window stays ready.
-    a.office.foglioInstallato = false;
+    a.office.foglioInstallato = caso != QLatin1String("nessuna");
+    a.office.esito = caso != QLatin1String("non si avvia");
+    a.office.risponde = caso != QLatin1String("muto");
+    a.office.scritto = caso != QLatin1String("non scritto");
+    a.office.trattieni = true;
     for (int volta = 1; volta <= 2; ++volta) {
         QTest::mouseClick(esporta, Qt::LeftButton);
+        // The desktop has named the application; then it does not answer.
+        if (caso == QLatin1String("muto alla consegna"))
+            a.office.risponde = false;
+        a.office.rispondi();
+        a.office.rispondi();
+        a.office.risponde = caso != QLatin1String("muto");
         QCOMPARE(a.messaggi.mostrati.size(), volta);
         const msg::Richiesta &m = a.messaggi.ultimo();
-        QCOMPARE(m.testo, QStringLiteral("L'applicativo Microsoft Excel non è installato su questo computer."));
+        QCOMPARE(m.testo, testo);
         QCOMPARE(m.titolo, QStringLiteral("Impossibile esportare in Microsoft Excel"));
         QCOMPARE(m.icona, msg::Icona::Critica);
+        QVERIFY(Finestra::esiste<FrmToExcel>());
         QVERIFY(esporta->isEnabled());
-        QVERIFY(a.office.fogli.isEmpty());
+        QVERIFY(!w->findChild<QLabel *>(QStringLiteral("lblAttendere"))->isVisibleTo(w));
+        QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("txtEsportati"))->text(), QStringLiteral("0"));
+        QCOMPARE(a.office.fogli.size(), fogli * volta);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
+}
 
-    // The sheet cannot be written or opened: told, and the window stays ready.
-    a.office.foglioInstallato = true;
-    a.office.esito = false;
+// While the desktop is asked and while the sheet is handed over, the
+// window takes no second "Esporta" and no close, and shows the wait
+// cursor; it goes once the application has the sheet.
+void TestEsportazione::esportazioneInCorso()
+{
+    Ambiente a;
+    a.scrivi(QStringLiteral("2009.ccp"), scheda({{"CC", "1"}}));
+    const QPointer<FrmToExcel> w = apriEsportazione(QStringLiteral("2009"));
+    auto *esporta = w->findChild<QPushButton *>(QStringLiteral("cmdEsporta"));
+    a.office.trattieni = true;
+    const auto provaAndarsene = [&] {
+        QTest::mouseClick(esporta, Qt::LeftButton);
+        w->esporta();
+        w->close();
+        lasciaScorrere();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(a.office.inSospeso(), 1);
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    };
     QTest::mouseClick(esporta, Qt::LeftButton);
-    QCOMPARE(a.messaggi.mostrati.size(), 3);
-    QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Critica);
-    QVERIFY(Finestra::esiste<FrmToExcel>());
-    QVERIFY(esporta->isEnabled());
-    QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("txtEsportati"))->text(), QStringLiteral("0"));
+    provaAndarsene();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(a.office.fogli.isEmpty());
+
+    a.office.rispondi();
+    QCOMPARE(a.office.fogli.size(), 1);
+    QVERIFY(w->findChild<QLabel *>(QStringLiteral("lblAttendere"))->isVisibleTo(w));
+    provaAndarsene();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(a.office.fogli.size(), 1);
+
+    a.office.rispondi();
+    QVERIFY(!Finestra::esiste<FrmToExcel>());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(a.messaggi.mostrati.isEmpty());
+    QVERIFY(frmSelezione()->isVisible());
 }
 
 QTEST_MAIN(TestEsportazione)

@@ -725,6 +725,7 @@ void TestGuida::apriPdf()
     QCOMPARE(coloreTesto(h->lblPDF), navy);
 
     QCOMPARE(a.shell.documenti, QList<QString>{a.percorso(QStringLiteral("Guida.pdf"))});
+    lasciaScorrere();
     QVERIFY(!QGuiApplication::overrideCursor());
     if (presente) {
         QVERIFY(a.messaggi.mostrati.isEmpty());
@@ -755,6 +756,7 @@ void TestGuida::guidaAccantoAlProgramma()
     h->mostra();
     premiERilascia(h->imgPDF);
     QCOMPARE(a.shell.documenti, QList<QString>{programma.filePath(QStringLiteral("Guida.pdf"))});
+    lasciaScorrere();
     QVERIFY(a.messaggi.mostrati.isEmpty());
 }
 

@@ -28,8 +28,12 @@ DesktopProva::DesktopProva()
     QDir(m_cartella.path()).mkpath(QStringLiteral("dati/applications"));
     QDir(m_cartella.path()).mkpath(QStringLiteral("config"));
     QDir(m_cartella.path()).mkpath(QStringLiteral("strumenti"));
+    QDir(m_cartella.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(m_cartella.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     imposta("XDG_DATA_HOME", base + "/dati");
     imposta("XDG_CONFIG_HOME", base + "/config");
+    imposta("XDG_RUNTIME_DIR", base + "/run");
     imposta("XDG_DATA_DIRS", base + "/nessuna");
     imposta("XDG_CONFIG_DIRS", base + "/nessuna");
     imposta("XDG_CURRENT_DESKTOP", "X-Generic");

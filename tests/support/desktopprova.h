@@ -8,7 +8,8 @@
 
 // A desktop of the test's own, for the desktop's real tools (xdg-mime,
 // xdg-open): its applications and their defaults in a temporary folder, the
-// plain freedesktop.org desktop (no GNOME or KDE tool is asked), and a
+// plain freedesktop.org desktop (no GNOME or KDE tool is asked), a runtime
+// folder of its own (where the program's temporary documents go), and a
 // display named, without which the opener looks for no handler of a URL.
 // A tool of the test's own may stand in for one of the desktop's. While the
 // object lives; the environment is put back when it goes.
