@@ -73,10 +73,11 @@ void TestEsportazione::righeDelFoglio()
     connect(contatore, &QLineEdit::textChanged, this, [&avanzamento](const QString &t) { avanzamento << t; });
 
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdEsporta")), Qt::LeftButton);
-    lasciaScorrere();
+    // The window goes once the desktop has taken the sheet, an answer that
+    // comes from the event loop.
+    QTRY_VERIFY(!Finestra::esiste<FrmToExcel>());
 
     QCOMPARE(avanzamento, (QStringList{"1", "2", "3", "4"}));
-    QVERIFY(!Finestra::esiste<FrmToExcel>());
     QVERIFY(frmSelezione()->isVisible());
     QVERIFY(a.messaggi.mostrati.isEmpty());
     QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), archivio);
@@ -111,10 +112,9 @@ void TestEsportazione::archivioVuoto()
     QCOMPARE(w->findChild<QLabel *>(QStringLiteral("lblTotale"))->text(), QStringLiteral("di 0 record."));
     QVERIFY(QFileInfo::exists(a.percorso(QStringLiteral("2010.ccp"))));
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdEsporta")), Qt::LeftButton);
-    lasciaScorrere();
+    QTRY_VERIFY(!Finestra::esiste<FrmToExcel>());
     QCOMPARE(a.office.fogli.size(), 1);
     QCOMPARE(a.office.fogli.first().righe.size(), 1);
-    QVERIFY(!Finestra::esiste<FrmToExcel>());
 }
 
 // A folder where the archive should be: no empty workbook, the message, and

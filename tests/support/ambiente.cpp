@@ -81,11 +81,16 @@ QByteArray Ambiente::leggi(const QString &nome) const
 
 void lasciaScorrere(int millisecondi)
 {
+    // Answers the doubles give from the event loop may set off further
+    // ones (a check's answer starts a hand-off, whose answer closes the
+    // window): a few rounds let such a chain run to its end however long
+    // each step takes on a loaded machine.
+    constexpr int kGiri = 20;
     QElapsedTimer t;
     t.start();
-    do {
+    for (int giro = 0; giro < kGiri || t.elapsed() < millisecondi; ++giro) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    } while (t.elapsed() < millisecondi);
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -47,5 +47,5 @@ private:
     QTemporaryDir m_cartella;
 };
 
-// Lets pending deletions and timers run.
+// Lets pending deletions and timers run, and what they set off in turn.
 void lasciaScorrere(int millisecondi = 0);
