@@ -358,8 +358,8 @@ QByteArray iconaPng()
     return png;
 }
 
-// An argument of a desktop entry's Exec key, quoted as the specification
-// of desktop entries asks, then escaped as every string value is.
+// An argument of a desktop entry's Exec key, quoted as the freedesktop.org
+// Desktop Entry format asks, then escaped as every string value is.
 QString argomentoExec(const QString &a)
 {
     static const QString riservati = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");

@@ -542,8 +542,8 @@ void TestInstallazione::voceMenuCitata_data()
     QTest::newRow("a capo") << "/srv/a\nb" << "";
 }
 
-// The Exec line of the menu entry, quoted and escaped as the specification
-// of desktop entries asks, so that the desktop starts the program on the
+// The Exec line of the menu entry, quoted and escaped as the freedesktop.org
+// Desktop Entry format asks, so that the desktop starts the program on the
 // very folder; a name that no entry can hold gives no entry.
 void TestInstallazione::voceMenuCitata()
 {
