@@ -1,9 +1,10 @@
 #include "common/altrui.h"
 
+#include "common/descrittore.h"
+
 #include <acl/libacl.h>
 #include <sys/acl.h>
 
-#include <cstdio>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -125,9 +126,7 @@ bool haAcl(int fd, const struct stat &st)
 {
     if (S_ISLNK(st.st_mode))
         return false;
-    char p[64];
-    std::snprintf(p, sizeof p, "/proc/self/fd/%d", fd);
-    acl_t a = acl_get_file(p, ACL_TYPE_ACCESS);
+    acl_t a = acl_get_file(percorsoDescrittore(fd).constData(), ACL_TYPE_ACCESS);
     if (!a)
         return false;
     const bool esteso = acl_equiv_mode(a, nullptr) != 0;

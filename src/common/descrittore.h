@@ -1,6 +1,15 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <unistd.h>
+
+// The path by which the system reaches an open descriptor's file itself
+// (through /proc).
+inline QByteArray percorsoDescrittore(int fd)
+{
+    return QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+}
 
 // A file descriptor closed with its holder.
 struct Descrittore

@@ -1,5 +1,7 @@
 #include "common/safefile.h"
 
+#include "common/descrittore.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
@@ -10,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -25,7 +26,8 @@ struct Guasto { int occorrenza = 0; int visti = 0; int numeroErrore = EIO; };
 QHash<int, Guasto> g_guasti;
 QStringList g_nomiFissati;
 
-// The random part of a temporary file's name.
+} // namespace
+
 QString parteCasuale()
 {
     if (!g_nomiFissati.isEmpty())
@@ -36,6 +38,8 @@ QString parteCasuale()
         parte += QLatin1Char(cifre[QRandomGenerator::system()->bounded(int(sizeof(cifre) - 1))]);
     return parte;
 }
+
+namespace {
 
 // The folder where writes are refused, if any.
 bool g_vietataAttiva = false;
@@ -76,14 +80,6 @@ bool stessoFile(const struct stat &a, const struct stat &b)
 int nonRegolare(const struct stat &st)
 {
     return S_ISLNK(st.st_mode) ? ELOOP : S_ISDIR(st.st_mode) ? EISDIR : EPERM;
-}
-
-// The path by which the system reaches an open descriptor's file itself.
-QByteArray percorsoDescrittore(int fd)
-{
-    char p[64];
-    std::snprintf(p, sizeof p, "/proc/self/fd/%d", fd);
-    return QByteArray(p);
 }
 
 // Opens anew, for reading or writing (flag), the file judged (visto) that

@@ -46,6 +46,9 @@ void azzeraGuasti();
 // The random parts that the next temporary files try first, in order
 // (random ones follow). Cleared by azzeraGuasti().
 void fissaNomiTemporanei(const QStringList &parti);
+// The random part of a temporary file's name: six letters and digits, or
+// the next one fissaNomiTemporanei gave.
+QString parteCasuale();
 // Called by every checked operation: true when this occurrence must fail.
 bool guasto(Passo passo);
 

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -128,10 +127,8 @@ int raggiungi(const QString &percorso, mode_t modo, QString *errore, const Creab
 // The path the system knows an open folder by, with no link in it.
 QByteArray percorsoReale(int fd)
 {
-    char p[64];
-    std::snprintf(p, sizeof p, "/proc/self/fd/%d", fd);
     char reale[4096];
-    const ssize_t n = ::readlink(p, reale, sizeof reale - 1);
+    const ssize_t n = ::readlink(percorsoDescrittore(fd).constData(), reale, sizeof reale - 1);
     return n > 0 ? QByteArray(reale, int(n)) : QByteArray();
 }
 
@@ -256,13 +253,8 @@ bool scriviFile(int cartella, const QString &percorsoCartella, const QString &no
 {
     const QString file = QDir(percorsoCartella).filePath(nome);
     QByteArray temporaneo;
-    if (sostituisci) {
-        static const char cifre[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        QByteArray parte;
-        for (int i = 0; i < 6; ++i)
-            parte += cifre[QRandomGenerator::system()->bounded(int(sizeof(cifre) - 1))];
-        temporaneo = nativo(kPrefissoInstallazione + nome) + '.' + parte;
-    }
+    if (sostituisci)
+        temporaneo = nativo(kPrefissoInstallazione + nome + QLatin1Char('.') + filesicuro::parteCasuale());
     const QByteArray nomeNuovo = sostituisci ? temporaneo : nativo(nome);
     bool rifiutato = false;
     const Descrittore nuovo(filesicuro::creaNuovo(cartella, nomeNuovo, filesicuro::Uso::Dati, [&](int fd) {
