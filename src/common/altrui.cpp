@@ -5,6 +5,7 @@
 #include <acl/libacl.h>
 #include <sys/acl.h>
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -46,36 +47,33 @@ std::vector<char> buffer(int nome)
     return std::vector<char>(n > 0 ? size_t(n) : size_t(16384));
 }
 
-bool calcolaGruppoConAltri(gid_t gid, uid_t io)
+// Whether the group is plainly the runner's own: the runner's primary
+// group, named as the runner, with no one else listed in it. Only the
+// runner's entry and the group's are asked for, never a list of every
+// user: where a directory service will not list them, the users whose
+// primary group a group is cannot be known, so any other group may hold
+// someone else.
+bool gruppoProprio(gid_t gid, uid_t io)
 {
+    struct passwd p;
+    struct passwd *utente = nullptr;
+    std::vector<char> bp = buffer(_SC_GETPW_R_SIZE_MAX);
+    while (::getpwuid_r(io, &p, bp.data(), bp.size(), &utente) == ERANGE)
+        bp.resize(bp.size() * 2);
+    if (!utente || utente->pw_gid != gid || !utente->pw_name)
+        return false;
     struct group g;
-    struct group *trovato = nullptr;
-    std::vector<char> b = buffer(_SC_GETGR_R_SIZE_MAX);
-    while (::getgrgid_r(gid, &g, b.data(), b.size(), &trovato) == ERANGE)
-        b.resize(b.size() * 2);
-    if (trovato) {
-        for (char **m = g.gr_mem; m && *m; ++m) {
-            struct passwd p;
-            struct passwd *utente = nullptr;
-            std::vector<char> bp = buffer(_SC_GETPW_R_SIZE_MAX);
-            while (::getpwnam_r(*m, &p, bp.data(), bp.size(), &utente) == ERANGE)
-                bp.resize(bp.size() * 2);
-            // A member the system does not know is someone else all the same.
-            if (!utente || !proprioOComune(utente->pw_uid, io))
-                return true;
-        }
-    }
-    // Users whose own group it is.
-    bool altri = false;
-    ::setpwent();
-    while (struct passwd *p = ::getpwent()) {
-        if (p->pw_gid == gid && !proprioOComune(p->pw_uid, io)) {
-            altri = true;
-            break;
-        }
-    }
-    ::endpwent();
-    return altri;
+    struct group *gruppo = nullptr;
+    std::vector<char> bg = buffer(_SC_GETGR_R_SIZE_MAX);
+    while (::getgrgid_r(gid, &g, bg.data(), bg.size(), &gruppo) == ERANGE)
+        bg.resize(bg.size() * 2);
+    if (!gruppo || !gruppo->gr_name || std::strcmp(gruppo->gr_name, utente->pw_name) != 0)
+        return false;
+    // Anyone else listed, whether the system knows that user or not.
+    for (char **m = gruppo->gr_mem; m && *m; ++m)
+        if (std::strcmp(*m, utente->pw_name) != 0)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -99,7 +97,7 @@ bool gruppoConAltri(gid_t gid)
     const auto it = noti.find(chiaveGruppo);
     if (it != noti.end())
         return it->second;
-    const bool altri = calcolaGruppoConAltri(gid, io);
+    const bool altri = !gruppoProprio(gid, io);
     noti.emplace(chiaveGruppo, altri);
     return altri;
 }

@@ -12,11 +12,11 @@
 // - it belongs to someone else (an owner may always change what is theirs);
 // - it is a file whose permission bits let others write it, or a folder
 //   asked about alone whose bits let others make or replace names in it
-//   (write and search): the group's bits where someone besides the runner
-//   belongs to the group (a user's private group, which Debian gives each
-//   user with the umask 002, is no one else's), the others' bits, or, under
-//   an ACL, its mask (the group's bits then), which counts as a group with
-//   others in it;
+//   (write and search): the group's bits unless the group is plainly the
+//   runner's own (the private group Debian gives each user with the umask
+//   002: the runner's primary group, named as the runner, with no one else
+//   listed in it), the others' bits, or, under an ACL, its mask (the
+//   group's bits then), which counts as a group with others in it;
 // - its folder is given and lets others replace the object at its name:
 //   the folder belongs to someone else, or others may write it and its
 //   sticky bit does not keep them from this name (with the sticky bit, only
@@ -30,8 +30,11 @@ namespace altrui {
 // file permissions for.
 uid_t esecutore();
 
-// Whether anyone but the runner and the superuser belongs to the group gid:
-// its listed members, or users whose own group it is.
+// Whether the group gid may hold someone besides the runner: any group but
+// the runner's plainly own (its primary group, named as the runner, with
+// no other member listed). Only the runner's entry in the user database and
+// the group's are asked for, which a directory service that will not list
+// every user answers too.
 bool gruppoConAltri(gid_t gid);
 
 // st: what is asked about; cartella, when given: the folder holding its

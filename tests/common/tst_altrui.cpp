@@ -7,7 +7,14 @@
 #include <acl/libacl.h>
 #include <sys/acl.h>
 
+#include <QScopeGuard>
+
+#include <cstring>
+#include <utility>
+
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -15,38 +22,129 @@
 
 // Whether a user other than the runner and the superuser may have written
 // something: the one answer that the start-time check, the install and the
-// link rule ask for. The runner is "nobody" (the superuser stands for it
-// through the file-system id), so that the runner, the superuser and
-// another user are three different owners.
+// link rule ask for. The runner is a user of the test's own (the superuser
+// stands for it through the file-system id), so that the runner, the
+// superuser and another user are three different owners.
+//
+// Whose a group is comes from the user database, which the test answers
+// itself for its own ids, entry by entry, as a directory service that
+// will not list every user does.
 
 namespace {
 
-constexpr uid_t kNessuno = 65534;
-constexpr uid_t kAltro = 4301;
-// A group that no user has: the runner's own, as a private group is.
+// The runner, whose primary group is plainly its own.
+constexpr uid_t kIo = 4300;
 constexpr gid_t kPrivato = 4399;
+constexpr uid_t kAltro = 4301;
+// A group with the runner and another user listed in it, and one with no
+// one listed that no user has as primary group: neither is the runner's own.
+constexpr gid_t kConAltri = 4398;
+constexpr gid_t kSenzaMembri = 4397;
 
-// A group with someone besides the runner and the superuser in it: the own
-// group of a system user.
-gid_t gruppoConAltri()
+struct UtenteFinto
 {
-    const struct passwd *p = ::getpwnam("daemon");
-    return p ? p->pw_gid : gid_t(-1);
+    uid_t uid;
+    gid_t primario;
+    QByteArray nome;
+};
+struct GruppoFinto
+{
+    gid_t gid;
+    QByteArray nome;
+    QList<QByteArray> membri;
+};
+QList<UtenteFinto> g_utenti = {{kIo, kPrivato, "marta"}, {kAltro, kAltro, "luca"}};
+QList<GruppoFinto> g_gruppi = {
+    {kPrivato, "marta", {}}, {kConAltri, "studio", {"marta", "luca"}}, {kSenzaMembri, "archivio", {}}};
+
+// Copies testo into the caller's buffer; nullptr when it does not fit.
+char *copia(const QByteArray &testo, char *&b, size_t &resto)
+{
+    if (resto < size_t(testo.size()) + 1)
+        return nullptr;
+    char *inizio = b;
+    std::memcpy(b, testo.constData(), size_t(testo.size()) + 1);
+    b += testo.size() + 1;
+    resto -= size_t(testo.size()) + 1;
+    return inizio;
 }
 
-// The runner as the file-system user nobody while it lives (as the
-// superuser; otherwise the runner stays as it is).
-struct ComeNessuno
+template <class F>
+F vera(const char *nome)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, nome));
+}
+
+} // namespace
+
+extern "C" int getpwuid_r(uid_t uid, struct passwd *p, char *b, size_t n, struct passwd **esito)
+{
+    for (const UtenteFinto &u : std::as_const(g_utenti)) {
+        if (u.uid != uid)
+            continue;
+        *esito = nullptr;
+        static char vuoto[] = "";
+        *p = {};
+        p->pw_uid = u.uid;
+        p->pw_gid = u.primario;
+        p->pw_passwd = p->pw_gecos = p->pw_dir = p->pw_shell = vuoto;
+        p->pw_name = copia(u.nome, b, n);
+        if (!p->pw_name)
+            return ERANGE;
+        *esito = p;
+        return 0;
+    }
+    static const auto f = vera<int (*)(uid_t, struct passwd *, char *, size_t, struct passwd **)>("getpwuid_r");
+    return f(uid, p, b, n, esito);
+}
+
+extern "C" int getgrgid_r(gid_t gid, struct group *g, char *b, size_t n, struct group **esito)
+{
+    for (const GruppoFinto &gf : std::as_const(g_gruppi)) {
+        if (gf.gid != gid)
+            continue;
+        *esito = nullptr;
+        // The list of members first, aligned as the buffer is.
+        const size_t lista = sizeof(char *) * size_t(gf.membri.size() + 1);
+        if (n < lista)
+            return ERANGE;
+        char **membri = reinterpret_cast<char **>(b);
+        b += lista;
+        n -= lista;
+        static char vuoto[] = "";
+        *g = {};
+        g->gr_gid = gf.gid;
+        g->gr_passwd = vuoto;
+        g->gr_name = copia(gf.nome, b, n);
+        if (!g->gr_name)
+            return ERANGE;
+        for (int i = 0; i < gf.membri.size(); ++i)
+            if (!(membri[i] = copia(gf.membri.at(i), b, n)))
+                return ERANGE;
+        membri[gf.membri.size()] = nullptr;
+        g->gr_mem = membri;
+        *esito = g;
+        return 0;
+    }
+    static const auto f = vera<int (*)(gid_t, struct group *, char *, size_t, struct group **)>("getgrgid_r");
+    return f(gid, g, b, n, esito);
+}
+
+namespace {
+
+// The runner as the file-system user chi while it lives (as the superuser;
+// otherwise the runner stays as it is).
+struct ComeUtente
 {
     bool cambiato = false;
-    ComeNessuno()
+    explicit ComeUtente(uid_t chi = kIo)
     {
         if (::geteuid() == 0) {
-            ::setfsuid(kNessuno);
+            ::setfsuid(chi);
             cambiato = true;
         }
     }
-    ~ComeNessuno()
+    ~ComeUtente()
     {
         if (cambiato)
             ::setfsuid(0);
@@ -60,7 +158,12 @@ uid_t proprietario(const QString &chi)
     return chi == QLatin1String("root") ? 0 : kAltro;
 }
 
-gid_t gruppo(const QString &quale) { return quale == QLatin1String("privato") ? kPrivato : gruppoConAltri(); }
+gid_t gruppo(const QString &quale)
+{
+    return quale == QLatin1String("privato")     ? kPrivato
+           : quale == QLatin1String("senzaMembri") ? kSenzaMembri
+                                                  : kConAltri;
+}
 
 struct stat oggetto(const QString &tipo, const QString &chi, const QString &quale, int modo)
 {
@@ -81,6 +184,8 @@ class TestAltrui : public QObject
 
 private slots:
     void initTestCase();
+    void gruppi_data();
+    void gruppi();
     void tabella_data();
     void tabella();
     void acl_data();
@@ -91,17 +196,78 @@ void TestAltrui::initTestCase()
 {
     if (::geteuid() != 0)
         QSKIP("the runner, the superuser and another user can be told apart only by the superuser");
-    QVERIFY2(gruppoConAltri() != gid_t(-1), "no system user daemon");
-    ComeNessuno n;
-    QVERIFY(altrui::gruppoConAltri(gruppoConAltri()));
+    ComeUtente io;
+    QCOMPARE(altrui::esecutore(), kIo);
     QVERIFY(!altrui::gruppoConAltri(kPrivato));
+}
+
+void TestAltrui::gruppi_data()
+{
+    // Each row its own runner, so that nothing one row's database said is
+    // remembered for another.
+    QTest::addColumn<uint>("uid");
+    QTest::addColumn<QByteArray>("nomeUtente"); // empty: a runner the database does not know
+    QTest::addColumn<uint>("primario");
+    QTest::addColumn<uint>("gid");
+    QTest::addColumn<QByteArray>("nomeGruppo"); // empty: a group the database does not know
+    QTest::addColumn<QByteArrayList>("membri");
+    QTest::addColumn<bool>("conAltri");
+    QTest::newRow("gruppo primario, chiamato come l'utente, nessun altro membro")
+        << 4310u << QByteArray("anna") << 4310u << 4310u << QByteArray("anna") << QByteArrayList{} << false;
+    QTest::newRow("gruppo primario che elenca soltanto l'utente")
+        << 4311u << QByteArray("anna") << 4311u << 4311u << QByteArray("anna") << QByteArrayList{"anna"} << false;
+    QTest::newRow("gruppo primario con un altro membro")
+        << 4312u << QByteArray("anna") << 4312u << 4312u << QByteArray("anna") << QByteArrayList{"anna", "luca"}
+        << true;
+    QTest::newRow("gruppo primario con un membro che il sistema non conosce")
+        << 4313u << QByteArray("anna") << 4313u << 4313u << QByteArray("anna") << QByteArrayList{"sconosciuto"}
+        << true;
+    QTest::newRow("gruppo primario con un altro nome")
+        << 4314u << QByteArray("anna") << 4314u << 4314u << QByteArray("utenti") << QByteArrayList{} << true;
+    QTest::newRow("gruppo chiamato come l'utente, non primario")
+        << 4315u << QByteArray("anna") << 4316u << 4315u << QByteArray("anna") << QByteArrayList{} << true;
+    QTest::newRow("gruppo senza membri che non è il primario dell'utente")
+        << 4317u << QByteArray("anna") << 4318u << 4317u << QByteArray("archivio") << QByteArrayList{} << true;
+    QTest::newRow("gruppo che il sistema non conosce")
+        << 4319u << QByteArray("anna") << 4319u << 4319u << QByteArray() << QByteArrayList{} << true;
+    QTest::newRow("utente che il sistema non conosce")
+        << 4320u << QByteArray() << 4320u << 4320u << QByteArray("anna") << QByteArrayList{} << true;
+}
+
+// A group is the runner's own only when the database plainly says so:
+// the runner's primary group, named as the runner, with no one else listed.
+// Any other group may hold someone the database does not list.
+void TestAltrui::gruppi()
+{
+    QFETCH(uint, uid);
+    QFETCH(QByteArray, nomeUtente);
+    QFETCH(uint, primario);
+    QFETCH(uint, gid);
+    QFETCH(QByteArray, nomeGruppo);
+    QFETCH(QByteArrayList, membri);
+    QFETCH(bool, conAltri);
+    const auto prima = std::make_pair(g_utenti, g_gruppi);
+    const auto rimetti = qScopeGuard([&] { std::tie(g_utenti, g_gruppi) = prima; });
+    if (!nomeUtente.isEmpty())
+        g_utenti.append({uid_t(uid), gid_t(primario), nomeUtente});
+    if (!nomeGruppo.isEmpty())
+        g_gruppi.append({gid_t(gid), nomeGruppo, membri});
+    ComeUtente chi{uid_t(uid)};
+    QCOMPARE(altrui::esecutore(), uid_t(uid));
+    QCOMPARE(altrui::gruppoConAltri(gid_t(gid)), conAltri);
+    // The same for a file of the runner's that the group may write.
+    struct stat st {};
+    st.st_mode = S_IFREG | 0664;
+    st.st_uid = uid_t(uid);
+    st.st_gid = gid_t(gid);
+    QCOMPARE(altrui::scrivibileDaAltri(st), conAltri);
 }
 
 void TestAltrui::tabella_data()
 {
     QTest::addColumn<QString>("tipo"); // file, cartella, collegamento
     QTest::addColumn<QString>("chi");  // io, root, altro
-    QTest::addColumn<QString>("gruppo"); // privato, conAltri
+    QTest::addColumn<QString>("gruppo"); // privato, conAltri, senzaMembri
     QTest::addColumn<int>("modo");
     QTest::addColumn<bool>("conAcl");
     QTest::addColumn<QString>("cartella"); // empty: asked alone; else its owner, group and mode as "chi gruppo modo"
@@ -113,12 +279,16 @@ void TestAltrui::tabella_data()
     QTest::newRow("file scrivibile da tutti") << "file" << "io" << "privato" << 0646 << false << "" << true;
     QTest::newRow("file del gruppo privato, 002") << "file" << "io" << "privato" << 0664 << false << "" << false;
     QTest::newRow("file del gruppo con altri") << "file" << "io" << "conAltri" << 0664 << false << "" << true;
+    QTest::newRow("file di un gruppo senza membri elencati") << "file" << "io" << "senzaMembri" << 0664 << false
+                                                             << "" << true;
     QTest::newRow("file con un'ACL che lascia scrivere") << "file" << "io" << "privato" << 0664 << true << ""
                                                          << true;
     QTest::newRow("file con un'ACL che lascia leggere") << "file" << "io" << "privato" << 0644 << true << ""
                                                         << false;
     QTest::newRow("cartella: altri scrivono e cercano") << "cartella" << "io" << "privato" << 0757 << false << ""
                                                         << true;
+    QTest::newRow("cartella: altri scrivono e cercano senza leggere") << "cartella" << "io" << "privato" << 0733
+                                                                      << false << "" << true;
     QTest::newRow("cartella: altri scrivono senza cercare") << "cartella" << "io" << "privato" << 0752 << false
                                                             << "" << false;
     QTest::newRow("cartella: il gruppo con altri scrive senza cercare")
@@ -127,6 +297,8 @@ void TestAltrui::tabella_data()
                                                             << "" << true;
     QTest::newRow("nome in una cartella scrivibile da tutti") << "file" << "io" << "privato" << 0644 << false
                                                               << "root privato 0777" << true;
+    QTest::newRow("nome in una cartella che altri scrivono e cercano senza leggere")
+        << "file" << "io" << "privato" << 0644 << false << "root privato 0733" << true;
     QTest::newRow("nome protetto dallo sticky") << "file" << "io" << "privato" << 0644 << false
                                                 << "root privato 01777" << false;
     QTest::newRow("nome di un altro sotto lo sticky") << "file" << "altro" << "privato" << 0644 << false
@@ -137,6 +309,8 @@ void TestAltrui::tabella_data()
                                                              << "io privato 0775" << false;
     QTest::newRow("nome in una cartella del gruppo con altri") << "file" << "io" << "privato" << 0644 << false
                                                                << "io conAltri 0775" << true;
+    QTest::newRow("nome in una cartella di un gruppo senza membri elencati")
+        << "file" << "io" << "privato" << 0644 << false << "io senzaMembri 0775" << true;
     QTest::newRow("nome in una cartella che il gruppo con altri cerca soltanto")
         << "file" << "io" << "privato" << 0644 << false << "io conAltri 0755" << false;
     QTest::newRow("cartella con la sua cartella: conta il nome") << "cartella" << "io" << "privato" << 0777
@@ -156,7 +330,7 @@ void TestAltrui::tabella()
     QFETCH(bool, conAcl);
     QFETCH(QString, cartella);
     QFETCH(bool, scrivibile);
-    ComeNessuno n;
+    ComeUtente io;
     const struct stat st = oggetto(tipo, chi, gruppo, modo);
     if (cartella.isEmpty()) {
         QCOMPARE(altrui::scrivibileDaAltri(st, nullptr, conAcl), scrivibile);
@@ -198,7 +372,7 @@ void TestAltrui::acl()
     QCOMPARE(::mkdir(cartella.constData(), 0755), 0);
     QCOMPARE(::close(::open(file.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)), 0);
     for (const QByteArray &p : {cartella, file})
-        QCOMPARE(::chown(p.constData(), kNessuno, kPrivato), 0);
+        QCOMPARE(::chown(p.constData(), kIo, kPrivato), 0);
     QCOMPARE(::chmod(cartella.constData(), mode_t(modoCartella)), 0);
     const auto metti = [](const QByteArray &p, const QString &testo) {
         acl_t a = acl_from_text(testo.toLatin1().constData());
@@ -217,7 +391,7 @@ void TestAltrui::acl()
     QVERIFY(c >= 0 && f >= 0);
     bool risposta = false;
     {
-        ComeNessuno n;
+        ComeUtente io;
         risposta = altrui::scrivibileDaAltri(f, c);
     }
     ::close(c);

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,9 +28,20 @@ const QString kEseguibile = QStringLiteral(QUORVALE_ESEGUIBILE);
 QByteArray nativo(const QString &percorso) { return QFile::encodeName(percorso); }
 
 // A user whose own group has no one else in it, and a group that has
-// others (nobody's own group).
+// others (nobody's own group). A group counts as the user's own only when
+// the user database says so (the user's primary group, named as the user,
+// with no one else listed): one of the system's users, then, or none ({0}).
 const Utente kSuperutente{0, {0}};
-const Utente kPrivato{4323, {4323}};
+Utente utentePrivato()
+{
+    for (const char *nome : {"bin", "daemon", "sys"}) {
+        const struct passwd *p = ::getpwnam(nome);
+        const struct group *g = p ? ::getgrgid(p->pw_gid) : nullptr;
+        if (g && qstrcmp(g->gr_name, nome) == 0 && (!g->gr_mem || !*g->gr_mem))
+            return Utente{p->pw_uid, {p->pw_gid}};
+    }
+    return kSuperutente;
+}
 constexpr gid_t kGruppoConAltri = 65534;
 // Two colleagues who share a data folder through a group.
 constexpr gid_t kStudio = 4320;
@@ -159,9 +172,11 @@ void TestAvvio::controlloAllAvvio()
     SOLO_SUPERUTENTE();
     if (caso.contains(QLatin1String("gruppo")) || caso == QLatin1String("privato con altri"))
         QVERIFY2(altrui::gruppoConAltri(kGruppoConAltri), "nobody's group has no one else in it here");
-    const Utente &chi = comePrivato ? kPrivato : kSuperutente;
-    const uid_t proprietario = comePrivato ? kPrivato.uid : 0;
-    const gid_t gruppo = comePrivato ? kPrivato.uid : 0;
+    const Utente chi = comePrivato ? utentePrivato() : kSuperutente;
+    if (comePrivato && chi.uid == 0)
+        QSKIP("no user of this system has a private group of its own");
+    const uid_t proprietario = chi.uid;
+    const gid_t gruppo = chi.gruppi.front();
     const mode_t modo = comePrivato ? 0775 : 0755;
 
     cartella(QStringLiteral("a"), 0, 0, caso == QLatin1String("a 0777")   ? 0777
