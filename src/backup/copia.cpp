@@ -31,6 +31,8 @@ namespace {
 
 // The errno of the file that made the last copy or probe fail.
 int g_errore = 0;
+// Where the files stood when the last copy failed with names moved under it.
+filesicuro::Scompiglio g_scompiglio;
 // The pieces a copy reads and writes.
 constexpr int kBytePezzo = 1 << 20;
 
@@ -459,6 +461,7 @@ int copia(Archivio archivio, const QString &sorgente, const QString &destinazion
           const std::function<bool(QIODevice &)> &accetta)
 {
     g_errore = 0;
+    g_scompiglio = filesicuro::Scompiglio();
     if (destinazione.isEmpty())
         return codice::PercorsoInesistente;
 
@@ -531,17 +534,21 @@ int copia(Archivio archivio, const QString &sorgente, const QString &destinazion
         }
         rifiutata = !accetta(scritto);
         return !rifiutata;
-    });
+    }, nullptr, &g_scompiglio);
     if (copiata)
         return codice::Riuscito;
     if (rifiutata)
         return codice::NonCopia;
+    if (errno == ENOTRECOVERABLE) {
+        g_errore = errno;
+        return codice::NomiSpostati;
+    }
     return sorgenteRotta ? sorgenteGuasta(errno) : guasta(errno);
 }
 
 QString motivo()
 {
-    return motivoDelFile(g_errore);
+    return g_errore == ENOTRECOVERABLE ? motivoDelloScompiglio(g_scompiglio) : motivoDelFile(g_errore);
 }
 
 bool maiLeggibile()
@@ -624,7 +631,8 @@ QString annoScelto()
 
 bool haMessaggio(int c)
 {
-    return c == codice::UnitaNonPronta || c == codice::ErroreAccesso || c == codice::PercorsoInesistente;
+    return c == codice::UnitaNonPronta || c == codice::ErroreAccesso || c == codice::PercorsoInesistente
+           || c == codice::NomiSpostati;
 }
 
 } // namespace backup

@@ -29,11 +29,14 @@ constexpr int UnitaNonPronta = 71;       // no medium, device gone, network shar
 constexpr int ErroreAccesso = 75;        // write-protected folder or file, a folder in the file's place
 constexpr int PercorsoInesistente = 76;  // the folder does not exist
 constexpr int NonCopia = 1001;           // the source's bytes were refused by the copy's check
+constexpr int NomiSpostati = 1002;       // another user moved the target folder's names as the copy took
+                                         // the target's place, and they could not be put back (motivo())
 }
 
 // The code of an errno left by a failed operation.
 int codiceErrore(int numeroErrore);
-// True for the three codes that the wizards answer with a message of their own.
+// True for the codes that the wizards answer with a message of their own
+// (the three above, and names moved under the copy): never tried again.
 bool haMessaggio(int c);
 
 // Opens the file for reading and closes it at once: Riuscito when a file
@@ -60,8 +63,9 @@ int copia(Archivio archivio, const QString &sorgente, const QString &destinazion
           const std::function<bool(QIODevice &)> &accetta = {});
 
 // Why the last copia(), sonda() or riconosci() failed, where the wizards' messages do not
-// say it themselves (a file with other names, one larger than any archive):
-// a paragraph to add after them (motivoDelFile), or nothing.
+// say it themselves (a file with other names, one larger than any archive;
+// where the files stand after NomiSpostati): paragraphs to add after them
+// (motivoDelFile, motivoDelloScompiglio), or nothing.
 QString motivo();
 // Whether the file the last riconosci() could not read is one no copy ever
 // reads (a file with other names, one larger than any archive): a restore

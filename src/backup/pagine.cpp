@@ -443,12 +443,15 @@ void PaginaBackup::effettuaBackup()
         case c::PercorsoInesistente:
             riga = QStringLiteral("Accertarsi che il percorso della cartella di destinazione sia valido.");
             break;
+        case c::NomiSpostati:
+            break; // told by motivo()
         default:
             riga = QStringLiteral("Si è verificato un errore durante la copia del file: nessun file è stato "
                                   "modificato.");
             break;
         }
-        msg::mostra(QStringLiteral("Impossibile effettuare il backup.") + msg::kParagrafo + riga + backup::motivo(),
+        msg::mostra(QStringLiteral("Impossibile effettuare il backup.") + (riga.isEmpty() ? QString() : msg::kParagrafo + riga)
+                        + backup::motivo(),
                     QStringLiteral("Backup non riuscito"), msg::Icona::Esclamazione);
     };
 
@@ -558,12 +561,15 @@ void PaginaRipristino::effettuaRipristino()
         case c::SorgenteIllegibile:
             riga = QStringLiteral("Accertarsi che il file di backup selezionato esista e sia leggibile.");
             break;
+        case c::NomiSpostati:
+            break; // told by motivo()
         default:
             riga = QStringLiteral("Si è verificato un errore durante la copia del file: il file di archivio "
                                   "attualmente in uso non è stato modificato.");
             break;
         }
-        msg::mostra(QStringLiteral("Impossibile effettuare il ripristino.") + msg::kParagrafo + riga + backup::motivo(),
+        msg::mostra(QStringLiteral("Impossibile effettuare il ripristino.")
+                        + (riga.isEmpty() ? QString() : msg::kParagrafo + riga) + backup::motivo(),
                     QStringLiteral("Ripristino non riuscito"), msg::Icona::Esclamazione);
     };
 

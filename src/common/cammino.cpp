@@ -118,7 +118,7 @@ bool cammina(const QByteArray &percorso, bool seguiUltimo, bool cartellaIntera, 
             struct stat qui;
             if (::fstat(corrente.fd, &qui) != 0)
                 return false;
-            m->cartelleDelNome.append(Posto::Id{qui.st_dev, qui.st_ino});
+            m->cartelleDelNome.append(idFile(qui));
         } else if (v.nome.isEmpty() || v.nome == ".") {
             continue;
         } else if (v.nome == "..") {
@@ -173,37 +173,6 @@ bool cammina(const QByteArray &percorso, bool seguiUltimo, bool cartellaIntera, 
 
 } // namespace
 
-Posto::~Posto()
-{
-    if (m_cartella >= 0)
-        ::close(m_cartella);
-}
-
-Posto::Posto(Posto &&altro) noexcept
-    : m_cartella(altro.m_cartella)
-    , m_nome(std::move(altro.m_nome))
-    , m_collegamento(altro.m_collegamento)
-    , m_dovuto(altro.m_dovuto)
-    , m_cartelleDelNome(std::move(altro.m_cartelleDelNome))
-{
-    altro.m_cartella = -1;
-}
-
-Posto &Posto::operator=(Posto &&altro) noexcept
-{
-    if (this != &altro) {
-        if (m_cartella >= 0)
-            ::close(m_cartella);
-        m_cartella = altro.m_cartella;
-        m_nome = std::move(altro.m_nome);
-        m_collegamento = altro.m_collegamento;
-        m_dovuto = altro.m_dovuto;
-        m_cartelleDelNome = std::move(altro.m_cartelleDelNome);
-        altro.m_cartella = -1;
-    }
-    return *this;
-}
-
 bool Posto::proprietarioAmmesso(uid_t proprietario) const
 {
     return m_dovuto == kNessuno || proprietario == m_dovuto;
@@ -211,7 +180,7 @@ bool Posto::proprietarioAmmesso(uid_t proprietario) const
 
 int Posto::duplicaCartella() const
 {
-    return m_cartella >= 0 ? ::fcntl(m_cartella, F_DUPFD_CLOEXEC, 0) : -1;
+    return m_cartella.valido() ? ::fcntl(m_cartella.fd, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
 uid_t utente() { return altrui::esecutore(); }
@@ -222,7 +191,7 @@ bool raggiungi(const QString &percorso, Posto *posto, bool seguiUltimo)
     Meta m;
     if (!cammina(QFile::encodeName(percorso), seguiUltimo, false, &m))
         return false;
-    posto->m_cartella = m.cartella;
+    posto->m_cartella.prendi(m.cartella);
     posto->m_nome = m.nome;
     posto->m_collegamento = m.collegamento;
     posto->m_dovuto = m.dovuto.value_or(Posto::kNessuno);
@@ -235,14 +204,10 @@ int apriCartella(const QString &percorso, bool elenco)
     Meta m;
     if (!cammina(QFile::encodeName(percorso), true, true, &m))
         return -1;
-    const int cartella = m.cartella;
+    Descrittore cartella(m.cartella);
     if (!elenco)
-        return cartella;
-    const int fd = ::openat(cartella, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int numeroErrore = errno;
-    ::close(cartella);
-    errno = numeroErrore;
-    return fd;
+        return cartella.lascia();
+    return ::openat(cartella.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 } // namespace cammino

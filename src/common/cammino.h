@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/descrittore.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -27,15 +29,12 @@ class Posto
 {
 public:
     Posto() = default;
-    ~Posto();
-    Posto(Posto &&altro) noexcept;
-    Posto &operator=(Posto &&altro) noexcept;
-    Posto(const Posto &) = delete;
-    Posto &operator=(const Posto &) = delete;
+    Posto(Posto &&) noexcept = default;
+    Posto &operator=(Posto &&) noexcept = default;
 
-    bool valido() const { return m_cartella >= 0; }
+    bool valido() const { return m_cartella.valido(); }
     // The folder, opened as a path only (for the *at calls).
-    int cartella() const { return m_cartella; }
+    int cartella() const { return m_cartella.fd; }
     // The file's name in it: one component, never "." nor "..".
     const QByteArray &nome() const { return m_nome; }
     // Whether the path's own last component was a link, followed here.
@@ -47,12 +46,7 @@ public:
     bool creabile() const { return m_dovuto == kNessuno; }
     // The folders (device and inode) in which the name was looked up: the
     // path's own folder, and that of each link followed at its end.
-    struct Id
-    {
-        dev_t dev = 0;
-        ino_t ino = 0;
-        bool operator==(const Id &) const = default;
-    };
+    using Id = IdFile;
     const QList<Id> &cartelleDelNome() const { return m_cartelleDelNome; }
     // A new descriptor of the folder, for a file object that outlives this one.
     int duplicaCartella() const;
@@ -60,7 +54,7 @@ public:
 private:
     friend bool raggiungi(const QString &, Posto *, bool);
     static constexpr uid_t kNessuno = uid_t(-1);
-    int m_cartella = -1;
+    Descrittore m_cartella;
     QByteArray m_nome;
     bool m_collegamento = false;
     uid_t m_dovuto = kNessuno;

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 // The path by which the system reaches an open descriptor's file itself
@@ -11,7 +14,8 @@ inline QByteArray percorsoDescrittore(int fd)
     return QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
 }
 
-// A file descriptor closed with its holder.
+// A file descriptor closed with its holder. Closing keeps errno as it was,
+// so that a holder may go on a path that has just set it.
 struct Descrittore
 {
     int fd = -1;
@@ -21,17 +25,29 @@ struct Descrittore
     ~Descrittore() { chiudi(); }
     Descrittore(const Descrittore &) = delete;
     Descrittore &operator=(const Descrittore &) = delete;
+    Descrittore(Descrittore &&altro) noexcept : fd(altro.lascia()) {}
+    Descrittore &operator=(Descrittore &&altro) noexcept
+    {
+        if (this != &altro)
+            prendi(altro.lascia());
+        return *this;
+    }
 
+    bool valido() const { return fd >= 0; }
     void chiudi()
     {
-        if (fd >= 0)
+        if (fd >= 0) {
+            const int numeroErrore = errno;
             ::close(fd);
+            errno = numeroErrore;
+        }
         fd = -1;
     }
     // Holds f from now on, closing what it held.
     void prendi(int f)
     {
-        chiudi();
+        if (f != fd)
+            chiudi();
         fd = f;
     }
     // Hands the descriptor over, holding none.
@@ -42,3 +58,23 @@ struct Descrittore
         return f;
     }
 };
+
+// A file's identity: the device it lies on and its number there. Two looks
+// that see the same identity saw the same file, whatever names it had.
+struct IdFile
+{
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const IdFile &) const = default;
+};
+
+inline IdFile idFile(const struct stat &st)
+{
+    return IdFile{st.st_dev, st.st_ino};
+}
+
+// Whether two looks (stat, fstat, fstatat) saw the same file.
+inline bool stessoFile(const struct stat &a, const struct stat &b)
+{
+    return idFile(a) == idFile(b);
+}

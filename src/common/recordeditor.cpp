@@ -1,6 +1,7 @@
 #include "common/recordeditor.h"
 
 #include "common/recordfile.h"
+#include "common/safefile.h"
 #include "platform/messages.h"
 
 #include <QAbstractSpinBox>
@@ -143,10 +144,45 @@ QString motivoDelFile(int numeroErrore)
     }
 }
 
+QString motivoDelloScompiglio(const filesicuro::Scompiglio &s)
+{
+    const auto nomi = [](const QStringList &elenco) {
+        QStringList tra;
+        for (const QString &n : elenco)
+            tra << QStringLiteral("«") + n + QStringLiteral("»");
+        return tra.join(QStringLiteral(", "));
+    };
+    const QString nome = QStringLiteral("«") + s.destinazione + QStringLiteral("»");
+    QString testo = msg::kParagrafo + QStringLiteral("Durante l'operazione un altro utente ha spostato i file della cartella ")
+                    + s.cartella + QStringLiteral(" e non è stato possibile rimetterli come erano: ");
+    testo += s.nuovo.isEmpty() ? QStringLiteral("la nuova versione di ") + nome
+                                     + QStringLiteral(" non si trova più nella cartella")
+                               : QStringLiteral("la nuova versione di ") + nome
+                                     + (s.nuovo.size() == 1 ? QStringLiteral(" si trova ora nel file ")
+                                                            : QStringLiteral(" si trova ora nei file "))
+                                     + nomi(s.nuovo);
+    testo += s.vecchio.isEmpty() ? QStringLiteral("; la versione precedente non si trova più nella cartella.")
+                                 : QStringLiteral("; la versione precedente si trova nel file ") + nomi(s.vecchio)
+                                       + QStringLiteral(".");
+    if (!s.recuperato.isEmpty() && !s.nuovo.contains(s.recuperato) && !s.vecchio.contains(s.recuperato))
+        testo += QStringLiteral(" Un altro file, che era stato messo al posto del file temporaneo del programma, "
+                                "è stato conservato con il nome «")
+                 + s.recuperato + QStringLiteral("».");
+    return testo + msg::kParagrafo
+           + QStringLiteral("Prima di continuare a lavorare, rimettere ciascun file al suo nome insieme a chi "
+                            "condivide la cartella o con l'aiuto dell'amministratore del sistema.");
+}
+
 QString motivoDelSistema(const schede::FileSchede &file)
 {
     switch (file.ultimoErrore()) {
+    case ENOTRECOVERABLE:
+        return motivoDelloScompiglio(file.scompiglio());
     case EFBIG:
+        // Still open: a record refused past the bound. Not open: a file
+        // larger than any archive, refused as it was opened.
+        if (!file.aperto())
+            return motivoDelFile(EFBIG);
         return msg::kParagrafo
                + QStringLiteral("L'archivio ha raggiunto la dimensione massima che il programma gestisce "
                                 "(1.000.000 di schede): non può riceverne altre.");

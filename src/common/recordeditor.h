@@ -10,6 +10,9 @@ namespace schede {
 class FileSchede;
 class Scheda;
 }
+namespace filesicuro {
+struct Scompiglio;
+}
 
 // What every record editor window shares: the record on screen lives in
 // the window's controls, each field in the box "txt" + field name (a yes/no
@@ -69,5 +72,10 @@ QString motivoDelFile(int numeroErrore);
 // What the system said of the last failed write of the file, where the
 // messages on a refused save or deletion do not already say it (a full
 // disk, a quota used up, a file with other names, an archive as large as
-// the program allows): a paragraph to add after them, or nothing.
+// the program allows, or larger, names another user moved during a
+// rewrite): a paragraph to add after them, or nothing.
 QString motivoDelSistema(const schede::FileSchede &file);
+// Where the files stand after a rewrite under which another user moved
+// the folder's names (errno ENOTRECOVERABLE), and what to do: paragraphs
+// to add after the message of the failed operation.
+QString motivoDelloScompiglio(const filesicuro::Scompiglio &scompiglio);

@@ -1,6 +1,7 @@
 #include "common/recordfile.h"
 
 #include "common/ansi.h"
+#include "common/descrittore.h"
 #include "common/safefile.h"
 
 #include <cerrno>
@@ -260,7 +261,7 @@ bool FileSchede::scrivi(qint64 n, const QByteArray &record)
     struct stat nome;
     if (m_creato && lunghezzaVecchia == 0 && ::fstat(tenuto, &aperto) == 0 && aperto.st_size == 0
         && ::fstatat(m_posto.cartella(), m_posto.nome().constData(), &nome, AT_SYMLINK_NOFOLLOW) == 0
-        && nome.st_dev == aperto.st_dev && nome.st_ino == aperto.st_ino)
+        && stessoFile(nome, aperto))
         ::unlinkat(m_posto.cartella(), m_posto.nome().constData(), 0);
     ::close(tenuto);
     errno = m_errore;
@@ -270,6 +271,7 @@ bool FileSchede::scrivi(qint64 n, const QByteArray &record)
 bool FileSchede::elimina(qint64 n)
 {
     m_errore = 0;
+    m_scompiglio = filesicuro::Scompiglio();
     if (!scrivibile())
         return false;
     const qint64 conteggio = numeroSchede();
@@ -299,7 +301,10 @@ bool FileSchede::elimina(qint64 n)
     if (!filesicuro::chiudi(copia.file()))
         return fallito();
     m_file.close();
-    return copia.metti() || fallito();
+    if (copia.metti())
+        return true;
+    m_scompiglio = copia.scompiglio();
+    return fallito();
 }
 
 } // namespace schede

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/cammino.h"
+#include "common/safefile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -153,8 +154,11 @@ public:
     // which then replaces it, provided the name still names the file opened
     // (for a link, the copy goes beside the file the link names).
     // The file is closed at the end. On any failure the file stays exactly
-    // as it was and the temporary copy is removed.
+    // as it was and the temporary copy is removed; but where another user
+    // moved the folder's names meanwhile and they could not be put back
+    // (ENOTRECOVERABLE), scompiglio() tells where the files now are.
     bool elimina(qint64 n);
+    const filesicuro::Scompiglio &scompiglio() const { return m_scompiglio; }
 
 private:
     bool ripristina(int fd, qint64 posizione, const QByteArray &vecchi, qint64 lunghezzaVecchia);
@@ -166,6 +170,7 @@ private:
     cammino::Posto m_posto;
     bool m_creato = false; // made empty by the last opening
     int m_errore = 0;
+    filesicuro::Scompiglio m_scompiglio;
 };
 
 } // namespace schede

@@ -57,23 +57,10 @@ bool errore(int numero)
     return false;
 }
 
-// Closes fd keeping errno as it was.
-void chiudiFd(int fd)
+int fallisce(int numero)
 {
-    const int numeroErrore = errno;
-    if (fd >= 0)
-        ::close(fd);
-    errno = numeroErrore;
-}
-
-cammino::Posto::Id idDi(const struct stat &st)
-{
-    return cammino::Posto::Id{st.st_dev, st.st_ino};
-}
-
-bool stessoFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    errno = numero;
+    return -1;
 }
 
 // The errno for something that is not a plain file.
@@ -90,38 +77,31 @@ int nonRegolare(const struct stat &st)
 int riapri(int percorso, int flag, int cartella, const QByteArray &nome, const struct stat &visto)
 {
     const int modo = (flag & (O_ACCMODE | O_APPEND)) | O_NOCTTY | O_CLOEXEC;
-    int fd = ::open(percorsoDescrittore(percorso).constData(), modo);
-    if (fd < 0 && errno == ENOENT && ::access("/proc/self/fd", X_OK) != 0) {
-        fd = ::openat(cartella, nome.constData(), modo | O_NOFOLLOW | O_NONBLOCK);
-        const int stato = fd >= 0 ? ::fcntl(fd, F_GETFL) : -1;
+    Descrittore fd(::open(percorsoDescrittore(percorso).constData(), modo));
+    if (!fd.valido() && errno == ENOENT && ::access("/proc/self/fd", X_OK) != 0) {
+        fd.prendi(::openat(cartella, nome.constData(), modo | O_NOFOLLOW | O_NONBLOCK));
+        const int stato = fd.valido() ? ::fcntl(fd.fd, F_GETFL) : -1;
         if (stato >= 0)
-            ::fcntl(fd, F_SETFL, stato & ~O_NONBLOCK);
+            ::fcntl(fd.fd, F_SETFL, stato & ~O_NONBLOCK);
     }
-    if (fd < 0)
+    if (!fd.valido())
         return -1;
     struct stat aperto;
-    if (::fstat(fd, &aperto) != 0) {
-        chiudiFd(fd);
+    if (::fstat(fd.fd, &aperto) != 0)
         return -1;
-    }
-    if (!stessoFile(aperto, visto)) {
-        ::close(fd);
-        errno = S_ISREG(aperto.st_mode) ? EBUSY : nonRegolare(aperto);
-        return -1;
-    }
-    return fd;
+    if (!stessoFile(aperto, visto))
+        return fallisce(S_ISREG(aperto.st_mode) ? EBUSY : nonRegolare(aperto));
+    return fd.lascia();
 }
 
 // The file judged, held by the path descriptor percorso, as flag asks: that
 // descriptor itself (O_PATH), or the file opened anew through it, the path
 // descriptor closed.
-int daPercorso(int percorso, int flag, int cartella, const QByteArray &nome, const struct stat &visto)
+int daPercorso(Descrittore percorso, int flag, int cartella, const QByteArray &nome, const struct stat &visto)
 {
     if (flag & O_PATH)
-        return percorso;
-    const int fd = riapri(percorso, flag, cartella, nome, visto);
-    chiudiFd(percorso);
-    return fd;
+        return percorso.lascia();
+    return riapri(percorso.fd, flag, cartella, nome, visto);
 }
 
 // The plain file at the place reached, as apriRegolare opens it (flag), of
@@ -131,25 +111,16 @@ int daPercorso(int percorso, int flag, int cartella, const QByteArray &nome, con
 int apriNelPosto(const cammino::Posto &posto, int flag, qint64 massimo = -1, struct stat *st = nullptr)
 {
     struct stat visto;
-    const int percorso = apriRegolare(posto.cartella(), posto.nome(), O_PATH, &visto);
-    if (percorso < 0) {
-        if (errno == ELOOP)
-            errno = EACCES;
-        return -1;
-    }
-    int numeroErrore = 0;
+    Descrittore percorso(apriRegolare(posto.cartella(), posto.nome(), O_PATH, &visto));
+    if (!percorso.valido())
+        return fallisce(errno == ELOOP ? EACCES : errno);
     if (!posto.proprietarioAmmesso(visto.st_uid))
-        numeroErrore = EACCES;
-    else if (massimo >= 0 && visto.st_size > massimo)
-        numeroErrore = EFBIG;
-    if (numeroErrore != 0) {
-        ::close(percorso);
-        errno = numeroErrore;
-        return -1;
-    }
+        return fallisce(EACCES);
+    if (massimo >= 0 && visto.st_size > massimo)
+        return fallisce(EFBIG);
     if (st)
         *st = visto;
-    return daPercorso(percorso, flag, posto.cartella(), posto.nome(), visto);
+    return daPercorso(std::move(percorso), flag, posto.cartella(), posto.nome(), visto);
 }
 
 // Locks a new temporary file for as long as it is being written. Where the
@@ -252,29 +223,22 @@ bool eTemporaneo(const QString &nome, const std::function<bool(const QString &)>
 bool rimuoviSeAbbandonato(int cartella, const QByteArray &nome)
 {
     struct stat prima;
-    const int percorso = apriRegolare(cartella, nome, O_PATH, &prima, true);
-    if (percorso < 0)
+    const Descrittore percorso(apriRegolare(cartella, nome, O_PATH, &prima, true));
+    if (!percorso.valido() || recente(prima))
         return false;
-    const int fd = recente(prima) ? -1 : riapri(percorso, O_RDONLY, cartella, nome, prima);
-    ::close(percorso);
-    if (fd < 0)
-        return false;
-    bool rimosso = false;
+    const Descrittore fd(riapri(percorso.fd, O_RDONLY, cartella, nome, prima));
     struct stat aperto;
-    if (::fstat(fd, &aperto) == 0 && !recente(aperto)) {
-        // A read lock is refused while anyone holds the write lock of a
-        // temporary file being written; a file system without locks
-        // leaves the age alone to tell.
-        struct flock l = tuttoIlFile(F_RDLCK);
-        const bool libero = ::fcntl(fd, F_OFD_SETLK, &l) == 0 || errno == ENOLCK || errno == EINVAL
-                            || errno == EOPNOTSUPP;
-        struct stat ora;
-        if (libero && ::fstatat(cartella, nome.constData(), &ora, AT_SYMLINK_NOFOLLOW) == 0
-            && stessoFile(ora, aperto))
-            rimosso = ::unlinkat(cartella, nome.constData(), 0) == 0;
-    }
-    ::close(fd);
-    return rimosso;
+    if (!fd.valido() || ::fstat(fd.fd, &aperto) != 0 || recente(aperto))
+        return false;
+    // A read lock is refused while anyone holds the write lock of a
+    // temporary file being written; a file system without locks leaves the
+    // age alone to tell.
+    struct flock l = tuttoIlFile(F_RDLCK);
+    const bool libero =
+        ::fcntl(fd.fd, F_OFD_SETLK, &l) == 0 || errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP;
+    struct stat ora;
+    return libero && ::fstatat(cartella, nome.constData(), &ora, AT_SYMLINK_NOFOLLOW) == 0 && stessoFile(ora, aperto)
+           && ::unlinkat(cartella, nome.constData(), 0) == 0;
 }
 } // namespace
 
@@ -350,12 +314,8 @@ bool aclPredefinita(int cartella)
     if (errno != ENOENT)
         return false;
     // Without /proc: the folder opened for reading tells it.
-    const int fd = ::openat(cartella, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const ssize_t n = ::fgetxattr(fd, "system.posix_acl_default", nullptr, 0);
-    ::close(fd);
-    return n > 0;
+    const Descrittore fd(::openat(cartella, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.valido() && ::fgetxattr(fd.fd, "system.posix_acl_default", nullptr, 0) > 0;
 }
 
 namespace {
@@ -383,43 +343,38 @@ bool daiPermessi(int fd, int cartella, Uso uso, bool acl)
 // prepara before it gets its name (see creaNuovo).
 int creaPreparato(int cartella, const QByteArray &nome, mode_t modo, const std::function<bool(int)> &prepara)
 {
-    int fd = ::openat(cartella, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, modo);
-    if (fd >= 0) {
-        if (!prepara(fd)) {
-            const int numeroErrore = errno;
-            ::close(fd);
-            errno = numeroErrore ? numeroErrore : EIO;
-            return -1;
-        }
-        if (::linkat(AT_FDCWD, percorsoDescrittore(fd).constData(), cartella, nome.constData(), AT_SYMLINK_FOLLOW)
+    Descrittore fd(::openat(cartella, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, modo));
+    if (fd.valido()) {
+        errno = 0;
+        if (!prepara(fd.fd))
+            return fallisce(errno ? errno : EIO);
+        if (::linkat(AT_FDCWD, percorsoDescrittore(fd.fd).constData(), cartella, nome.constData(),
+                     AT_SYMLINK_FOLLOW)
             == 0)
-            return fd;
-        const int numeroErrore = errno;
-        ::close(fd);
-        errno = numeroErrore;
+            return fd.lascia();
         // Without /proc the file is made under its name below.
-        if (numeroErrore != ENOENT || ::access("/proc/self/fd", X_OK) == 0)
+        if (errno != ENOENT || ::access("/proc/self/fd", X_OK) == 0)
             return -1;
+        fd.chiudi();
     } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         return -1;
     }
     // A file system that makes no unnamed files (network and FUSE ones):
     // made under its name, exclusively and never through a link.
-    fd = ::openat(cartella, nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
-    if (fd < 0)
+    fd.prendi(::openat(cartella, nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo));
+    if (!fd.valido())
         return -1;
-    if (!prepara(fd)) {
-        const int numeroErrore = errno;
+    errno = 0;
+    if (!prepara(fd.fd)) {
+        const int numeroErrore = errno ? errno : EIO;
         struct stat a;
         struct stat b;
-        if (::fstat(fd, &a) == 0 && ::fstatat(cartella, nome.constData(), &b, AT_SYMLINK_NOFOLLOW) == 0
+        if (::fstat(fd.fd, &a) == 0 && ::fstatat(cartella, nome.constData(), &b, AT_SYMLINK_NOFOLLOW) == 0
             && stessoFile(a, b))
             ::unlinkat(cartella, nome.constData(), 0);
-        ::close(fd);
-        errno = numeroErrore ? numeroErrore : EIO;
-        return -1;
+        return fallisce(numeroErrore);
     }
-    return fd;
+    return fd.lascia();
 }
 } // namespace
 
@@ -443,13 +398,11 @@ void vietaScritture(const QString &cartella)
         return;
     // A folder the walker cannot reach cannot be written through it either.
     struct stat st;
-    const int fd = cammino::apriCartella(cartella);
-    if (fd >= 0 && ::fstat(fd, &st) == 0) {
-        g_vietata = idDi(st);
+    const Descrittore fd(cammino::apriCartella(cartella));
+    if (fd.valido() && ::fstat(fd.fd, &st) == 0) {
+        g_vietata = idFile(st);
         g_vietataAttiva = true;
     }
-    if (fd >= 0)
-        ::close(fd);
 }
 
 bool scritturaVietata(const cammino::Posto &posto)
@@ -468,26 +421,16 @@ QString nomeTemporaneo(const QString &percorso, const QString &parte)
 int apriRegolare(int cartella, const QByteArray &nome, int flag, struct stat *st, bool altriNomi)
 {
     struct stat visto;
-    const int percorso = ::openat(cartella, nome.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (percorso < 0)
+    Descrittore percorso(::openat(cartella, nome.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!percorso.valido() || ::fstat(percorso.fd, &visto) != 0)
         return -1;
-    if (::fstat(percorso, &visto) != 0) {
-        chiudiFd(percorso);
-        return -1;
-    }
-    int numeroErrore = 0;
     if (!S_ISREG(visto.st_mode))
-        numeroErrore = nonRegolare(visto);
-    else if (visto.st_nlink > 1 && !altriNomi)
-        numeroErrore = EMLINK;
-    if (numeroErrore != 0) {
-        ::close(percorso);
-        errno = numeroErrore;
-        return -1;
-    }
+        return fallisce(nonRegolare(visto));
+    if (visto.st_nlink > 1 && !altriNomi)
+        return fallisce(EMLINK);
     if (st)
         *st = visto;
-    return daPercorso(percorso, flag, cartella, nome, visto);
+    return daPercorso(std::move(percorso), flag, cartella, nome, visto);
 }
 
 int apriInLettura(const cammino::Posto &posto, qint64 massimo)
@@ -506,31 +449,27 @@ int apriInLettura(const QString &percorso, qint64 massimo)
 bool leggiTutto(const QString &percorso, QByteArray *dati, qint64 massimo)
 {
     dati->clear();
-    const int fd = apriInLettura(percorso, massimo);
-    if (fd < 0)
+    const Descrittore fd(apriInLettura(percorso, massimo));
+    if (!fd.valido())
         return false;
     // Up to one byte beyond the bound, however the file grew since it was
     // judged: a file longer than the bound is not read on.
     struct stat st;
-    const qint64 attesi = ::fstat(fd, &st) == 0 ? std::min<qint64>(st.st_size, massimo) : 0;
+    const qint64 attesi = ::fstat(fd.fd, &st) == 0 ? std::min<qint64>(st.st_size, massimo) : 0;
     QByteArray letti(attesi + 1, Qt::Uninitialized);
     qint64 n = 0;
     while (n < letti.size()) {
-        const ssize_t r = ::read(fd, letti.data() + n, size_t(letti.size() - n));
+        const ssize_t r = ::read(fd.fd, letti.data() + n, size_t(letti.size() - n));
         if (r < 0 && errno == EINTR)
             continue;
-        if (r <= 0) {
-            if (r < 0) {
-                chiudiFd(fd);
-                return false;
-            }
+        if (r < 0)
+            return false;
+        if (r == 0)
             break;
-        }
         n += r;
         if (n == letti.size() && n <= massimo)
             letti.resize(std::min<qint64>(massimo + 1, 2 * letti.size()));
     }
-    ::close(fd);
     if (n > massimo)
         return errore(EFBIG);
     letti.truncate(n);
@@ -543,6 +482,7 @@ FileTemporaneo::~FileTemporaneo() { scarta(); }
 bool FileTemporaneo::crea(const cammino::Posto &posto, int vecchio)
 {
     scarta();
+    m_scompiglio = Scompiglio();
     if (guasto(Passo::Apertura))
         return false;
     if (!posto.valido())
@@ -556,13 +496,12 @@ bool FileTemporaneo::crea(const cammino::Posto &posto, int vecchio)
     // other name would keep what it held.
     if (vecchio >= 0 && v.st_nlink > 1)
         return errore(EMLINK);
-    m_cartella = posto.duplicaCartella();
-    if (m_cartella < 0)
+    m_cartella.prendi(posto.duplicaCartella());
+    if (!m_cartella.valido())
         return false;
     m_destinazione = posto.nome();
     m_nuovo = vecchio < 0;
-    m_dev = m_nuovo ? 0 : v.st_dev;
-    m_ino = m_nuovo ? 0 : v.st_ino;
+    m_vecchio = m_nuovo ? IdFile() : idFile(v);
     const auto blocca = [](int fd) {
         bloccaTemporaneo(fd);
         return true;
@@ -571,19 +510,17 @@ bool FileTemporaneo::crea(const cammino::Posto &posto, int vecchio)
     for (int tentativo = 0; tentativo < 100; ++tentativo) {
         const QByteArray nome = QFile::encodeName(
             QFileInfo(nomeTemporaneo(QFile::decodeName(posto.nome()), parteCasuale())).fileName());
-        const int fd = !m_nuovo ? creaPreparato(m_cartella, nome, 0600,
-                                                [&](int nuovo) { return blocca(nuovo) && comeIlVecchio(nuovo, vecchio); })
-                                : creaNuovo(m_cartella, nome, Uso::Dati, blocca);
-        if (fd < 0) {
+        m_fd.prendi(!m_nuovo ? creaPreparato(m_cartella.fd, nome, 0600,
+                                             [&](int nuovo) { return blocca(nuovo) && comeIlVecchio(nuovo, vecchio); })
+                             : creaNuovo(m_cartella.fd, nome, Uso::Dati, blocca));
+        if (!m_fd.valido()) {
             if (errno == EEXIST)
                 continue;
-            const int numeroErrore = errno;
             scarta();
-            return errore(numeroErrore);
+            return false;
         }
-        m_fd = fd;
         m_nome = nome;
-        if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        if (!m_file.open(m_fd.fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
             scarta();
             return errore(EIO);
         }
@@ -596,25 +533,23 @@ bool FileTemporaneo::crea(const cammino::Posto &posto, int vecchio)
 namespace {
 // The file that a rewrite at the place reached replaces, opened: what the
 // new file takes its owner, group, mode and ACL from, and the only file it
-// may replace (*vecchio: -1 when there is none and one may be made there).
-// Opened for reading where this user may (its ACL is read from it), as a
-// path only otherwise. False, with errno set, when the place may not be
-// rewritten.
-bool apriVecchio(const cammino::Posto &posto, int *vecchio)
+// may replace (*vecchio not valid when there is none and one may be made
+// there). Opened for reading where this user may (its ACL is read from
+// it), as a path only otherwise. False, with errno set, when the place may
+// not be rewritten.
+bool apriVecchio(const cammino::Posto &posto, Descrittore *vecchio)
 {
     struct stat st;
-    *vecchio = -1;
-    const int percorso = apriNelPosto(posto, O_PATH, -1, &st);
-    if (percorso < 0)
+    vecchio->chiudi();
+    Descrittore percorso(apriNelPosto(posto, O_PATH, -1, &st));
+    if (!percorso.valido())
         return errno == ENOENT && (posto.creabile() || errore(EACCES));
-    const int fd = riapri(percorso, O_RDONLY, posto.cartella(), posto.nome(), st);
-    if (fd < 0 && errno != EACCES) {
-        chiudiFd(percorso);
+    vecchio->prendi(riapri(percorso.fd, O_RDONLY, posto.cartella(), posto.nome(), st));
+    if (vecchio->valido())
+        return true;
+    if (errno != EACCES)
         return false;
-    }
-    if (fd >= 0)
-        ::close(percorso);
-    *vecchio = fd >= 0 ? fd : percorso;
+    vecchio->prendi(percorso.lascia());
     return true;
 }
 } // namespace
@@ -622,17 +557,121 @@ bool apriVecchio(const cammino::Posto &posto, int *vecchio)
 bool FileTemporaneo::crea(const QString &percorso)
 {
     cammino::Posto posto;
-    int vecchio = -1;
-    if (!cammino::raggiungi(percorso, &posto) || !apriVecchio(posto, &vecchio))
+    Descrittore vecchio;
+    return cammino::raggiungi(percorso, &posto) && apriVecchio(posto, &vecchio) && crea(posto, vecchio.fd);
+}
+
+bool FileTemporaneo::nostro(const QByteArray &nome) const
+{
+    struct stat a;
+    struct stat b;
+    return m_fd.valido() && m_cartella.valido() && ::fstat(m_fd.fd, &a) == 0
+           && ::fstatat(m_cartella.fd, nome.constData(), &b, AT_SYMLINK_NOFOLLOW) == 0 && stessoFile(a, b);
+}
+
+bool FileTemporaneo::mettiNuovo()
+{
+    const char *temporaneo = m_nome.constData();
+    const char *destinazione = m_destinazione.constData();
+    // Only where nothing stands: whatever was put at the name meanwhile
+    // stays, and the rewrite is refused.
+    struct stat ora;
+    if (::fstatat(m_cartella.fd, destinazione, &ora, AT_SYMLINK_NOFOLLOW) == 0)
+        return errore(EBUSY);
+    if (errno != ENOENT)
         return false;
-    const bool ok = crea(posto, vecchio);
-    chiudiFd(vecchio);
-    return ok;
+    if (::renameat2(m_cartella.fd, temporaneo, m_cartella.fd, destinazione, RENAME_NOREPLACE) == 0) {
+        m_nome.clear(); // no longer this object's to remove
+        return true;
+    }
+    if (errno == EEXIST)
+        return errore(EBUSY);
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that rename (network and some FUSE ones): the
+    // file gets the target's name as a second name, which fails where the
+    // name is taken, and then loses the temporary one. Where a file cannot
+    // have a second name either, it is not put there at all.
+    if (::linkat(m_cartella.fd, temporaneo, m_cartella.fd, destinazione, 0) != 0)
+        return errore(errno == EEXIST ? EBUSY : errno);
+    if (nostro(m_nome) && ::unlinkat(m_cartella.fd, temporaneo, 0) == 0) {
+        m_nome.clear();
+        return true;
+    }
+    // Still with two names, it would be refused as any file with other
+    // names is: it goes from the target's name again.
+    const int numeroErrore = errno;
+    if (nostro(m_destinazione))
+        ::unlinkat(m_cartella.fd, destinazione, 0);
+    return errore(numeroErrore ? numeroErrore : EBUSY);
+}
+
+bool FileTemporaneo::rimettiDopoLoScambio()
+{
+    const char *temporaneo = m_nome.constData();
+    const char *destinazione = m_destinazione.constData();
+    if (::renameat2(m_cartella.fd, temporaneo, m_cartella.fd, destinazione, RENAME_EXCHANGE) != 0
+        && errno == ENOENT) // the new file was taken from the target's name meanwhile
+        ::renameat2(m_cartella.fd, temporaneo, m_cartella.fd, destinazione, RENAME_NOREPLACE);
+    // Put back when the temporary name holds the new file again: whatever
+    // stood at the target's name is back there.
+    if (nostro(m_nome))
+        return errore(EBUSY);
+    // Someone moved the names again in between. What now stands at the
+    // temporary name is no rewrite's: it gets a name the clean-up of
+    // temporary files never removes.
+    QString recuperato;
+    struct stat qui;
+    if (::fstatat(m_cartella.fd, temporaneo, &qui, AT_SYMLINK_NOFOLLOW) == 0) {
+        for (int tentativo = 0; tentativo < 100; ++tentativo) {
+            const QByteArray salvo = m_destinazione + ".recuperato." + QFile::encodeName(parteCasuale());
+            if (::renameat2(m_cartella.fd, temporaneo, m_cartella.fd, salvo.constData(), RENAME_NOREPLACE) == 0) {
+                recuperato = QFile::decodeName(salvo);
+                break;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+    }
+    m_nome.clear(); // not this object's file, whatever now stands there
+    descriviScompiglio();
+    m_scompiglio.recuperato = recuperato;
+    return errore(ENOTRECOVERABLE);
+}
+
+void FileTemporaneo::descriviScompiglio()
+{
+    m_scompiglio = Scompiglio();
+    char b[4096];
+    const ssize_t n = ::readlink(percorsoDescrittore(m_cartella.fd).constData(), b, sizeof b);
+    if (n > 0 && size_t(n) < sizeof b)
+        m_scompiglio.cartella = QFile::decodeName(QByteArray(b, int(n)));
+    m_scompiglio.destinazione = QFile::decodeName(m_destinazione);
+    struct stat nuovo;
+    if (::fstat(m_fd.fd, &nuovo) != 0)
+        return;
+    Descrittore elenco(::openat(m_cartella.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR *d = elenco.valido() ? ::fdopendir(elenco.fd) : nullptr;
+    if (!d)
+        return;
+    elenco.lascia(); // the listing's now
+    while (const struct dirent *voce = ::readdir(d)) {
+        struct stat st;
+        if (::fstatat(m_cartella.fd, voce->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (stessoFile(st, nuovo))
+            m_scompiglio.nuovo << QFile::decodeName(voce->d_name);
+        else if (idFile(st) == m_vecchio)
+            m_scompiglio.vecchio << QFile::decodeName(voce->d_name);
+    }
+    ::closedir(d);
+    m_scompiglio.nuovo.sort();
+    m_scompiglio.vecchio.sort();
 }
 
 bool FileTemporaneo::metti()
 {
-    if (m_fd < 0)
+    if (!m_fd.valido())
         return false;
     if (!chiudi(m_file))
         return false;
@@ -640,38 +679,22 @@ bool FileTemporaneo::metti()
         return false;
     const char *temporaneo = m_nome.constData();
     const char *destinazione = m_destinazione.constData();
+    const int cartella = m_cartella.fd;
     if (m_nuovo) {
-        // Only where nothing stands: whatever was put at the name meanwhile
-        // stays, and the rewrite is refused.
-        struct stat ora;
-        if (::fstatat(m_cartella, destinazione, &ora, AT_SYMLINK_NOFOLLOW) == 0)
-            return errore(EBUSY);
-        if (errno != ENOENT)
+        if (!mettiNuovo())
             return false;
-        if (::renameat2(m_cartella, temporaneo, m_cartella, destinazione, RENAME_NOREPLACE) != 0) {
-            if (errno == EEXIST)
-                return errore(EBUSY);
-            if (errno != EINVAL && errno != ENOSYS)
-                return false;
-            if (::renameat(m_cartella, temporaneo, m_cartella, destinazione) != 0)
-                return false;
-        }
-    } else if (::renameat2(m_cartella, temporaneo, m_cartella, destinazione, RENAME_EXCHANGE) == 0) {
+    } else if (::renameat2(cartella, temporaneo, cartella, destinazione, RENAME_EXCHANGE) == 0) {
         // The two names exchanged in one step: what stood at the target's
         // name, now under the temporary's, goes only if it is the file that
         // was opened. Anything else goes back to its name, and the new file
         // back to the temporary's, to be removed with the object.
         struct stat uscito;
-        if (::fstatat(m_cartella, temporaneo, &uscito, AT_SYMLINK_NOFOLLOW) != 0 || uscito.st_dev != m_dev
-            || uscito.st_ino != m_ino) {
-            if (::renameat2(m_cartella, temporaneo, m_cartella, destinazione, RENAME_EXCHANGE) != 0
-                && errno == ENOENT) // the new file was taken from the target's name meanwhile
-                ::renameat2(m_cartella, temporaneo, m_cartella, destinazione, RENAME_NOREPLACE);
-            return errore(EBUSY);
-        }
+        if (::fstatat(cartella, temporaneo, &uscito, AT_SYMLINK_NOFOLLOW) != 0 || idFile(uscito) != m_vecchio)
+            return rimettiDopoLoScambio();
         // (Only someone who may remove names in this folder anyway could
         // put another file at this name between the look and the removal.)
-        ::unlinkat(m_cartella, temporaneo, 0);
+        ::unlinkat(cartella, temporaneo, 0);
+        m_nome.clear();
     } else if (errno == ENOENT) {
         return errore(EBUSY); // nothing at the target's name any more
     } else if (errno == EINVAL || errno == ENOSYS) {
@@ -681,17 +704,17 @@ bool FileTemporaneo::metti()
         // very instant would be replaced: only the exchange leaves no
         // moment between the check and the replacement.
         struct stat ora;
-        if (::fstatat(m_cartella, destinazione, &ora, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(cartella, destinazione, &ora, AT_SYMLINK_NOFOLLOW) != 0)
             return errore(errno == ENOENT ? EBUSY : errno);
-        if (ora.st_dev != m_dev || ora.st_ino != m_ino)
+        if (idFile(ora) != m_vecchio)
             return errore(EBUSY);
-        if (::renameat(m_cartella, temporaneo, m_cartella, destinazione) != 0)
+        if (::renameat(cartella, temporaneo, cartella, destinazione) != 0)
             return false;
+        m_nome.clear();
     } else {
         return false;
     }
-    // In place: the file is no longer this object's to remove.
-    m_nome.clear();
+    // In place: the file is no longer this object's.
     scarta();
     return true;
 }
@@ -701,21 +724,12 @@ void FileTemporaneo::scarta()
     const int numeroErrore = errno;
     if (m_file.isOpen())
         m_file.close();
-    if (!m_nome.isEmpty() && m_cartella >= 0) {
-        // Only the file this object made, should its name have been taken.
-        struct stat a;
-        struct stat b;
-        if (m_fd >= 0 && ::fstat(m_fd, &a) == 0
-            && ::fstatat(m_cartella, m_nome.constData(), &b, AT_SYMLINK_NOFOLLOW) == 0 && stessoFile(a, b))
-            ::unlinkat(m_cartella, m_nome.constData(), 0);
-    }
+    // Only the file this object made, should its name have been taken.
+    if (!m_nome.isEmpty() && nostro(m_nome))
+        ::unlinkat(m_cartella.fd, m_nome.constData(), 0);
     m_nome.clear();
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-    if (m_cartella >= 0)
-        ::close(m_cartella);
-    m_cartella = -1;
+    m_fd.chiudi();
+    m_cartella.chiudi();
     errno = numeroErrore;
 }
 
@@ -727,9 +741,9 @@ bool apri(QFile &f, const cammino::Posto &posto, QIODevice::OpenMode modo, bool 
         return false;
     if (!posto.valido())
         return errore(ENOENT);
-    int fd = -1;
+    Descrittore fd;
     if (!(modo & QIODevice::WriteOnly)) {
-        fd = apriInLettura(posto, massimo);
+        fd.prendi(apriInLettura(posto, massimo));
     } else {
         // A write: never into a folder where writes are refused, and a new
         // file made for all who share the folder.
@@ -737,28 +751,25 @@ bool apri(QFile &f, const cammino::Posto &posto, QIODevice::OpenMode modo, bool 
             return errore(EACCES);
         const int flag =
             ((modo & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY) | ((modo & QIODevice::Append) ? O_APPEND : 0);
-        fd = apriNelPosto(posto, flag, massimo);
-        if (fd < 0 && errno == ENOENT && !(modo & QIODevice::ExistingOnly)) {
+        fd.prendi(apriNelPosto(posto, flag, massimo));
+        if (!fd.valido() && errno == ENOENT && !(modo & QIODevice::ExistingOnly)) {
             if (!posto.creabile())
                 return errore(EACCES);
-            fd = creaNuovo(posto.cartella(), posto.nome(), Uso::Dati);
-            if (fd >= 0 && creato)
+            fd.prendi(creaNuovo(posto.cartella(), posto.nome(), Uso::Dati));
+            if (fd.valido() && creato)
                 *creato = true;
-            else if (fd < 0 && errno == EEXIST)
-                fd = apriNelPosto(posto, flag, massimo);
+            else if (!fd.valido() && errno == EEXIST)
+                fd.prendi(apriNelPosto(posto, flag, massimo));
         }
         // Emptied only once known to be the file it should be.
-        if (fd >= 0 && (modo & QIODevice::Truncate) && ::ftruncate(fd, 0) != 0) {
-            chiudiFd(fd);
+        if (fd.valido() && (modo & QIODevice::Truncate) && ::ftruncate(fd.fd, 0) != 0)
             return false;
-        }
     }
-    if (fd < 0)
+    if (!fd.valido())
         return false;
-    if (!f.open(fd, modo & ~QIODevice::Truncate, QFileDevice::AutoCloseHandle)) {
-        chiudiFd(fd);
+    if (!f.open(fd.fd, modo & ~QIODevice::Truncate, QFileDevice::AutoCloseHandle))
         return errore(EIO);
-    }
+    fd.lascia(); // the file's now
     return true;
 }
 
@@ -804,14 +815,11 @@ int rimuoviRimasti(int cartella, const std::function<bool(const QString &)> &nom
     // (through a link to the program folder, say): it removes nothing.
     if (g_vietataAttiva)
         return 0;
-    const int elenco = ::openat(cartella, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (elenco < 0)
+    Descrittore elenco(::openat(cartella, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR *d = elenco.valido() ? ::fdopendir(elenco.fd) : nullptr;
+    if (!d)
         return 0;
-    DIR *d = ::fdopendir(elenco);
-    if (!d) {
-        ::close(elenco);
-        return 0;
-    }
+    elenco.lascia(); // the listing's now
     QList<QByteArray> candidati;
     while (const struct dirent *voce = ::readdir(d)) {
         const QByteArray nome(voce->d_name);
@@ -828,12 +836,8 @@ int rimuoviRimasti(int cartella, const std::function<bool(const QString &)> &nom
 
 int rimuoviRimasti(const QString &cartella, const std::function<bool(const QString &)> &nomeRiscritto)
 {
-    const int fd = cammino::apriCartella(cartella);
-    if (fd < 0)
-        return 0;
-    const int rimossi = rimuoviRimasti(fd, nomeRiscritto);
-    ::close(fd);
-    return rimossi;
+    const Descrittore fd(cammino::apriCartella(cartella));
+    return fd.valido() ? rimuoviRimasti(fd.fd, nomeRiscritto) : 0;
 }
 
 bool rimuovi(const QString &percorso)
@@ -856,17 +860,19 @@ bool rimuovi(const QString &percorso)
     return ::unlinkat(posto.cartella(), posto.nome().constData(), 0) == 0;
 }
 
-bool riscrivi(const cammino::Posto &posto, const std::function<bool(QFile &)> &riempi, QString *errore)
+bool riscrivi(const cammino::Posto &posto, const std::function<bool(QFile &)> &riempi, QString *errore,
+              Scompiglio *scompiglio)
 {
     FileTemporaneo tmp;
-    int vecchio = -1;
+    Descrittore vecchio;
     auto fallito = [&](const QString &cosa) {
         const int numeroErrore = errno;
         if (errore)
             *errore = cosa;
+        if (scompiglio)
+            *scompiglio = tmp.scompiglio();
         tmp.scarta();
-        if (vecchio >= 0)
-            ::close(vecchio);
+        vecchio.chiudi();
         errno = numeroErrore;
         return false;
     };
@@ -878,11 +884,9 @@ bool riscrivi(const cammino::Posto &posto, const std::function<bool(QFile &)> &r
         errno = EACCES;
         return fallito(QStringLiteral("apertura"));
     }
-    if (!apriVecchio(posto, &vecchio) || !tmp.crea(posto, vecchio))
+    if (!apriVecchio(posto, &vecchio) || !tmp.crea(posto, vecchio.fd))
         return fallito(QStringLiteral("apertura"));
-    if (vecchio >= 0)
-        ::close(vecchio);
-    vecchio = -1;
+    vecchio.chiudi();
     errno = 0;
     if (!riempi(tmp.file())) {
         if (errno == 0)

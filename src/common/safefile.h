@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/cammino.h"
+#include "common/descrittore.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -84,17 +85,36 @@ int apriInLettura(const QString &percorso, qint64 massimo = -1);
 // read (ENOENT: it is not there; EFBIG: it is longer, and is not read).
 bool leggiTutto(const QString &percorso, QByteArray *dati, qint64 massimo);
 
+// What a rewrite left where another user moved the names of its folder
+// while it put its new file in place, and exchanging them back did not
+// bring them back as they were (errno ENOTRECOVERABLE): the names in the
+// folder that now hold the new file and the file it was to replace, none
+// when it is no longer there. What then stood at the temporary file's name
+// was given another name, recuperato, which the clean-up of temporary
+// files never removes.
+struct Scompiglio
+{
+    QString cartella;     // the folder's path, as the system tells it
+    QString destinazione; // the name that was rewritten
+    QStringList nuovo;
+    QStringList vecchio;
+    QString recuperato;   // empty: nothing stood there
+};
+
 // Whole-file rewrite, atomically, of the file at the place reached (or that
 // percorso names). On failure errno still holds the error of the step that
 // failed (the clean-up does not change it); EBUSY when the name no longer
-// names the file that was opened (something put there meanwhile).
+// names the file that was opened (something put there meanwhile), or a
+// file made new finds its name taken; ENOTRECOVERABLE with *scompiglio
+// (riscrivi) when names moved under it could not be put back.
 bool scriviTutto(const cammino::Posto &posto, const QByteArray &dati, QString *errore = nullptr);
 bool scriviTutto(const QString &percorso, const QByteArray &dati, QString *errore = nullptr);
 // The same, the new content written by riempi into the temporary file
 // (open for writing; its descriptor may be read back as well). False from
 // riempi refuses the rewrite, errno as riempi left it (ECANCELED when it
 // left none).
-bool riscrivi(const cammino::Posto &posto, const std::function<bool(QFile &)> &riempi, QString *errore = nullptr);
+bool riscrivi(const cammino::Posto &posto, const std::function<bool(QFile &)> &riempi, QString *errore = nullptr,
+              Scompiglio *scompiglio = nullptr);
 
 // Who a new file is made for. Every file the program makes in a folder is
 // made for everyone who may write that folder, whatever the user's
@@ -164,8 +184,12 @@ QString nomeTemporaneo(const QString &percorso, const QString &parte);
 // name is removed only once it is known to be the old file that was
 // opened; anything else (a file put at the target's name meanwhile) is
 // exchanged back at once, and the rewrite is refused. So a file swapped in
-// at the target's name is never replaced, however the names move. A file
-// made new takes a name that nothing holds (RENAME_NOREPLACE).
+// at the target's name is never replaced, however the names move; should
+// they move again before the exchange back, the rewrite tells where each
+// file now is (scompiglio()). A file made new takes a name that nothing
+// holds: renamed so that it replaces nothing (RENAME_NOREPLACE), or, on a
+// file system without that rename, given the name as a second name
+// (which fails where the name is taken) before the temporary name goes.
 class FileTemporaneo
 {
 public:
@@ -189,20 +213,28 @@ public:
     // place, provided the target's name still names the old file (or, for a
     // file made new, still names nothing); its lock goes after. On failure
     // the file is still owned, and goes with the object; EBUSY when the name
-    // named something else.
+    // named something else (or, for a file made new, anything);
+    // ENOTRECOVERABLE when names moved under it could not be put back.
     bool metti();
     // Removes the file now.
     void scarta();
+    // Where the files stand after metti() failed with ENOTRECOVERABLE.
+    const Scompiglio &scompiglio() const { return m_scompiglio; }
 
 private:
+    bool nostro(const QByteArray &nome) const;
+    bool mettiNuovo();
+    bool rimettiDopoLoScambio();
+    void descriviScompiglio();
+
     QFile m_file;
-    int m_fd = -1;
-    int m_cartella = -1;
+    Descrittore m_fd;
+    Descrittore m_cartella;
     QByteArray m_nome;
     QByteArray m_destinazione;
     bool m_nuovo = true;
-    dev_t m_dev = 0;
-    ino_t m_ino = 0;
+    IdFile m_vecchio;
+    Scompiglio m_scompiglio;
 };
 
 // Removes from cartella the temporary files that rewrites killed half-way

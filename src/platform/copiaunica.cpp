@@ -79,8 +79,7 @@ struct Cartella
 bool nomeFermo(const Cartella &c, const char *nome, int fd)
 {
     struct stat a, b;
-    return ::fstatat(c.fd, nome, &a, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev
-           && a.st_ino == b.st_ino;
+    return ::fstatat(c.fd, nome, &a, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &b) == 0 && stessoFile(a, b);
 }
 
 // Gives a lock file this user made (or, as the superuser, any) its owner,

@@ -122,7 +122,7 @@ Controllo controllaPercorso(const QByteArray &percorso, int atteso, bool soloIlC
         struct stat a;
         if (::fstat(atteso, &a) != 0)
             return risposta(Controllo::Esito::Illeggibile, percorso, errno);
-        if (a.st_dev != fine.st_dev || a.st_ino != fine.st_ino)
+        if (!stessoFile(a, fine))
             return risposta(Controllo::Esito::Cambiato, percorso);
     }
     // The folder of the program's files, alone: what it holds.

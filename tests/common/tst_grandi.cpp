@@ -5,6 +5,7 @@
 #include "common/recordfile.h"
 #include "platform/profile.h"
 #include "print/frmimposta.h"
+#include "registry/frmesecutori.h"
 #include "registry/frmfindintestatario.h"
 #include "reports/frmfindvalori.h"
 #include "reports/frmriepiloghi.h"
@@ -155,6 +156,8 @@ private slots:
     void limiti_data();
     void limiti();
     void schedeOltreIlLimite();
+    void salvataggioAlLimite_data();
+    void salvataggioAlLimite();
     void sottoUnLimiteDiMemoria_data();
     void sottoUnLimiteDiMemoria();
 };
@@ -237,6 +240,52 @@ void TestGrandi::schedeOltreIlLimite()
     QCOMPARE(letto, record(1));
     QVERIFY(::truncate(QFile::encodeName(file).constData(), 4 * schede::byteMassimi(lunghezza)) == 0);
     QCOMPARE(f.numeroSchede(), schede::kSchedeMassime);
+}
+
+void TestGrandi::salvataggioAlLimite_data()
+{
+    QTest::addColumn<bool>("registro");
+    QTest::addColumn<qint64>("schede");
+    QTest::newRow("cedolarino, archivio al limite") << false << schede::kSchedeMassime;
+    QTest::newRow("cedolarino, archivio oltre il limite") << false << schede::kSchedeMassime + 1;
+    QTest::newRow("scheda degli esecutori, archivio al limite") << true << schede::kSchedeMassime;
+    QTest::newRow("scheda degli esecutori, archivio oltre il limite") << true << schede::kSchedeMassime + 1;
+}
+
+// A new slip or card saved as the user does into an archive that already
+// holds as many records as the program allows, or more: refused, saying
+// why, and the archive stays as it was.
+void TestGrandi::salvataggioAlLimite()
+{
+    QFETCH(bool, registro);
+    QFETCH(qint64, schede);
+    Ambiente a;
+    const QString nome = registro ? QStringLiteral("Esecutori.edb") : QStringLiteral("2009.ccp");
+    const int lunghezza = registro ? 980 : SchedaCedolarino::kLunghezza;
+    sparso(a.percorso(nome), schede * lunghezza);
+    if (registro) {
+        frmEsecutori()->mostra();
+        frmEsecutori()->txtEsecutore->setText(QStringLiteral("NUOVO"));
+        clic(frmEsecutori(), "cmdSalva");
+        QVERIFY(frmEsecutori()->lblPosizione->text().isEmpty());
+    } else {
+        FrmCedolarini *w = frmCedolarini();
+        w->lblFile->setText(QStringLiteral("2009"));
+        w->mostra();
+        w->txtCC->setText(QStringLiteral("109"));
+        clic(w, "imgSalva");
+        QVERIFY(w->lblPosizione->text().isEmpty());
+    }
+    const QString perche = schede > schede::kSchedeMassime
+                               ? kTroppoGrande
+                               : QStringLiteral("L'archivio ha raggiunto la dimensione massima che il programma "
+                                                "gestisce (1.000.000 di schede): non può riceverne altre.");
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Messaggio di errore"));
+    QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Il sistema non permette di salvare i dati.") + P
+                                            + "Accertarsi che il file di archivio non abbia attributi di protezione."
+                                            + P + perche);
+    QCOMPARE(QFileInfo(a.percorso(nome)).size(), schede * lunghezza);
 }
 
 void TestGrandi::sottoUnLimiteDiMemoria_data()

@@ -461,6 +461,10 @@ void TestNonRegolari::alPostoDiUnFile()
     case Uso::BackupAnno:
     case Uso::DestinazioneBackup:
         QVERIFY(guidaDellAnno(a, false, altrove.path()));
+        // A copy already there with other names is refused before the
+        // question whether to replace it.
+        if (uso == Uso::DestinazioneBackup && secondoNome(cosa))
+            QCOMPARE(a.messaggi.mostrati.size(), 1);
         break;
     case Uso::SorgenteRipristino:
         // A copy with other names is refused before anything is asked.

@@ -18,6 +18,7 @@
 #include "slips/archivio.h"
 #include "slips/frmcedolarini.h"
 #include "slips/frmselezione.h"
+#include "registry/frmesecutori.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,6 +98,7 @@ enum class Scambio {
     PrimaDellaSostituzione,  // the two archives exchanged right before
     DopoLaSostituzione,      // the two archives exchanged right after
     VecchioConAltroArchivio, // right after, the old file (under the temporary's name) exchanged with the other archive
+    PrimaDelRitorno,         // exchanged right before, and again right before the rewrite exchanges its names back
 };
 
 const QString P = msg::kParagrafo;
@@ -216,9 +218,12 @@ QString scritta(const QString &password, const QByteArray &store)
 // slip cannot be shown, nor the password asked for. alVia runs as the
 // operation itself begins: right before the click that saves or deletes the
 // slip already shown, right before the margins are written, and as the
-// overwrite of the archive by a restore is confirmed.
+// overwrite of the archive by a restore is confirmed. A deletion or a
+// restore that fails says why in its message, followed by motivo (a restore
+// with motivo says it alone).
 void esegui(Riscrittura riscrittura, Ambiente &a, const QString &copia, const QString &cartellaCopie, bool *riuscita,
-            QByteArray *dopo, bool illeggibile = false, const std::function<void()> &alVia = {})
+            QByteArray *dopo, bool illeggibile = false, const std::function<void()> &alVia = {},
+            const QString &motivo = QString())
 {
     switch (riscrittura) {
     case Riscrittura::Eliminazione: {
@@ -238,7 +243,8 @@ void esegui(Riscrittura riscrittura, Ambiente &a, const QString &copia, const QS
         else if (!*riuscita)
             QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile eliminare il cedolarino corrente.") + P
                                                     + "Accertarsi che il file di archivio non abbia attributi di "
-                                                      "protezione.");
+                                                      "protezione."
+                                                    + motivo);
         *dopo = cedolarini({1, 3});
         break;
     }
@@ -304,9 +310,11 @@ void esegui(Riscrittura riscrittura, Ambiente &a, const QString &copia, const QS
         *riuscita = a.messaggi.ultimo().titolo == QLatin1String("Ripristino terminato");
         if (!*riuscita)
             QCOMPARE(a.messaggi.ultimo().testo,
-                     QStringLiteral("Impossibile effettuare il ripristino.") + P
-                         + "Accertarsi che la cartella del programma e il file di archivio attualmente in uso non "
-                           "siano protetti dalla scrittura.");
+                     QStringLiteral("Impossibile effettuare il ripristino.")
+                         + (motivo.isEmpty() ? P
+                                                   + "Accertarsi che la cartella del programma e il file di archivio "
+                                                     "attualmente in uso non siano protetti dalla scrittura."
+                                             : motivo));
         *dopo = cedolarini({7, 8});
         break;
     }
@@ -335,6 +343,12 @@ class TestRiscritture : public QObject
 
 private slots:
     void collegamenti();
+    void catenaDiCollegamenti_data();
+    void catenaDiCollegamenti();
+    void collegamentoDopoIlCammino();
+    void archivioTolto();
+    void primoSalvataggio_data();
+    void primoSalvataggio();
     void riscritture_data();
     void riscritture();
     void collegamentiPiantati_data();
@@ -402,6 +416,194 @@ void TestRiscritture::collegamenti()
     QVERIFY(QFileInfo::exists(dati + QStringLiteral("/manca.ccp")));
     QVERIFY(!filesicuro::scriviTutto(d.filePath(QStringLiteral("giro1")), "tre"));
     QCOMPARE(QDir(dati).entryList(QDir::Files | QDir::Hidden), (QStringList{"2009.ccp", "manca.ccp"}));
+}
+
+void TestRiscritture::catenaDiCollegamenti_data()
+{
+    // The owners of the first link, of the link it names, and of the file
+    // that one names; whether the file is reached.
+    QTest::addColumn<QString>("primo");
+    QTest::addColumn<QString>("secondo");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("seguito");
+    QTest::newRow("due collegamenti di un utente al suo file") << "membro" << "membro" << "membro" << true;
+    QTest::newRow("collegamento di un utente a quello di un altro, al file di questo")
+        << "membro" << "altro" << "altro" << false;
+    QTest::newRow("collegamento di un utente a quello di un altro, al file del primo")
+        << "membro" << "altro" << "membro" << false;
+    QTest::newRow("collegamento del superutente a quello di un utente, al suo file")
+        << "root" << "membro" << "membro" << true;
+    QTest::newRow("collegamento di un utente a quello del superutente, al file dell'utente")
+        << "membro" << "root" << "membro" << true;
+    QTest::newRow("collegamento di un utente a quello del superutente, al file di un altro")
+        << "membro" << "root" << "altro" << false;
+}
+
+// A chain of links is followed only where each link of another user leads,
+// in the end, to a file of that user's: two users' links in a row reach
+// the file of neither, since the first one's owner could not have written
+// it.
+void TestRiscritture::catenaDiCollegamenti()
+{
+    if (::geteuid() != 0)
+        QSKIP("other users' links can be made only by the superuser");
+    QFETCH(QString, primo);
+    QFETCH(QString, secondo);
+    QFETCH(QString, file);
+    QFETCH(bool, seguito);
+    const auto uid = [](const QString &chi) {
+        return chi == QLatin1String("root") ? uid_t(0) : chi == QLatin1String("membro") ? kMembro : kMembro + 1;
+    };
+    QTemporaryDir d;
+    const QString reale = d.filePath(QStringLiteral("file"));
+    scriviFile(reale, "contenuto");
+    QCOMPARE(::chown(nomeFs(reale).constData(), uid(file), uid(file)), 0);
+    const QString uno = d.filePath(QStringLiteral("uno"));
+    const QString due = d.filePath(QStringLiteral("due"));
+    QVERIFY(QFile::link(reale, due));
+    QVERIFY(QFile::link(due, uno));
+    QCOMPARE(::lchown(nomeFs(due).constData(), uid(secondo), uid(secondo)), 0);
+    QCOMPARE(::lchown(nomeFs(uno).constData(), uid(primo), uid(primo)), 0);
+
+    QByteArray letti;
+    const bool letto = filesicuro::leggiTutto(uno, &letti, 100);
+    QCOMPARE(letto, seguito);
+    if (!seguito)
+        QCOMPARE(errno, EACCES);
+    QCOMPARE(filesicuro::scriviTutto(uno, "nuovo"), seguito);
+    QCOMPARE(leggiFile(reale), seguito ? QByteArray("nuovo") : QByteArray("contenuto"));
+    QCOMPARE(voci(d.path()), (QStringList{QStringLiteral("due"), QStringLiteral("file"), QStringLiteral("uno")}));
+}
+
+// Another member puts a link at the archive's name right after the walk
+// reached it, as a new slip is saved: the archive is then opened as it
+// stands at its name, never through a link, so the save is refused and the
+// file the link names is not written.
+void TestRiscritture::collegamentoDopoIlCammino()
+{
+    const auto senzaGanci = qScopeGuard([] { ganci::azzera(); });
+    Ambiente a;
+    QTemporaryDir altrove;
+    const QString anno = a.percorso(QStringLiteral("2009.ccp"));
+    a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2}));
+    const QString vittima = altrove.filePath(QStringLiteral("vittima"));
+    scriviFile(vittima, "dati di un altro file\n");
+    FrmCedolarini *w = finestraCedolarini();
+    w->txtCC->setText(QStringLiteral("109"));
+    a.messaggi.azzera();
+    // The walk looks the archive up by its name, as a path only; right after
+    // that the archive is moved aside and the link takes its name.
+    const QByteArray intero = ganci::nomeIntero(anno);
+    bool messo = false;
+    ganci::allaChiamata(
+        ganci::Momento::Dopo, [intero](const ganci::Chiamata &c) { return ganci::ricerca(c) && c.percorso == intero; },
+        [&] {
+            messo = ::rename(nomeFs(anno).constData(), nomeFs(anno + QStringLiteral(".spostato")).constData()) == 0
+                    && ::symlink(nomeFs(vittima).constData(), nomeFs(anno).constData()) == 0
+                    && (::geteuid() != 0 || ::lchown(nomeFs(anno).constData(), kMembro, kMembro) == 0);
+        });
+    clic(w, "imgSalva");
+    QVERIFY(messo);
+    QCOMPARE(ganci::inAttesa(), 0);
+
+    QVERIFY(w->lblPosizione->text().isEmpty());
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Messaggio di errore"));
+    QCOMPARE(leggiFile(vittima), QByteArray("dati di un altro file\n"));
+    QCOMPARE(QFileInfo(anno).symLinkTarget(), vittima);
+    QCOMPARE(a.leggi(QStringLiteral("2009.ccp.spostato")), cedolarini({1, 2}));
+}
+
+// The registry is removed right after it was opened for a new card: the
+// card is not "saved" into a file that no name reaches any more, and no
+// registry is made anew.
+void TestRiscritture::archivioTolto()
+{
+    const auto senzaGanci = qScopeGuard([] { ganci::azzera(); });
+    Ambiente a;
+    const QString registro = a.percorso(QStringLiteral("Esecutori.edb"));
+    a.scrivi(QStringLiteral("Esecutori.edb"), QByteArray(980, 'A'));
+    struct stat st;
+    QCOMPARE(::stat(nomeFs(registro).constData(), &st), 0);
+    frmEsecutori()->mostra();
+    frmEsecutori()->txtEsecutore->setText(QStringLiteral("NUOVO"));
+    a.messaggi.azzera();
+    // The registry opened for writing (by its name, or through the
+    // descriptor it was looked at with).
+    const QByteArray intero = ganci::nomeIntero(registro);
+    bool tolto = false;
+    ganci::allaChiamata(
+        ganci::Momento::Dopo,
+        [intero, id = st](const ganci::Chiamata &c) {
+            struct stat aperto;
+            const bool perDescrittore = c.percorso.startsWith("/proc/self/fd/");
+            return QByteArray(c.funzione).startsWith("open") && !ganci::ricerca(c)
+                   && (c.flag & O_ACCMODE) != O_RDONLY && (perDescrittore || c.percorso == intero)
+                   && ::stat(c.percorso.constData(), &aperto) == 0 && stessoFile(aperto, id);
+        },
+        [&] { tolto = ::unlink(nomeFs(registro).constData()) == 0; });
+    clic(frmEsecutori(), "cmdSalva");
+    QVERIFY(tolto);
+    QCOMPARE(ganci::inAttesa(), 0);
+
+    QVERIFY(frmEsecutori()->lblPosizione->text().isEmpty());
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Messaggio di errore"));
+    QVERIFY(!QFileInfo::exists(registro));
+}
+
+void TestRiscritture::primoSalvataggio_data()
+{
+    QTest::addColumn<Riscrittura>("riscrittura");
+    QTest::addColumn<bool>("senzaScambio");
+    for (const bool senza : {false, true}) {
+        const char *sistema = senza ? ", senza scambio dei nomi" : "";
+        QTest::addRow("impostazioni%s", sistema) << Riscrittura::Impostazioni << senza;
+        QTest::addRow("nuova copia di backup%s", sistema) << Riscrittura::Backup << senza;
+    }
+}
+
+// A file made new (the settings written the first time, a backup copy
+// under a new name) takes its name only where nothing stands: a colleague's
+// file put at that name right before the new one takes it stays, and the
+// write is refused. So too on a file system without the no-replace rename
+// (NFS, some FUSE ones), where the new file is given its name as a second
+// name, which fails where the name is taken.
+void TestRiscritture::primoSalvataggio()
+{
+    QFETCH(Riscrittura, riscrittura);
+    QFETCH(bool, senzaScambio);
+    ganci::senzaScambio(senzaScambio);
+    const auto senzaGanci = qScopeGuard([] { ganci::azzera(); });
+    Ambiente a;
+    QTemporaryDir copie;
+    a.scrivi(QStringLiteral("2009.ccp"), cedolarini({1, 2}));
+    const bool backup = riscrittura == Riscrittura::Backup;
+    const QString cartella = backup ? copie.path() : a.cartella();
+    const QString nome = backup ? QStringLiteral("Cedolarini_ICI_anno_2009.bkb") : nomeFile(riscrittura);
+    const QString bersaglio = cartella + QLatin1Char('/') + nome;
+    const QStringList prima = voci(cartella);
+    // Right before the new file takes the name (renamed, or linked).
+    const QByteArray intero = ganci::nomeIntero(bersaglio);
+    ganci::allaChiamata(
+        ganci::Momento::Prima,
+        [intero](const ganci::Chiamata &c) {
+            const QByteArray f(c.funzione);
+            return (f.startsWith("rename") || f.startsWith("link")) && c.percorso == intero;
+        },
+        [&] { scriviFile(bersaglio, "del collega"); });
+
+    bool riuscita = false;
+    QByteArray dopo;
+    esegui(riscrittura, a, QString(), copie.path(), &riuscita, &dopo);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(ganci::inAttesa(), 0);
+    QVERIFY(!riuscita);
+    QCOMPARE(leggiFile(bersaglio), QByteArray("del collega"));
+    QCOMPARE(voci(cartella), QStringList(prima + QStringList{nome}));
+    QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), cedolarini({1, 2}));
 }
 
 void TestRiscritture::riscritture_data()
@@ -1293,7 +1495,8 @@ void TestRiscritture::archiviScambiati_data()
     const QList<QPair<const char *, Scambio>> scambi = {
         {"archivi scambiati prima della sostituzione", Scambio::PrimaDellaSostituzione},
         {"archivi scambiati dopo la sostituzione", Scambio::DopoLaSostituzione},
-        {"vecchio file scambiato con l'altro archivio", Scambio::VecchioConAltroArchivio}};
+        {"vecchio file scambiato con l'altro archivio", Scambio::VecchioConAltroArchivio},
+        {"archivi scambiati prima della sostituzione e prima del ritorno", Scambio::PrimaDelRitorno}};
     for (const auto &r : riscritture)
         for (const auto &c : scambi)
             QTest::addRow("%s: %s", r.first, c.first) << r.second << c.second;
@@ -1304,7 +1507,10 @@ void TestRiscritture::archiviScambiati_data()
 // the moment the rewrite of one puts its new file in place. Whatever the
 // names, neither archive loses a record: a rewrite that finds another file
 // at its name puts everything back and is refused, and only the file it
-// opened is ever removed.
+// opened is ever removed. Where the member exchanges them again before the
+// rewrite exchanges its names back, nothing can be put back: the message
+// says where the new file and the old one now are, and the old one, which
+// came out under the temporary's name, gets a name no clean-up removes.
 void TestRiscritture::archiviScambiati()
 {
     QFETCH(Riscrittura, riscrittura);
@@ -1320,6 +1526,7 @@ void TestRiscritture::archiviScambiati()
     scriviFile(copia, cedolarini({7, 8}));
     const QStringList prima = a.voci();
     const QByteArray nomeAnno = ganci::nomeIntero(anno);
+    filesicuro::fissaNomiTemporanei({QStringLiteral("AAAAAA"), QStringLiteral("BBBBBB")});
     // The step that puts the new file at the archive's name.
     const auto sostituzione = [nomeAnno](const ganci::Chiamata &c) {
         return QByteArray(c.funzione).startsWith("rename") && c.percorso == nomeAnno;
@@ -1327,6 +1534,11 @@ void TestRiscritture::archiviScambiati()
     const auto alVia = [&] {
         if (scambio == Scambio::PrimaDellaSostituzione) {
             ganci::allaChiamata(ganci::Momento::Prima, sostituzione, [&] { scambia(anno, altro); });
+        } else if (scambio == Scambio::PrimaDelRitorno) {
+            ganci::allaChiamata(ganci::Momento::Prima, sostituzione, [&, sostituzione] {
+                scambia(anno, altro);
+                ganci::allaChiamata(ganci::Momento::Prima, sostituzione, [&] { scambia(anno, altro); });
+            });
         } else if (scambio == Scambio::DopoLaSostituzione) {
             ganci::allaChiamata(ganci::Momento::Dopo, sostituzione, [&] { scambia(anno, altro); });
         } else {
@@ -1339,9 +1551,20 @@ void TestRiscritture::archiviScambiati()
             });
         }
     };
+    const QString recuperato = QStringLiteral("2009.ccp.recuperato.BBBBBB");
+    const QString motivo =
+        scambio != Scambio::PrimaDelRitorno
+            ? QString()
+            : P + "Durante l'operazione un altro utente ha spostato i file della cartella "
+                  + QFileInfo(a.cartella()).canonicalFilePath()
+                  + " e non è stato possibile rimetterli come erano: la nuova versione di «2009.ccp» si trova ora "
+                    "nel file «2008.ccp»; la versione precedente si trova nel file «"
+                  + recuperato + "»." + P
+                  + "Prima di continuare a lavorare, rimettere ciascun file al suo nome insieme a chi condivide la "
+                    "cartella o con l'aiuto dell'amministratore del sistema.";
     bool riuscita = false;
     QByteArray dopo;
-    esegui(riscrittura, a, copia, QString(), &riuscita, &dopo, false, alVia);
+    esegui(riscrittura, a, copia, QString(), &riuscita, &dopo, false, alVia, motivo);
     if (QTest::currentTestFailed())
         return;
 
@@ -1363,6 +1586,12 @@ void TestRiscritture::archiviScambiati()
         QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), cedolarini({4, 5}));
         QCOMPARE(a.leggi(QStringLiteral("2008.ccp")), cedolarini({1, 2, 3}));
         break;
+    case Scambio::PrimaDelRitorno:
+        QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), cedolarini({4, 5}));
+        QCOMPARE(a.leggi(QStringLiteral("2008.ccp")), dopo);
+        QCOMPARE(a.leggi(recuperato), cedolarini({1, 2, 3}));
+        QCOMPARE(a.voci(), QStringList(prima + QStringList{recuperato}));
+        return;
     }
     QCOMPARE(a.voci(), prima);
 }

@@ -362,7 +362,7 @@ int renameat(int cda, const char *da, int ca, const char *a) __THROW
 int renameat2(int cda, const char *da, int ca, const char *a, unsigned int opzioni) __THROW
 {
     static const auto f = vera<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
-    if ((opzioni & RENAME_EXCHANGE) && ganci::g_senzaScambio && !ganci::g_dentro) {
+    if ((opzioni & (RENAME_EXCHANGE | RENAME_NOREPLACE)) && ganci::g_senzaScambio && !ganci::g_dentro) {
         errno = EINVAL;
         return -1;
     }

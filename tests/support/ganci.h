@@ -48,9 +48,10 @@ void primaDelTemporaneo(const std::function<void()> &azione);
 // Whether unnamed files are refused (EOPNOTSUPP), as on the file systems
 // that make none (network and FUSE ones).
 void senzaFileSenzaNome(bool rifiuta);
-// Whether two names are never exchanged in one step (renameat2 with
-// RENAME_EXCHANGE fails with EINVAL, but for the hooks' own actions), as on
-// the file systems that cannot.
+// Whether two names are never exchanged in one step, nor a file renamed
+// only where its new name is free (renameat2 with RENAME_EXCHANGE or
+// RENAME_NOREPLACE fails with EINVAL, but for the hooks' own actions), as
+// on the file systems that cannot (NFS, some FUSE ones).
 void senzaScambio(bool rifiuta);
 // How many hooks have not run yet.
 int inAttesa();
