@@ -2,6 +2,7 @@
 
 #include "common/ansi.h"
 #include "common/cammino.h"
+#include "common/descrittore.h"
 #include "common/behaviours.h"
 #include "common/keyfilters.h"
 #include "common/recordeditor.h"
@@ -380,14 +381,13 @@ Riconoscimento riconosciIn(Archivio archivio, QIODevice &f, Danno *danno)
 Riconoscimento riconosci(Archivio archivio, const QString &percorso, Danno *danno)
 {
     g_errore = 0;
-    const int fd = filesicuro::apriInLettura(percorso, byteMassimi(archivio));
+    Descrittore fd(filesicuro::apriInLettura(percorso, byteMassimi(archivio)));
     QFile f;
-    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        g_errore = fd < 0 ? errno : EIO;
-        if (fd >= 0)
-            ::close(fd);
+    if (!fd.valido() || !f.open(fd.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        g_errore = fd.valido() ? EIO : errno;
         return Riconoscimento::Illeggibile;
     }
+    fd.lascia(); // the file's now
     return riconosciIn(archivio, f, danno);
 }
 
@@ -448,12 +448,11 @@ int sonda(const QString &percorso)
     cammino::Posto posto;
     if (!cammino::raggiungi(percorso, &posto))
         return codiceErrore(g_errore = errno);
-    const int fd = filesicuro::apriInLettura(posto);
-    if (fd < 0) {
+    const Descrittore fd(filesicuro::apriInLettura(posto));
+    if (!fd.valido()) {
         const int e = g_errore = errno;
         return e == ENOENT ? codice::FileInesistente : codiceErrore(e);
     }
-    ::close(fd);
     return codice::Riuscito;
 }
 

@@ -243,27 +243,25 @@ bool FileSchede::scrivi(qint64 n, const QByteArray &record)
         vecchi = m_file.read(qMin<qint64>(m_lunghezza, lunghezzaVecchia - posizione));
     }
     // The file stays within reach to be put back once the write closed it.
-    const int tenuto = ::fcntl(m_file.handle(), F_DUPFD_CLOEXEC, 0);
-    if (tenuto < 0)
+    const Descrittore tenuto(::fcntl(m_file.handle(), F_DUPFD_CLOEXEC, 0));
+    if (!tenuto.valido())
         return fallito();
     if (filesicuro::scriviA(m_file, posizione, record) && filesicuro::chiudi(m_file)) {
-        ::close(tenuto);
         m_creato = false;
         return true;
     }
     m_errore = errno;
     if (m_file.isOpen())
         m_file.close();
-    ripristina(tenuto, posizione, vecchi, lunghezzaVecchia);
+    ripristina(tenuto.fd, posizione, vecchi, lunghezzaVecchia);
     // A file that this opening made, still empty, goes again: a refused
     // first save leaves no empty archive behind.
     struct stat aperto;
     struct stat nome;
-    if (m_creato && lunghezzaVecchia == 0 && ::fstat(tenuto, &aperto) == 0 && aperto.st_size == 0
+    if (m_creato && lunghezzaVecchia == 0 && ::fstat(tenuto.fd, &aperto) == 0 && aperto.st_size == 0
         && ::fstatat(m_posto.cartella(), m_posto.nome().constData(), &nome, AT_SYMLINK_NOFOLLOW) == 0
         && stessoFile(nome, aperto))
         ::unlinkat(m_posto.cartella(), m_posto.nome().constData(), 0);
-    ::close(tenuto);
     errno = m_errore;
     return false;
 }
