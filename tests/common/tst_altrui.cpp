@@ -23,16 +23,17 @@
 // Whether a user other than the runner and the superuser may have written
 // something: the one answer that the start-time check, the install and the
 // link rule ask for. The runner is a user of the test's own (the superuser
-// stands for it through the file-system id), so that the runner, the
-// superuser and another user are three different owners.
+// stands for it through the file-system id; an ordinary user is the runner
+// itself), so that the runner, the superuser and another user are three
+// different owners.
 //
 // Whose a group is comes from the user database, which the test answers
-// itself for its own ids, entry by entry, as a directory service that
-// will not list every user does.
+// itself for the runner and its own ids, entry by entry, as a directory
+// service that will not list every user does.
 
 namespace {
 
-// The runner, whose primary group is plainly its own.
+// The runner (as the superuser), whose primary group is plainly its own.
 constexpr uid_t kIo = 4300;
 constexpr gid_t kPrivato = 4399;
 constexpr uid_t kAltro = 4301;
@@ -45,7 +46,7 @@ struct UtenteFinto
 {
     uid_t uid;
     gid_t primario;
-    QByteArray nome;
+    QByteArray nome; // empty: the database does not know the user
 };
 struct GruppoFinto
 {
@@ -53,7 +54,8 @@ struct GruppoFinto
     QByteArray nome;
     QList<QByteArray> membri;
 };
-QList<UtenteFinto> g_utenti = {{kIo, kPrivato, "marta"}, {kAltro, kAltro, "luca"}};
+// The first entry of an id is the one answered.
+QList<UtenteFinto> g_utenti = {{kAltro, kAltro, "luca"}};
 QList<GruppoFinto> g_gruppi = {
     {kPrivato, "marta", {}}, {kConAltri, "studio", {"marta", "luca"}}, {kSenzaMembri, "archivio", {}}};
 
@@ -83,6 +85,8 @@ extern "C" int getpwuid_r(uid_t uid, struct passwd *p, char *b, size_t n, struct
         if (u.uid != uid)
             continue;
         *esito = nullptr;
+        if (u.nome.isEmpty())
+            return 0;
         static char vuoto[] = "";
         *p = {};
         p->pw_uid = u.uid;
@@ -131,6 +135,13 @@ extern "C" int getgrgid_r(gid_t gid, struct group *g, char *b, size_t n, struct 
 }
 
 namespace {
+
+// Who runs the test as the runner chi: chi itself as the superuser, this
+// user otherwise.
+uid_t comeEsecutore(uid_t chi)
+{
+    return ::geteuid() == 0 ? chi : ::geteuid();
+}
 
 // The runner as the file-system user chi while it lives (as the superuser;
 // otherwise the runner stays as it is).
@@ -194,17 +205,18 @@ private slots:
 
 void TestAltrui::initTestCase()
 {
-    if (::geteuid() != 0)
-        QSKIP("the runner, the superuser and another user can be told apart only by the superuser");
+    if (::geteuid() == kAltro)
+        QSKIP("the test's other user is this user");
+    g_utenti.prepend({comeEsecutore(kIo), kPrivato, "marta"});
     ComeUtente io;
-    QCOMPARE(altrui::esecutore(), kIo);
+    QCOMPARE(altrui::esecutore(), comeEsecutore(kIo));
     QVERIFY(!altrui::gruppoConAltri(kPrivato));
 }
 
 void TestAltrui::gruppi_data()
 {
-    // Each row its own runner, so that nothing one row's database said is
-    // remembered for another.
+    // Each row its own group (and, as the superuser, its own runner), so
+    // that nothing one row's database said is remembered for another.
     QTest::addColumn<uint>("uid");
     QTest::addColumn<QByteArray>("nomeUtente"); // empty: a runner the database does not know
     QTest::addColumn<uint>("primario");
@@ -248,17 +260,17 @@ void TestAltrui::gruppi()
     QFETCH(bool, conAltri);
     const auto prima = std::make_pair(g_utenti, g_gruppi);
     const auto rimetti = qScopeGuard([&] { std::tie(g_utenti, g_gruppi) = prima; });
-    if (!nomeUtente.isEmpty())
-        g_utenti.append({uid_t(uid), gid_t(primario), nomeUtente});
+    const uid_t io = comeEsecutore(uid_t(uid));
+    g_utenti.prepend({io, gid_t(primario), nomeUtente});
     if (!nomeGruppo.isEmpty())
         g_gruppi.append({gid_t(gid), nomeGruppo, membri});
     ComeUtente chi{uid_t(uid)};
-    QCOMPARE(altrui::esecutore(), uid_t(uid));
+    QCOMPARE(altrui::esecutore(), io);
     QCOMPARE(altrui::gruppoConAltri(gid_t(gid)), conAltri);
     // The same for a file of the runner's that the group may write.
     struct stat st {};
     st.st_mode = S_IFREG | 0664;
-    st.st_uid = uid_t(uid);
+    st.st_uid = io;
     st.st_gid = gid_t(gid);
     QCOMPARE(altrui::scrivibileDaAltri(st), conAltri);
 }
@@ -366,6 +378,8 @@ void TestAltrui::acl()
     QFETCH(int, modoCartella);
     QFETCH(QString, aclFile);
     QFETCH(bool, scrivibile);
+    if (::geteuid() != 0)
+        QSKIP("another user's files can be made only by the superuser");
     QTemporaryDir tmp;
     const QByteArray cartella = QFile::encodeName(tmp.filePath(QStringLiteral("cartella")));
     const QByteArray file = cartella + "/file";
