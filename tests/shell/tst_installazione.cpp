@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,6 +156,7 @@ private slots:
     void attraversoUnCollegamento();
     void gruppiEModi_data();
     void gruppiEModi();
+    void gruppoNonConcesso_data();
     void gruppoNonConcesso();
     void voceDelMenu();
     void nomiDelleVoci_data();
@@ -568,19 +570,30 @@ void TestInstallazione::gruppiEModi()
 
 // A user who is not a member of the folder's group: the install cannot give
 // the files that group, says so, and replaces nothing.
+void TestInstallazione::gruppoNonConcesso_data()
+{
+    QTest::addColumn<int>("gruppo");
+    QTest::newRow("gruppo sconosciuto") << 4399;
+    QTest::newRow("gruppo del sistema") << int(kGruppoConAltri);
+}
+
 void TestInstallazione::gruppoNonConcesso()
 {
+    QFETCH(int, gruppo);
     SOLO_SUPERUTENTE();
+    const struct group *g = ::getgrgid(gid_t(gruppo));
+    const QString nome = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gruppo);
     const QString dove = m_tmp->filePath(QStringLiteral("Quorvale"));
     QVERIFY(QDir().mkpath(dove));
     scrivi(dove + QStringLiteral("/quorvale"), "vecchio");
     prepara(dove + QStringLiteral("/quorvale"), kUtente.uid, kUtente.uid, 0755);
-    prepara(dove, kUtente.uid, 4399, 0755);
+    prepara(dove, kUtente.uid, gid_t(gruppo), 0755);
     const QStringList prima = istantanea(dove);
     QVERIFY(installa({dove}, {}, &kUtente) != 0);
-    QVERIFY2(m_uscita.contains(QStringLiteral("cannot give %1/quorvale the group 4399 of its folder: you are not a "
-                                              "member of 4399 (%2)")
-                                   .arg(dove, QString::fromLocal8Bit(std::strerror(EPERM)))),
+    // The reason is the refused change's own.
+    QVERIFY2(m_uscita.contains(QStringLiteral("cannot give %1/quorvale the group %2 of its folder: you are not a "
+                                              "member of %2 (%3)\n")
+                                   .arg(dove, nome, QString::fromLocal8Bit(std::strerror(EPERM)))),
              qPrintable(m_uscita));
     QCOMPARE(istantanea(dove), prima);
 }
@@ -624,6 +637,7 @@ void TestInstallazione::voceDelMenu()
         }
     }
     // Side by side, each as its install left it.
+    QCOMPARE(attese.size(), qsizetype(std::size(casi)));
     QCOMPARE(voci(applicazioni), QStringList(attese.keys()));
     for (auto it = attese.cbegin(); it != attese.cend(); ++it)
         QCOMPARE(leggi(applicazioni + QLatin1Char('/') + it.key()), it.value());
@@ -987,6 +1001,7 @@ void TestInstallazione::opzioneSbagliata_data()
     QTest::addColumn<bool>("strumento"); // the install tool itself, or scripts/install
     QTest::addColumn<QStringList>("argomenti");
     QTest::newRow("--dati") << false << QStringList{"--dati", "@/studio", "@/programma"};
+    QTest::newRow("--dati=") << false << QStringList{"--dati=@/studio", "@/programma"};
     QTest::newRow("--dta con --check") << false << QStringList{"--check", "--dta", "@/studio", "@/programma"};
     QTest::newRow("strumento: --dati") << true
                                        << QStringList{"--from", "@/build/program", "--store", "@/build/install/unins000.dll",
