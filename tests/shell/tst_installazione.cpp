@@ -476,14 +476,14 @@ void TestInstallazione::rifiuti()
         QVERIFY(QFile::link(m_tmp->filePath(QStringLiteral("vera")), dove));
         prepara(dove, kUtente.uid, kUtente.uid, 0);
     } else if (caso == QLatin1String("0777"))
-        prepara(dove, 0, 0, 0777);
+        prepara(dove, ::geteuid(), ::getegid(), 0777);
     else if (caso == QLatin1String("gruppo"))
         prepara(dove, 0, kGruppoConAltri, 0775);
     else if (caso == QLatin1String("altrui"))
         prepara(dove, kUtente.uid, kUtente.uid, 0755);
     else if (caso.startsWith(QLatin1String("sopra 0777"))) {
         QVERIFY(QDir().mkpath(m_tmp->filePath(QStringLiteral("sopra"))));
-        prepara(m_tmp->filePath(QStringLiteral("sopra")), 0, 0, 0777);
+        prepara(m_tmp->filePath(QStringLiteral("sopra")), ::geteuid(), ::getegid(), 0777);
     }
     if (caso == QLatin1String("gruppo"))
         QVERIFY2(altrui::gruppoConAltri(kGruppoConAltri), "nobody's group has no one else in it here");
@@ -964,7 +964,8 @@ void TestInstallazione::sudo()
     QFETCH(QStringList, argomenti);
     QFETCH(QString, messaggio);
     QFETCH(QByteArray, passi);
-    SOLO_SUPERUTENTE();
+    if (::geteuid() != 0)
+        QSKIP("a run through sudo is a run as the superuser");
     // The real build and test commands, on a CMake and a CTest that only
     // say that they ran.
     for (const char *s : {"build", "test"}) {
