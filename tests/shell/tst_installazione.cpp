@@ -1057,10 +1057,9 @@ void TestInstallazione::nienteAccantoAlloStrumento()
     }
     const QString registro = m_tmp->filePath(QStringLiteral("registro"));
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = ambienteConSonda(QStringLiteral(QUORVALE_SONDA_AVVIO), m_casa);
     for (const char *v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         env.remove(QLatin1String(v));
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUORVALE_SONDA_AVVIO));
     env.insert(QStringLiteral("QUORVALE_SONDA_OSSERVA"), m_build);
     env.insert(QStringLiteral("QUORVALE_SONDA_REGISTRO"), registro);
     p.setProcessEnvironment(env);
