@@ -5,12 +5,6 @@
 add_executable(quorvale_cartella src/buildtools/cartellaprogramma.cpp)
 target_link_libraries(quorvale_cartella PRIVATE quorvale_core)
 
-# The install tool that scripts/install runs: it copies the program's files
-# with the program's own file code. Built with the program, beside the build
-# folder's other tools (never into the program folder).
-add_executable(quorvale_installa src/buildtools/installa.cpp)
-target_link_libraries(quorvale_installa PRIVATE quorvale_core)
-
 set(QUORVALE_GUIDA_HTML ${CMAKE_SOURCE_DIR}/resources/guida/guida.html)
 
 # The password store is made once, when it is missing: it holds the user's own
@@ -40,8 +34,33 @@ add_custom_command(
   COMMENT "Blank F24 form of the program folder"
   VERBATIM)
 
+# The menu's icon, drawn by the program's own code: the install copies it
+# as it is, so that the install tool needs no drawing (nor a screen).
+add_custom_command(
+  OUTPUT ${QUORVALE_PROGRAM_DIR}/quorvale.png
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:quorvale_cartella> icona ${QUORVALE_PROGRAM_DIR}/quorvale.png
+  DEPENDS quorvale_cartella
+  COMMENT "Menu icon of the program folder"
+  VERBATIM)
+
+# The password store the install puts in a data folder that has none: the
+# first password, whatever the program folder's store holds (a build that
+# an earlier version ran from may hold a password changed there). Made
+# anew with the tool, never changed by anyone.
+set(QUORVALE_ARCHIVIO_INIZIALE ${CMAKE_BINARY_DIR}/install/unins000.dll)
+add_custom_command(
+  OUTPUT ${QUORVALE_ARCHIVIO_INIZIALE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/install
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:quorvale_cartella> password ${QUORVALE_ARCHIVIO_INIZIALE}
+  DEPENDS quorvale_cartella
+  COMMENT "First password store for the install"
+  VERBATIM)
+
 add_custom_target(cartella_programma ALL
   DEPENDS ${QUORVALE_PROGRAM_DIR}/unins000.dll ${QUORVALE_PROGRAM_DIR}/Guida.pdf
-          ${QUORVALE_PROGRAM_DIR}/F24_ICI_predeterminato.pdf)
+          ${QUORVALE_PROGRAM_DIR}/F24_ICI_predeterminato.pdf ${QUORVALE_PROGRAM_DIR}/quorvale.png
+          ${QUORVALE_ARCHIVIO_INIZIALE})
 add_dependencies(cartella_programma quorvale_cartella)
 add_dependencies(quorvale cartella_programma quorvale_installa)

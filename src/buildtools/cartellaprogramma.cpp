@@ -5,15 +5,20 @@
 //   cartellaprogramma guida <guida.html> <Guida.pdf>
 //       the user guide, laid out from its HTML text on A4 pages;
 //   cartellaprogramma f24 <F24_ICI_predeterminato.pdf>
-//       the blank pre-determined F24 form, drawn by the program.
+//       the blank pre-determined F24 form, drawn by the program;
+//   cartellaprogramma icona <quorvale.png>
+//       the program's icon, as its applications menu entry shows it.
 
 #include "common/fonts.h"
 #include "f24/modellof24.h"
 #include "shell/archiviopassword.h"
+#include "shell/disegni.h"
 #include "shell/guidapdf.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 
 #include <cstdio>
 
@@ -55,6 +60,14 @@ int moduloF24(const QString &destinazione)
     return 0;
 }
 
+int icona(const QString &destinazione)
+{
+    QFile::remove(destinazione);
+    if (!disegni::iconaProgramma().pixmap(32, 32).save(destinazione, "PNG"))
+        return errore(QStringLiteral("impossibile scrivere %1").arg(destinazione));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -67,5 +80,7 @@ int main(int argc, char *argv[])
         return guida(argomenti.at(2), argomenti.at(3));
     if (argomenti.size() == 3 && argomenti.at(1) == QLatin1String("f24"))
         return moduloF24(argomenti.at(2));
-    return errore(QStringLiteral("uso: password <file> | guida <html> <pdf> | f24 <pdf>"));
+    if (argomenti.size() == 3 && argomenti.at(1) == QLatin1String("icona"))
+        return icona(argomenti.at(2));
+    return errore(QStringLiteral("uso: password <file> | guida <html> <pdf> | f24 <pdf> | icona <png>"));
 }

@@ -1,56 +1,97 @@
 // Installs the program the build laid out, for scripts/install:
-//   installa --from <build's program folder> --program <folder>
-//            [--data <folder>] [--menu <applications folder>]
+//   installa --from <build's program folder> --store <first password store>
+//            --program <folder> [--data <folder>] [--menu <applications folder>]
+//            [--home <the installer's home folder>]
+// or judges the folders only, making and writing nothing:
+//   installa --check --program <folder> [--data <folder>]
 // The program's files go into the program folder, the password store into
 // the data folder (the program folder when none is named) when it has
 // none, and the menu entry into the applications folder. Each line it says
-// begins with "scripts/install: "; the exit code is 1 on failure.
+// begins with "scripts/install: "; the exit code is 1 on failure, 2 for
+// arguments it does not know.
+//
+// Run by root too, it trusts nothing beside itself, as the program does:
+// the toolkit's paths are built in (a qt.conf among its resources), its
+// own folder is no plugin folder, and it makes no application object, so
+// it needs no screen, no display and no platform setting.
 
+#include "platform/programfolder.h"
 #include "shell/installazione.h"
 
-#include <QGuiApplication>
+#include <QFile>
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
-void di(const QString &riga)
+void di(const QString &testo)
 {
-    std::fprintf(stderr, "scripts/install: %s\n", qPrintable(riga));
+    for (const QString &riga : testo.split(QLatin1Char('\n')))
+        std::fprintf(stderr, "scripts/install: %s\n", qPrintable(riga));
 }
 
-// The toolkit's own remarks (a runtime folder missing, say) are not the
-// install's: only its lines are said.
-void taci(QtMsgType, const QMessageLogContext &, const QString &) {}
+// Whatever the toolkit says is said too, a fatal message (after which it
+// ends the tool) above all.
+void riferisci(QtMsgType, const QMessageLogContext &, const QString &testo)
+{
+    di(QStringLiteral("Qt: ") + testo);
+}
+
+int uso()
+{
+    di(QStringLiteral("usage: installa --from FOLDER --store FILE --program FOLDER [--data FOLDER] [--menu FOLDER] "
+                      "[--home FOLDER] | --check --program FOLDER [--data FOLDER]"));
+    return 2;
+}
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    qInstallMessageHandler(taci);
-    // The icon is drawn without a screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    qInstallMessageHandler(riferisci);
+    cartella::escludiCartellaEseguibile();
     installazione::Richiesta r;
-    const QStringList a = QCoreApplication::arguments();
-    for (qsizetype i = 1; i + 1 < a.size(); i += 2) {
-        if (a.at(i) == QLatin1String("--from"))
-            r.origine = a.at(i + 1);
-        else if (a.at(i) == QLatin1String("--program"))
-            r.programma = a.at(i + 1);
-        else if (a.at(i) == QLatin1String("--data"))
-            r.dati = a.at(i + 1);
-        else if (a.at(i) == QLatin1String("--menu"))
-            r.menu = a.at(i + 1);
-        else
-            r.origine.clear();
+    bool controllo = false;
+    for (int i = 1; i < argc; ++i) {
+        const char *a = argv[i];
+        if (std::strcmp(a, "--check") == 0) {
+            controllo = true;
+            continue;
+        }
+        QString *valore = nullptr;
+        if (std::strcmp(a, "--from") == 0)
+            valore = &r.origine;
+        else if (std::strcmp(a, "--store") == 0)
+            valore = &r.archivio;
+        else if (std::strcmp(a, "--program") == 0)
+            valore = &r.programma;
+        else if (std::strcmp(a, "--data") == 0)
+            valore = &r.dati;
+        else if (std::strcmp(a, "--menu") == 0)
+            valore = &r.menu;
+        else if (std::strcmp(a, "--home") == 0)
+            valore = &r.casa;
+        if (!valore || i + 1 >= argc || !valore->isEmpty())
+            return uso();
+        *valore = QFile::decodeName(argv[++i]);
+        if (valore->isEmpty())
+            return uso();
     }
-    if (a.size() % 2 == 0 || r.origine.isEmpty() || r.programma.isEmpty()) {
-        di(QStringLiteral("usage: installa --from FOLDER --program FOLDER [--data FOLDER] [--menu FOLDER]"));
-        return 2;
-    }
+    if (r.programma.isEmpty())
+        return uso();
     QString errore;
+    if (controllo) {
+        if (!r.origine.isEmpty() || !r.archivio.isEmpty() || !r.menu.isEmpty() || !r.casa.isEmpty())
+            return uso();
+        if (installazione::verifica(r, &errore))
+            return 0;
+        di(errore);
+        return 1;
+    }
+    if (r.origine.isEmpty() || r.archivio.isEmpty())
+        return uso();
     QStringList avvisi;
     const bool fatto = installazione::installa(r, &errore, &avvisi);
     for (const QString &avviso : std::as_const(avvisi))

@@ -6,21 +6,20 @@
 #include "common/safefile.h"
 #include "platform/programfolder.h"
 #include "shell/archiviopassword.h"
-#include "shell/disegni.h"
 
-#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QIcon>
-#include <QPixmap>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <functional>
+
+#include <acl/libacl.h>
+#include <sys/acl.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -88,11 +87,18 @@ QString descriviNonCartella(int cartella, const QByteArray &nome, const QString 
 // Whether a folder may be made in the open folder sopra (its path).
 using Creabile = std::function<bool(int sopra, const QString &percorso, QString *errore)>;
 
+// What raggiungi hands back, judging only, for a folder that is missing and
+// would be made.
+constexpr int kDaFare = -2;
+
 // Reaches the folder percorso names through the walker (a link under its
 // rule), making what is missing with the mode modo (under the user's mask),
 // one folder at a time, each relative to the folder above it, once creabile
-// (when given) allows it. A descriptor (O_PATH), or -1 with *errore.
-int raggiungi(const QString &percorso, mode_t modo, QString *errore, const Creabile &creabile = {})
+// (when given) allows it. A descriptor (O_PATH), or -1 with *errore. With
+// soloGiudica, nothing is made: a missing folder that would be made (the
+// first of them allowed by creabile) gives kDaFare.
+int raggiungi(const QString &percorso, mode_t modo, QString *errore, const Creabile &creabile = {},
+              bool soloGiudica = false)
 {
     int fd = cammino::apriCartella(percorso);
     if (fd >= 0)
@@ -104,14 +110,22 @@ int raggiungi(const QString &percorso, mode_t modo, QString *errore, const Creab
         *errore = QStringLiteral("%1: %2").arg(percorso, spiega(numero));
         return -1;
     }
-    const Descrittore sopra(raggiungi(padre, modo, errore, creabile));
+    const int su = raggiungi(padre, modo, errore, creabile, soloGiudica);
+    if (su == kDaFare)
+        return kDaFare; // made inside a folder of the install's own
+    const Descrittore sopra(su);
     if (sopra.fd < 0)
         return -1;
     const QByteArray nome = nativo(fi.fileName());
     if (numero == ENOENT) {
+        // The rule is asked before anything is made.
         if (creabile && !creabile(sopra.fd, padre, errore))
             return -1;
-        if (::mkdirat(sopra.fd, nome.constData(), modo) != 0 && errno != EEXIST) {
+        struct stat st;
+        if (soloGiudica && ::fstatat(sopra.fd, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+            && errno == ENOENT)
+            return kDaFare;
+        if (!soloGiudica && ::mkdirat(sopra.fd, nome.constData(), modo) != 0 && errno != EEXIST) {
             *errore = QStringLiteral("cannot make the folder %1: %2").arg(percorso, spiega(errno));
             return -1;
         }
@@ -219,8 +233,9 @@ bool scriviTuttoFd(int fd, const QByteArray &dati)
 }
 
 // Gives the new file fd the group of the open folder cartella: a change
-// the system refuses is an error (the file would not be the group's).
-bool gruppoDellaCartella(int fd, int cartella, bool *rifiutato)
+// the system refuses is an error (the file would not be the group's), and
+// *rifiuto is then its errno.
+bool gruppoDellaCartella(int fd, int cartella, int *rifiuto)
 {
     struct stat f;
     struct stat c;
@@ -230,16 +245,110 @@ bool gruppoDellaCartella(int fd, int cartella, bool *rifiutato)
         return true;
     if (::fchown(fd, uid_t(-1), c.st_gid) == 0)
         return true;
-    *rifiutato = true;
+    *rifiuto = errno;
     return false;
 }
 
-QString gruppoRifiutato(const QString &file, int cartella)
+QString gruppoRifiutato(const QString &file, int cartella, int numero)
 {
     struct stat c {};
     ::fstat(cartella, &c);
     return QStringLiteral("cannot give %1 the group %2 of its folder: you are not a member of %2 (%3)")
-        .arg(file, nomeGruppo(c.st_gid), spiega(errno));
+        .arg(file, nomeGruppo(c.st_gid), spiega(numero));
+}
+
+// What stands at nome in the open folder cartella, which the install did
+// not make, when it is not a file the program can use there: a password
+// store the walker reaches (a link under its rule, to a plain file with one
+// name, no larger than a store). Empty when it is one.
+QString nonUnArchivio(int cartella, const QString &percorsoCartella, const QString &nome)
+{
+    const QString file = QDir(percorsoCartella).filePath(nome);
+    // Through the folder reached, under the walker's rule for a link there.
+    const Descrittore fd(filesicuro::apriInLettura(
+        QFile::decodeName(percorsoDescrittore(cartella)) + QLatin1Char('/') + nome, archiviopassword::kByteMassimi));
+    if (fd.fd >= 0)
+        return QString();
+    const int numero = errno;
+    const QByteArray n = nativo(nome);
+    struct stat st;
+    QString cosa;
+    if (::fstatat(cartella, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        cosa = spiega(errno);
+    else if (S_ISLNK(st.st_mode)) {
+        char destinazione[4096];
+        const ssize_t l = ::readlinkat(cartella, n.constData(), destinazione, sizeof destinazione - 1);
+        cosa = QStringLiteral("a symbolic link of user %1 to %2 (%3)")
+                   .arg(nomeUtente(st.st_uid),
+                        l > 0 ? QFile::decodeName(QByteArray(destinazione, int(l))) : QStringLiteral("?"),
+                        spiega(numero));
+    } else if (S_ISDIR(st.st_mode))
+        cosa = QStringLiteral("a folder");
+    else if (!S_ISREG(st.st_mode))
+        cosa = QStringLiteral("a pipe, a socket or a device");
+    else
+        cosa = spiega(numero);
+    return QStringLiteral("no password store was made in %1: %2 is there already and is not one the program can "
+                          "use (%3). The program will not start on %1 until it is removed: have it removed, then "
+                          "install again")
+        .arg(percorsoCartella, file, cosa);
+}
+
+QString apertoDallAcl(const QString &file)
+{
+    return QStringLiteral("%1 would be writable by users other than you and root (a default ACL of its folder?): "
+                          "remove the folder's default ACL (setfacl -k FOLDER)")
+        .arg(file);
+}
+
+// Whether a file the install makes in the open folder cartella would be
+// writable by others through the folder's default ACL: foreseen, for a
+// judgement that makes nothing, from the entries a new file takes (read
+// and write; the mask, where there is one, is the group's class).
+bool aclApreINuovi(int cartella)
+{
+    struct stat c;
+    if (::fstat(cartella, &c) != 0)
+        return true;
+    acl_t a = acl_get_file(percorsoDescrittore(cartella).constData(), ACL_TYPE_DEFAULT);
+    if (!a)
+        return false;
+    mode_t bit = 0;
+    mode_t gruppo = 0;
+    mode_t maschera = 0;
+    bool conMaschera = false;
+    bool esteso = false;
+    acl_entry_t voce;
+    for (int quale = ACL_FIRST_ENTRY; acl_get_entry(a, quale, &voce) == 1; quale = ACL_NEXT_ENTRY) {
+        acl_tag_t tipo;
+        acl_permset_t permessi;
+        if (acl_get_tag_type(voce, &tipo) != 0 || acl_get_permset(voce, &permessi) != 0)
+            continue;
+        const mode_t rw = (acl_get_perm(permessi, ACL_READ) == 1 ? 4 : 0) | (acl_get_perm(permessi, ACL_WRITE) == 1 ? 2 : 0);
+        switch (tipo) {
+        case ACL_USER_OBJ:
+            bit |= rw << 6;
+            break;
+        case ACL_GROUP_OBJ:
+            gruppo = rw;
+            break;
+        case ACL_MASK:
+            maschera = rw;
+            conMaschera = true;
+            break;
+        case ACL_OTHER:
+            bit |= rw;
+            break;
+        default:
+            esteso = true;
+        }
+    }
+    acl_free(a);
+    struct stat nuovo {};
+    nuovo.st_uid = altrui::esecutore();
+    nuovo.st_gid = c.st_gid;
+    nuovo.st_mode = S_IFREG | bit | ((conMaschera ? maschera : gruppo) << 3);
+    return altrui::scrivibileDaAltri(nuovo, nullptr, esteso);
 }
 
 // Makes the file nome in the open folder cartella (named percorsoCartella)
@@ -256,17 +365,18 @@ bool scriviFile(int cartella, const QString &percorsoCartella, const QString &no
     if (sostituisci)
         temporaneo = nativo(kPrefissoInstallazione + nome + QLatin1Char('.') + filesicuro::parteCasuale());
     const QByteArray nomeNuovo = sostituisci ? temporaneo : nativo(nome);
-    bool rifiutato = false;
+    int rifiuto = 0;
     const Descrittore nuovo(filesicuro::creaNuovo(cartella, nomeNuovo, filesicuro::Uso::Dati, [&](int fd) {
-        return gruppoDellaCartella(fd, cartella, &rifiutato) && scriviTuttoFd(fd, dati);
+        return gruppoDellaCartella(fd, cartella, &rifiuto) && scriviTuttoFd(fd, dati);
     }));
     if (nuovo.fd < 0) {
-        if (!sostituisci && errno == EEXIST && esisteva) {
+        const int numero = errno;
+        if (!sostituisci && numero == EEXIST && esisteva) {
             *esisteva = true;
             return true;
         }
-        *errore = rifiutato ? gruppoRifiutato(file, cartella)
-                            : QStringLiteral("cannot write %1: %2").arg(file, spiega(errno));
+        *errore = rifiuto ? gruppoRifiutato(file, cartella, rifiuto)
+                          : QStringLiteral("cannot write %1: %2").arg(file, spiega(numero));
         return false;
     }
     const auto togli = [&] {
@@ -283,9 +393,7 @@ bool scriviFile(int cartella, const QString &percorsoCartella, const QString &no
     // A program's file is judged by the outcome: a default ACL of the
     // folder may have opened it to others.
     if (sostituisci && altrui::scrivibileDaAltri(nuovo.fd, cartella)) {
-        *errore = QStringLiteral("%1 would be writable by users other than you and root (a default ACL of its "
-                                 "folder?): remove the folder's default ACL")
-                      .arg(file);
+        *errore = apertoDallAcl(file);
         togli();
         return false;
     }
@@ -340,16 +448,6 @@ void sincronizza(int cartella)
     }
 }
 
-QByteArray iconaPng()
-{
-    const QPixmap pm = disegni::iconaProgramma().pixmap(32, 32);
-    QByteArray png;
-    QBuffer b(&png);
-    b.open(QIODevice::WriteOnly);
-    pm.save(&b, "PNG");
-    return png;
-}
-
 // An argument of a desktop entry's Exec key, quoted as the freedesktop.org
 // Desktop Entry format asks, then escaped as every string value is.
 QString argomentoExec(const QString &a)
@@ -388,43 +486,175 @@ bool scrivibileInVoce(const QString &v)
 
 QStringList fileDelProgramma()
 {
-    return {QStringLiteral("quorvale"), QStringLiteral("Guida.pdf"), QStringLiteral("F24_ICI_predeterminato.pdf")};
+    return {QStringLiteral("quorvale"), QStringLiteral("Guida.pdf"), QStringLiteral("F24_ICI_predeterminato.pdf"),
+            kIcona};
 }
 
-QByteArray archivioPasswordNuovo()
+namespace {
+
+// The data folder as the entry's title shows it: the home folder as ~.
+QString mostrata(const QString &dati, const QString &casa)
 {
-    // Written by the password change's own code, in a folder of this user's
-    // alone, and read back.
-    QTemporaryDir d;
-    if (!d.isValid())
-        return QByteArray();
-    const QString file = d.filePath(archiviopassword::kFile);
-    QByteArray dati;
-    if (!archiviopassword::scrivi(file, archiviopassword::normalizza(archiviopassword::kPredefinita))
-        || !filesicuro::leggiTutto(file, &dati, archiviopassword::kByteMassimi))
-        return QByteArray();
+    const QString c = QDir::cleanPath(casa);
+    if (!casa.isEmpty() && c != QLatin1String("/") && dati.startsWith(c + QLatin1Char('/')))
+        return QStringLiteral("~") + dati.mid(c.size());
     return dati;
 }
 
-QByteArray voceMenu(const QString &eseguibile, const QString &dati, const QString &icona)
+bool propriaDelSingolo(const QString &dati, const QString &casa)
 {
-    if (!scrivibileInVoce(eseguibile) || !scrivibileInVoce(dati) || !scrivibileInVoce(icona))
+    return !casa.isEmpty() && dati == QDir::cleanPath(casa) + QStringLiteral("/Quorvale");
+}
+
+} // namespace
+
+QString nomeVoceMenu(const QString &dati, const QString &casa)
+{
+    const QString d = QDir::cleanPath(dati);
+    if (propriaDelSingolo(d, casa))
+        return kVoceMenu;
+    // The path, one name per folder level: letters and digits stay, a
+    // slash is "-", every other byte "_" and its hex digits, so that two
+    // folders never share a name. A path too long for a file name is cut,
+    // and the digest of the whole tells it apart.
+    QByteArray nome = "quorvale";
+    for (const char c : QFile::encodeName(d)) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            nome += c;
+        else if (c == '/')
+            nome += '-';
+        else
+            nome += '_' + QByteArray(1, c).toHex();
+    }
+    constexpr qsizetype kLunghezza = 200;
+    if (nome.size() > kLunghezza)
+        nome = nome.left(kLunghezza) + '_'
+               + QCryptographicHash::hash(QFile::encodeName(d), QCryptographicHash::Sha256).toHex().left(16);
+    return QString::fromLatin1(nome) + QStringLiteral(".desktop");
+}
+
+QString titoloVoceMenu(const QString &dati, const QString &casa)
+{
+    const QString d = QDir::cleanPath(dati);
+    if (propriaDelSingolo(d, casa))
+        return QStringLiteral("Quorvale");
+    return QStringLiteral("Quorvale (%1)").arg(mostrata(d, casa));
+}
+
+QByteArray voceMenu(const QString &eseguibile, const QString &dati, const QString &icona, const QString &titolo)
+{
+    if (!scrivibileInVoce(eseguibile) || !scrivibileInVoce(dati) || !scrivibileInVoce(icona)
+        || !scrivibileInVoce(titolo))
         return QByteArray();
     QString exec = argomentoExec(eseguibile);
     if (!dati.isEmpty())
         exec += QLatin1Char(' ') + argomentoExec(dati);
     const QString voce = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
-                                        "Name=Quorvale\n"
+                                        "Name=%1\n"
                                         "GenericName=Versamenti ICI\n"
                                         "Comment=Bollettini postali, modello F24 e archivi dei versamenti ICI\n"
-                                        "Icon=%1\n"
-                                        "TryExec=%2\n"
-                                        "Exec=%3\n"
+                                        "Icon=%2\n"
+                                        "TryExec=%3\n"
+                                        "Exec=%4\n"
                                         "Terminal=false\n"
                                         "Categories=Office;Finance;\n")
-                             .arg(valoreStringa(icona), valoreStringa(eseguibile), valoreStringa(exec));
+                             .arg(valoreStringa(titolo), valoreStringa(icona), valoreStringa(eseguibile),
+                                  valoreStringa(exec));
     return voce.toUtf8();
+}
+
+namespace {
+
+// The data files a folder of the program holds as its users work: such a
+// folder given as the program folder is an earlier version's shared one.
+bool tieneDati(int cartella)
+{
+    static const QRegularExpression dati(
+        QStringLiteral("^([0-9]{4}\\.ccp|Intestatari\\.idb|Esecutori\\.edb|Cedolarini\\.ini|unins000\\.dll|\\.quorvale\\.lock)$"));
+    const int elenco = ::openat(cartella, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (elenco < 0)
+        return false;
+    DIR *d = ::fdopendir(elenco);
+    if (!d) {
+        ::close(elenco);
+        return false;
+    }
+    bool trovati = false;
+    while (const struct dirent *v = ::readdir(d))
+        if (dati.match(QFile::decodeName(v->d_name)).hasMatch()) {
+            trovati = true;
+            break;
+        }
+    ::closedir(d);
+    return trovati;
+}
+
+// Judges the program folder, open: soloNostra, and for a folder that holds
+// data (a folder an earlier version shared with the program inside), where
+// the program belongs instead.
+bool programmaQui(int cartella, const QString &programma, const QString &fuori, QString *errore)
+{
+    if (soloNostra(cartella, programma, fuori, errore))
+        return true;
+    if (tieneDati(cartella))
+        *errore += QStringLiteral(".\n%1 holds the data of an earlier install that shared the program with them: "
+                                  "it becomes the data folder of a program installed apart, where only root "
+                                  "writes, for instance sudo scripts/install --data %1 /opt/quorvale (README: "
+                                  "\"Sharing a folder with colleagues\")")
+                       .arg(programma);
+    return false;
+}
+
+QString fuoriDa(const QString &programma)
+{
+    return QStringLiteral("the program is not installed into %1").arg(programma);
+}
+
+// The entry formerly written as quorvale.desktop for this very install
+// (the same Exec line), replaced by its own: removed, so that it neither
+// shows twice nor hides another install's entry of that name.
+void togliVoceVecchia(int cartellaMenu, const QByteArray &voce)
+{
+    QByteArray exec;
+    for (const QByteArray &riga : voce.split('\n'))
+        if (riga.startsWith("Exec="))
+            exec = riga;
+    const QByteArray nome = nativo(kVoceMenu);
+    struct stat st;
+    const Descrittore fd(filesicuro::apriRegolare(cartellaMenu, nome, O_RDONLY, &st));
+    if (fd.fd < 0 || exec.isEmpty() || st.st_size > 65536)
+        return;
+    QByteArray vecchia(qsizetype(st.st_size), '\0');
+    if (::pread(fd.fd, vecchia.data(), size_t(vecchia.size()), 0) != st.st_size)
+        return;
+    if (vecchia.split('\n').contains(exec))
+        ::unlinkat(cartellaMenu, nome.constData(), 0);
+}
+
+} // namespace
+
+bool verifica(const Richiesta &r, QString *errore)
+{
+    const mode_t maschera = filesicuro::mascheraCreazione();
+    const QString programma = QDir::cleanPath(r.programma);
+    const QString fuori = fuoriDa(programma);
+    const int fd = raggiungi(programma, 0755 & ~maschera, errore, creabilePrivata(fuori, 0755 & ~maschera), true);
+    if (fd == -1)
+        return false;
+    if (fd >= 0) {
+        const Descrittore cartella(fd);
+        if (!programmaQui(cartella.fd, programma, fuori, errore))
+            return false;
+        if (aclApreINuovi(cartella.fd)) {
+            *errore = apertoDallAcl(QDir(programma).filePath(fileDelProgramma().constFirst()));
+            return false;
+        }
+    }
+    if (r.dati.isEmpty())
+        return true;
+    const Descrittore dati(raggiungi(QDir::cleanPath(r.dati), 0777 & ~maschera, errore, {}, true));
+    return dati.fd != -1;
 }
 
 bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
@@ -432,30 +662,30 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
     // The build's files, read through the walker: a link there that is not
     // the builder's own leads nowhere.
     QList<QPair<QString, QByteArray>> propri;
+    const auto leggiDellaBuild = [&](const QString &file, QByteArray *dati, qint64 massimo) {
+        if (filesicuro::leggiTutto(file, dati, massimo))
+            return true;
+        *errore = errno == ENOENT
+                      ? QStringLiteral("%1 is missing: build the program first (scripts/build quorvale)").arg(file)
+                      : QStringLiteral("cannot read %1: %2").arg(file, spiega(errno));
+        return false;
+    };
     for (const QString &nome : fileDelProgramma()) {
         QByteArray dati;
-        const QString file = QDir(r.origine).filePath(nome);
-        if (!filesicuro::leggiTutto(file, &dati, kByteFileProgramma)) {
-            *errore = errno == ENOENT
-                          ? QStringLiteral("%1 is missing: build the program first (scripts/build quorvale)").arg(file)
-                          : QStringLiteral("cannot read %1: %2").arg(file, spiega(errno));
+        if (!leggiDellaBuild(QDir(r.origine).filePath(nome), &dati, kByteFileProgramma))
             return false;
-        }
         propri.append({nome, dati});
     }
-    const QByteArray password = archivioPasswordNuovo();
-    if (password.isEmpty()) {
-        *errore = QStringLiteral("cannot make a password store in the temporary folder %1").arg(QDir::tempPath());
+    QByteArray password;
+    if (!leggiDellaBuild(r.archivio, &password, archiviopassword::kByteMassimi))
         return false;
-    }
-    propri.append({kIcona, iconaPng()});
     const mode_t maschera = filesicuro::mascheraCreazione();
 
     const QString programma = QDir::cleanPath(r.programma);
-    const QString fuori = QStringLiteral("the program is not installed into %1").arg(programma);
+    const QString fuori = fuoriDa(programma);
     const Descrittore cartella(
         raggiungi(programma, 0755 & ~maschera, errore, creabilePrivata(fuori, 0755 & ~maschera)));
-    if (cartella.fd < 0 || !soloNostra(cartella.fd, programma, fuori, errore))
+    if (cartella.fd < 0 || !programmaQui(cartella.fd, programma, fuori, errore))
         return false;
     QStringList nomi;
     for (const auto &p : std::as_const(propri))
@@ -467,7 +697,8 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
     sincronizza(cartella.fd);
 
     // The password store, only where the data folder has none: made new
-    // there, never replacing anything.
+    // there, never replacing anything. What stands at its name must be a
+    // store the program can use.
     const QString dati = r.dati.isEmpty() ? programma : QDir::cleanPath(r.dati);
     const Descrittore cartellaDati(r.dati.isEmpty() ? ::fcntl(cartella.fd, F_DUPFD_CLOEXEC, 0)
                                                      : raggiungi(dati, 0777 & ~maschera, errore));
@@ -476,8 +707,23 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
     bool esisteva = false;
     if (!scriviFile(cartellaDati.fd, dati, archiviopassword::kFile, password, false, false, errore, &esisteva))
         return false;
-    if (!esisteva)
+    if (esisteva) {
+        const QString motivo = nonUnArchivio(cartellaDati.fd, dati, archiviopassword::kFile);
+        if (!motivo.isEmpty()) {
+            *errore = motivo;
+            return false;
+        }
+    } else {
         sincronizza(cartellaDati.fd);
+    }
+    // A data folder of a group is the group's alone: others may not even
+    // read its slips.
+    struct stat st;
+    if (!r.dati.isEmpty() && ::fstat(cartellaDati.fd, &st) == 0 && (st.st_mode & S_IRWXO))
+        avvisi->append(QStringLiteral("%1 may be read by users outside its group %2 (mode %3): close it to them "
+                                      "with chmod o= %1, and its files with chmod -R o= %1")
+                           .arg(dati, nomeGruppo(st.st_gid))
+                           .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')));
 
     if (r.menu.isEmpty())
         return true;
@@ -489,18 +735,24 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
         avvisi->append(motivo.startsWith(fuoriMenu) ? motivo : fuoriMenu + QStringLiteral(": ") + motivo);
         return true;
     }
+    const QString titolo = titoloVoceMenu(dati, r.casa);
+    const QString nomeVoce = nomeVoceMenu(dati, r.casa);
     const QByteArray voce = voceMenu(QDir(programma).filePath(fileDelProgramma().constFirst()),
-                                     r.dati.isEmpty() ? QString() : dati, QDir(programma).filePath(kIcona));
+                                     r.dati.isEmpty() ? QString() : dati, QDir(programma).filePath(kIcona), titolo);
     if (voce.isEmpty()) {
         avvisi->append(fuoriMenu + QStringLiteral(": a folder's name holds a control character"));
         return true;
     }
-    rimuoviRimasti(cartellaMenu.fd, {kVoceMenu});
-    if (!scriviFile(cartellaMenu.fd, menu, kVoceMenu, voce, false, true, &motivo)) {
+    rimuoviRimasti(cartellaMenu.fd, {nomeVoce});
+    if (!scriviFile(cartellaMenu.fd, menu, nomeVoce, voce, false, true, &motivo)) {
         avvisi->append(fuoriMenu + QStringLiteral(": ") + motivo);
         return true;
     }
+    if (nomeVoce != kVoceMenu)
+        togliVoceVecchia(cartellaMenu.fd, voce);
     sincronizza(cartellaMenu.fd);
+    avvisi->append(QStringLiteral("the applications menu has the entry \"%1\" (%2)")
+                       .arg(titolo, QDir(menu).filePath(nomeVoce)));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/altrui.h"
 #include "platform/programfolder.h"
+#include "shell/installazione.h"
 
 #include <QDir>
 #include <QFile>
@@ -321,7 +322,7 @@ void TestAvvio::dueUtentiSullaCartellaDati()
     QCOMPARE(::stat(nativo(studio + QStringLiteral("/unins000.dll")).constData(), &st), 0);
     QCOMPARE(st.st_gid, kStudio);
     QCOMPARE(st.st_mode & 0060, mode_t(0060));
-    QFile voce(sistema + QStringLiteral("/applications/quorvale.desktop"));
+    QFile voce(sistema + QStringLiteral("/applications/") + installazione::nomeVoceMenu(studio, QString()));
     QVERIFY(voce.open(QIODevice::ReadOnly));
     const QString eseguibile = programma + QStringLiteral("/quorvale");
     QVERIFY(QString::fromUtf8(voce.readAll())

@@ -7,13 +7,22 @@
 #include "shell/scrambler.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <acl/libacl.h>
+#include <sys/acl.h>
+
+#include <cstring>
+
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +111,22 @@ QStringList istantanea(const QString &cartella)
     return v;
 }
 
+// Every entry below a folder, links not followed, with its owner, group
+// and mode: nothing made, moved or changed anywhere below.
+QStringList albero(const QString &cartella)
+{
+    QStringList v;
+    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        const struct stat st = stato(p);
+        v << QStringLiteral("%1 %2:%3 %4").arg(p).arg(st.st_uid).arg(st.st_gid).arg(st.st_mode, 0, 8);
+    }
+    v.sort();
+    return v;
+}
+
 // The password a store gives back, unscrambled.
 QString passwordDi(const QString &file)
 {
@@ -131,15 +156,25 @@ private slots:
     void attraversoUnCollegamento();
     void gruppiEModi_data();
     void gruppiEModi();
+    void gruppoNonConcesso_data();
     void gruppoNonConcesso();
     void voceDelMenu();
+    void nomiDelleVoci_data();
+    void nomiDelleVoci();
     void voceMenuCitata_data();
     void voceMenuCitata();
     void cartellaDatiCondivisa();
     void membroCheMetteUnCollegamento();
     void membroCheSpostaLaCartella();
+    void archivioOccupato_data();
+    void archivioOccupato();
     void runVerificaPrimaDiCostruire_data();
     void runVerificaPrimaDiCostruire();
+    void sudo_data();
+    void sudo();
+    void opzioneSbagliata_data();
+    void opzioneSbagliata();
+    void nienteAccantoAlloStrumento();
 
 private:
     // A build whose program folder holds this generation of the program's
@@ -156,9 +191,11 @@ private:
         return esegui(QStringLiteral("install"), argomenti, ambiente, u);
     }
     QByteArray file(const QString &nome, int generazione) const;
+    QString archivioIniziale() const { return m_build + QStringLiteral("/install/unins000.dll"); }
     // The install, in this process: the program into programma, the store
     // into dati.
     bool installaQui(const QString &programma, const QString &dati, QString *errore);
+    void valida(const QString &applicazioni);
 
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_sorgenti;
@@ -182,10 +219,10 @@ void TestInstallazione::init()
                             copia));
         QCOMPARE(::chmod(nativo(copia).constData(), 0755), 0);
     }
-    // Setting up and building only say that they ran.
+    // Setting up and building only say that they ran, and for what.
     for (const char *s : {"setup", "build"}) {
         const QString copia = m_sorgenti + QStringLiteral("/scripts/") + QLatin1String(s);
-        scrivi(copia, QByteArray("#!/bin/sh\necho ") + s + " >> \"$QUORVALE_PROVA_PASSI\"\n");
+        scrivi(copia, QByteArray("#!/bin/sh\necho ") + s + " \"$@\" >> \"$QUORVALE_PROVA_PASSI\"\n");
         QCOMPARE(::chmod(nativo(copia).constData(), 0755), 0);
     }
     m_build = m_tmp->filePath(QStringLiteral("build"));
@@ -220,8 +257,13 @@ void TestInstallazione::costruisci(int generazione)
     // Readable by others, but runnable by its owner only: the install gives
     // it its own mode.
     QCOMPARE(::chmod(nativo(programma.filePath(QStringLiteral("quorvale"))).constData(), 0744), 0);
+    scrivi(programma.filePath(kIcona), file(kIcona, generazione));
     scrivi(programma.filePath(kPassword), "[Uninstall]\r\nSettings=una password cambiata\r\n");
     scrivi(programma.filePath(QStringLiteral("2029.ccp")), QByteArray(320, 'Z'));
+    // The store the build makes for the install, with the first password.
+    QVERIFY(QDir().mkpath(m_build + QStringLiteral("/install")));
+    QFile::remove(archivioIniziale());
+    QVERIFY(archiviopassword::scrivi(archivioIniziale(), archiviopassword::normalizza(archiviopassword::kPredefinita)));
 }
 
 int TestInstallazione::esegui(const QString &script, const QStringList &argomenti, const QStringList &ambiente,
@@ -229,7 +271,11 @@ int TestInstallazione::esegui(const QString &script, const QStringList &argoment
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *v : {"QUORVALE_FOLDER", "XDG_DATA_HOME"})
+    // No platform setting and no display, as over ssh: the install tool
+    // needs none. Not through sudo, even when the tests are run so (as CI
+    // may), unless a test says so.
+    for (const char *v :
+         {"QUORVALE_FOLDER", "XDG_DATA_HOME", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "SUDO_USER"})
         env.remove(QLatin1String(v));
     env.insert(QStringLiteral("QUORVALE_BUILD_DIR"), m_build);
     env.insert(QStringLiteral("HOME"), m_casa);
@@ -258,6 +304,7 @@ bool TestInstallazione::installaQui(const QString &programma, const QString &dat
 {
     installazione::Richiesta r;
     r.origine = m_build + QStringLiteral("/program");
+    r.archivio = archivioIniziale();
     r.programma = programma;
     r.dati = dati;
     QStringList avvisi;
@@ -302,8 +349,8 @@ void TestInstallazione::primaVolta()
     QCOMPARE(stato(dove + QStringLiteral("/quorvale")).st_mode & 07777, mode_t(0755));
     for (const QString &nome : QStringList{QStringLiteral("Guida.pdf"), kIcona, kPassword})
         QCOMPARE(stato(dove + QLatin1Char('/') + nome).st_mode & 07777, mode_t(0644));
-    QVERIFY(leggi(dove + QLatin1Char('/') + kIcona).startsWith("\x89PNG"));
-    QCOMPARE(leggi(dove + QLatin1Char('/') + kPassword), installazione::archivioPasswordNuovo());
+    QCOMPARE(leggi(dove + QLatin1Char('/') + kIcona), file(kIcona, 1));
+    QCOMPARE(leggi(dove + QLatin1Char('/') + kPassword), leggi(archivioIniziale()));
     QCOMPARE(passwordDi(dove + QLatin1Char('/') + kPassword), QStringLiteral("BRAVISSIMOQUEL"));
     QVERIFY(!QFileInfo::exists(m_tmp->filePath(QStringLiteral("variabile"))));
     // The data file the build's folder holds is named, not copied.
@@ -371,7 +418,11 @@ void TestInstallazione::rifiuti_data()
     QTest::newRow("del gruppo, che ha altri") << "gruppo" << "Quorvale" << "@/Quorvale may be written by users other than you and root (mode 0775";
     QTest::newRow("di un altro utente") << "altrui" << "Quorvale" << "@/Quorvale belongs to user 4310";
     QTest::newRow("cartella sopra scrivibile da tutti") << "sopra 0777" << "sopra/Quorvale" << "@/sopra may be written by users other than you and root (mode 0777";
-    QTest::newRow("da fare dove altri scrivono") << "sopra 0777 da fare" << "sopra/Quorvale" << "a folder made in @/sopra could be replaced by other users";
+    QTest::newRow("da fare dove altri scrivono") << "sopra 0777 da fare" << "sopra/Quorvale/programma" << "a folder made in @/sopra could be replaced by other users";
+    QTest::newRow("ACL predefinita che apre i file ad altri") << "acl" << "Quorvale"
+                                                              << "@/Quorvale/quorvale would be writable by users other than you and root (a default ACL";
+    QTest::newRow("cartella condivisa di una versione precedente")
+        << "condivisa" << "Quorvale" << "@/Quorvale holds the data of an earlier install that shared the program with them";
 }
 
 // A folder that a clean build or a deleted build folder would take, a build
@@ -383,13 +434,35 @@ void TestInstallazione::rifiuti()
     QFETCH(QString, caso);
     QFETCH(QString, cartella);
     QFETCH(QString, messaggio);
-    if (caso.contains(QLatin1String("altrui")) || caso == QLatin1String("gruppo"))
+    if (caso.contains(QLatin1String("altrui")) || caso == QLatin1String("gruppo") || caso == QLatin1String("condivisa"))
         SOLO_SUPERUTENTE();
     const QString dove = m_tmp->filePath(cartella);
     if (caso == QLatin1String("incompleta") || caso == QLatin1String("0777") || caso == QLatin1String("gruppo")
-        || caso == QLatin1String("altrui") || caso == QLatin1String("sopra 0777")) {
+        || caso == QLatin1String("altrui") || caso == QLatin1String("sopra 0777") || caso == QLatin1String("acl")
+        || caso == QLatin1String("condivisa")) {
         QVERIFY(QDir().mkpath(dove));
         scrivi(dove + QStringLiteral("/quorvale"), "vecchio");
+    }
+    if (caso == QLatin1String("acl")) {
+        // New files open to a user besides the installer: the folder itself
+        // is as any other.
+        acl_t acl = acl_from_text("u::rwx,g::rx,o::rx,u:4310:rwx,m::rwx");
+        QVERIFY(acl);
+        const int fatto = acl_set_file(nativo(dove).constData(), ACL_TYPE_DEFAULT, acl);
+        const int numero = errno;
+        acl_free(acl);
+        if (fatto != 0 && numero == EOPNOTSUPP)
+            QSKIP("the temporary folder's file system has no ACLs");
+        QCOMPARE(fatto, 0);
+    }
+    if (caso == QLatin1String("condivisa")) {
+        // As the earlier README's recipe left it: the program among the
+        // group's data, the folder written by the group.
+        for (const auto &[nome, dati] : kDati)
+            scrivi(dove + QLatin1Char('/') + nome, dati);
+        for (const QString &nome : kPropri)
+            scrivi(dove + QLatin1Char('/') + nome, file(nome, 0));
+        prepara(dove, 0, kGruppoConAltri, 02775);
     }
     if (caso == QLatin1String("incompleta"))
         QVERIFY(QFile::remove(m_build + QStringLiteral("/program/Guida.pdf")));
@@ -405,30 +478,36 @@ void TestInstallazione::rifiuti()
         QVERIFY(QFile::link(m_tmp->filePath(QStringLiteral("vera")), dove));
         prepara(dove, kUtente.uid, kUtente.uid, 0);
     } else if (caso == QLatin1String("0777"))
-        prepara(dove, 0, 0, 0777);
+        prepara(dove, ::geteuid(), ::getegid(), 0777);
     else if (caso == QLatin1String("gruppo"))
         prepara(dove, 0, kGruppoConAltri, 0775);
     else if (caso == QLatin1String("altrui"))
         prepara(dove, kUtente.uid, kUtente.uid, 0755);
     else if (caso.startsWith(QLatin1String("sopra 0777"))) {
         QVERIFY(QDir().mkpath(m_tmp->filePath(QStringLiteral("sopra"))));
-        prepara(m_tmp->filePath(QStringLiteral("sopra")), 0, 0, 0777);
+        prepara(m_tmp->filePath(QStringLiteral("sopra")), ::geteuid(), ::getegid(), 0777);
     }
     if (caso == QLatin1String("gruppo"))
         QVERIFY2(altrui::gruppoConAltri(kGruppoConAltri), "nobody's group has no one else in it here");
-    const QStringList prima = voci(m_tmp->path());
+    const QStringList prima = albero(m_tmp->path());
     const QStringList primaDentro = QFileInfo(dove).isDir() ? istantanea(dove) : QStringList();
-
-    QVERIFY(installa({dove}) != 0);
     messaggio.replace(QLatin1Char('@'), m_tmp->path());
-    QVERIFY2(m_uscita.startsWith(QStringLiteral("scripts/install: ")) && m_uscita.contains(messaggio),
-             qPrintable(m_uscita));
-    QCOMPARE(voci(m_tmp->path()), prima);
-    if (QFileInfo(dove).isDir())
-        QCOMPARE(istantanea(dove), primaDentro);
-    else if (!QFileInfo(dove).isSymLink())
-        QVERIFY(!QFileInfo::exists(dove) || QFileInfo(dove).isFile());
-    QVERIFY(!QFileInfo::exists(m_sorgenti + QStringLiteral("/dati")));
+    if (caso == QLatin1String("condivisa"))
+        messaggio = QStringLiteral("--data %1 ").arg(dove);
+
+    // The check before a build refuses as the install does, for the same
+    // reason (a build's missing file aside, which it does not look at).
+    for (const bool controllo : {true, false}) {
+        if (controllo && caso == QLatin1String("incompleta"))
+            continue;
+        QVERIFY(installa(controllo ? QStringList{QStringLiteral("--check"), dove} : QStringList{dove}) != 0);
+        QVERIFY2(m_uscita.startsWith(QStringLiteral("scripts/install: ")) && m_uscita.contains(messaggio),
+                 qPrintable(m_uscita));
+        QFile::remove(m_tmp->filePath(QStringLiteral("passi")));
+        QCOMPARE(albero(m_tmp->path()), prima);
+        if (QFileInfo(dove).isDir())
+            QCOMPARE(istantanea(dove), primaDentro);
+    }
 }
 
 // ~/Quorvale a link of the user's to a folder of mode 0755: the install
@@ -493,41 +572,127 @@ void TestInstallazione::gruppiEModi()
 
 // A user who is not a member of the folder's group: the install cannot give
 // the files that group, says so, and replaces nothing.
+void TestInstallazione::gruppoNonConcesso_data()
+{
+    QTest::addColumn<int>("gruppo");
+    QTest::newRow("gruppo sconosciuto") << 4399;
+    QTest::newRow("gruppo del sistema") << int(kGruppoConAltri);
+}
+
 void TestInstallazione::gruppoNonConcesso()
 {
+    QFETCH(int, gruppo);
     SOLO_SUPERUTENTE();
+    const struct group *g = ::getgrgid(gid_t(gruppo));
+    const QString nome = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gruppo);
     const QString dove = m_tmp->filePath(QStringLiteral("Quorvale"));
     QVERIFY(QDir().mkpath(dove));
     scrivi(dove + QStringLiteral("/quorvale"), "vecchio");
     prepara(dove + QStringLiteral("/quorvale"), kUtente.uid, kUtente.uid, 0755);
-    prepara(dove, kUtente.uid, 4399, 0755);
+    prepara(dove, kUtente.uid, gid_t(gruppo), 0755);
     const QStringList prima = istantanea(dove);
     QVERIFY(installa({dove}, {}, &kUtente) != 0);
-    QVERIFY2(m_uscita.contains(QStringLiteral("cannot give %1/quorvale the group 4399 of its folder").arg(dove)),
+    // The reason is the refused change's own.
+    QVERIFY2(m_uscita.contains(QStringLiteral("cannot give %1/quorvale the group %2 of its folder: you are not a "
+                                              "member of %2 (%3)\n")
+                                   .arg(dove, nome, QString::fromLocal8Bit(std::strerror(EPERM)))),
              qPrintable(m_uscita));
     QCOMPARE(istantanea(dove), prima);
 }
 
-// A user's install gives the program an entry in that user's applications
-// menu, which starts the installed program on its folder; an install into
-// another folder keeps the one entry current.
+// Each install has an entry of its own, named and titled by its data
+// folder, so that installs on different folders stand side by side and a
+// reinstall replaces its own: the user's own ~/Quorvale is "Quorvale", as
+// ever; another folder of the user's (say, one under /tmp that a test
+// took) shows its folder, and leaves that entry as it was. Each is a valid
+// desktop entry.
 void TestInstallazione::voceDelMenu()
 {
     SOLO_SUPERUTENTE();
     m_casa = m_tmp->filePath(QStringLiteral("utente"));
     QVERIFY(QDir().mkpath(m_casa));
     prepara(m_casa, kUtente.uid, kUtente.uid, 0755);
-    const QString voce = m_casa + QStringLiteral("/.local/share/applications/quorvale.desktop");
-    for (const QString &cartella : {QStringLiteral("Quorvale"), QStringLiteral("Altra cartella")}) {
-        QVERIFY2(installa({QStringLiteral("~/") + cartella}, {}, &kUtente) == 0, qPrintable(m_uscita));
-        const QString programma = m_casa + QLatin1Char('/') + cartella;
-        QCOMPARE(leggi(voce), installazione::voceMenu(programma + QStringLiteral("/quorvale"), QString(),
-                                                      programma + QLatin1Char('/') + kIcona));
-        const struct stat st = stato(voce);
-        QCOMPARE(st.st_uid, kUtente.uid);
-        QCOMPARE(st.st_mode & 07777, mode_t(0644));
+    const QString applicazioni = m_casa + QStringLiteral("/.local/share/applications");
+    const QString altra = m_tmp->filePath(QStringLiteral("prova-1/Studio Città"));
+    QVERIFY(QDir().mkpath(QFileInfo(altra).path()));
+    prepara(QFileInfo(altra).path(), kUtente.uid, kUtente.uid, 0755);
+    const struct {
+        QString argomento, programma, titolo;
+    } casi[] = {
+        {QStringLiteral("~/Quorvale"), m_casa + QStringLiteral("/Quorvale"), QStringLiteral("Quorvale")},
+        {altra, altra, QStringLiteral("Quorvale (%1)").arg(altra)},
+        {QStringLiteral("~/Altra"), m_casa + QStringLiteral("/Altra"), QStringLiteral("Quorvale (~/Altra)")},
+    };
+    QMap<QString, QByteArray> attese;
+    for (int giro = 0; giro < 2; ++giro) {
+        for (const auto &c : casi) {
+            QVERIFY2(installa({c.argomento}, {}, &kUtente) == 0, qPrintable(m_uscita));
+            const QString file = installazione::nomeVoceMenu(c.programma, m_casa);
+            const QString voce = applicazioni + QLatin1Char('/') + file;
+            attese[file] = installazione::voceMenu(c.programma + QStringLiteral("/quorvale"), QString(),
+                                                   c.programma + QLatin1Char('/') + kIcona, c.titolo);
+            QCOMPARE(leggi(voce), attese[file]);
+            QVERIFY2(m_uscita.contains(voce), qPrintable(m_uscita));
+            const struct stat st = stato(voce);
+            QCOMPARE(st.st_uid, kUtente.uid);
+            QCOMPARE(st.st_mode & 07777, mode_t(0644));
+        }
     }
-    QCOMPARE(voci(QFileInfo(voce).path()), QStringList{QStringLiteral("quorvale.desktop")});
+    // Side by side, each as its install left it.
+    QCOMPARE(attese.size(), qsizetype(std::size(casi)));
+    QCOMPARE(voci(applicazioni), QStringList(attese.keys()));
+    for (auto it = attese.cbegin(); it != attese.cend(); ++it)
+        QCOMPARE(leggi(applicazioni + QLatin1Char('/') + it.key()), it.value());
+    valida(applicazioni);
+}
+
+// Every entry of an applications folder passes the desktop's own check.
+void TestInstallazione::valida(const QString &applicazioni)
+{
+    const QString validatore = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validatore.isEmpty())
+        QSKIP("desktop-file-validate is missing: scripts/setup --test installs it");
+    for (const QString &v : voci(applicazioni)) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(validatore, {applicazioni + QLatin1Char('/') + v});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray detto = p.readAll();
+        QVERIFY2(p.exitCode() == 0 && detto.isEmpty(), detto.constData());
+    }
+}
+
+void TestInstallazione::nomiDelleVoci_data()
+{
+    QTest::addColumn<QString>("dati");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("titolo");
+    QTest::newRow("la propria del singolo") << "/home/anna/Quorvale" << "quorvale.desktop" << "Quorvale";
+    QTest::newRow("un'altra della propria casa")
+        << "/home/anna/Studio" << "quorvale-home-anna-Studio.desktop" << "Quorvale (~/Studio)";
+    QTest::newRow("di un gruppo") << "/srv/quorvale" << "quorvale-srv-quorvale.desktop" << "Quorvale (/srv/quorvale)";
+    QTest::newRow("trattino") << "/srv/a-b" << "quorvale-srv-a_2db.desktop" << "Quorvale (/srv/a-b)";
+    QTest::newRow("due livelli") << "/srv/a/b" << "quorvale-srv-a-b.desktop" << "Quorvale (/srv/a/b)";
+    QTest::newRow("spazio e accento") << "/srv/Città 2" << "quorvale-srv-Citt_c3_a0_202.desktop"
+                                      << "Quorvale (/srv/Città 2)";
+    QTest::newRow("Quorvale altrove") << "/tmp/Quorvale" << "quorvale-tmp-Quorvale.desktop" << "Quorvale (/tmp/Quorvale)";
+}
+
+// An entry's file name and title tell its data folder apart: two folders
+// never share a name, and only the user's own ~/Quorvale is "Quorvale".
+void TestInstallazione::nomiDelleVoci()
+{
+    QFETCH(QString, dati);
+    QFETCH(QString, nome);
+    QFETCH(QString, titolo);
+    QCOMPARE(installazione::nomeVoceMenu(dati, QStringLiteral("/home/anna")), nome);
+    QCOMPARE(installazione::titoloVoceMenu(dati, QStringLiteral("/home/anna")), titolo);
+    // A path too long for a file name gives one that is not, and tells
+    // paths that differ at their end apart.
+    const QString lungo = QStringLiteral("/srv/") + QString(300, QLatin1Char('x'));
+    const QString a = installazione::nomeVoceMenu(lungo + QStringLiteral("/a"), QString());
+    QVERIFY(QFile::encodeName(a).size() < 255);
+    QVERIFY(a != installazione::nomeVoceMenu(lungo + QStringLiteral("/b"), QString()));
 }
 
 void TestInstallazione::voceMenuCitata_data()
@@ -582,21 +747,56 @@ void TestInstallazione::cartellaDatiCondivisa()
     QCOMPARE(st.st_gid, kGruppoMembri);
     QCOMPARE(st.st_mode & 07777, mode_t(0664));
     QCOMPARE(passwordDi(studio + QLatin1Char('/') + kPassword), QStringLiteral("BRAVISSIMOQUEL"));
-    QCOMPARE(leggi(m_tmp->filePath(QStringLiteral("sistema/applications/quorvale.desktop"))),
-             installazione::voceMenu(programma + QStringLiteral("/quorvale"), studio,
-                                     programma + QLatin1Char('/') + kIcona));
+    const QString applicazioni = m_tmp->filePath(QStringLiteral("sistema/applications"));
+    const auto voceDi = [&](const QString &dati) {
+        return installazione::voceMenu(programma + QStringLiteral("/quorvale"), dati,
+                                       programma + QLatin1Char('/') + kIcona, QStringLiteral("Quorvale (%1)").arg(dati));
+    };
+    const QString nomeStudio = installazione::nomeVoceMenu(studio, QString());
+    QCOMPARE(voci(applicazioni), QStringList{nomeStudio});
+    QCOMPARE(leggi(applicazioni + QLatin1Char('/') + nomeStudio), voceDi(studio));
+    QVERIFY2(!m_uscita.contains(QStringLiteral("outside its group")), qPrintable(m_uscita));
 
+    // A reinstall after an update: the store and the entry are the
+    // group's own; the entry an earlier version wrote for this very install
+    // under the one name it had goes.
     scrivi(studio + QLatin1Char('/') + kPassword, "[Uninstall]\r\nSettings=del gruppo\r\n");
+    scrivi(applicazioni + QStringLiteral("/quorvale.desktop"),
+           installazione::voceMenu(programma + QStringLiteral("/quorvale"), studio, programma + QLatin1Char('/') + kIcona));
     costruisci(2);
     QVERIFY2(installa({QStringLiteral("--data"), studio, programma}) == 0, qPrintable(m_uscita));
     QCOMPARE(leggi(studio + QLatin1Char('/') + kPassword), QByteArray("[Uninstall]\r\nSettings=del gruppo\r\n"));
     QCOMPARE(leggi(programma + QStringLiteral("/Guida.pdf")), file(QStringLiteral("Guida.pdf"), 2));
+    QCOMPARE(voci(applicazioni), QStringList{nomeStudio});
+
+    // A second group's folder beside it, left open to others by an earlier
+    // recipe: its own entry, the first one kept, and a word on the modes.
+    // An entry of the earlier version's for another install stays.
+    const QString altro = m_tmp->filePath(QStringLiteral("srv/altro"));
+    QVERIFY(QDir().mkpath(altro));
+    prepara(altro, 0, kGruppoMembri, 02775);
+    const QByteArray estranea = installazione::voceMenu(QStringLiteral("/opt/vecchio/quorvale"), studio,
+                                                        QStringLiteral("/opt/vecchio/quorvale.png"));
+    scrivi(applicazioni + QStringLiteral("/quorvale.desktop"), estranea);
+    QVERIFY2(installa({QStringLiteral("--data"), altro, programma}) == 0, qPrintable(m_uscita));
+    QVERIFY2(m_uscita.contains(QStringLiteral("%1 may be read by users outside its group").arg(altro)),
+             qPrintable(m_uscita));
+    const QString nomeAltro = installazione::nomeVoceMenu(altro, QString());
+    QStringList attese2 = {nomeStudio, nomeAltro, QStringLiteral("quorvale.desktop")};
+    attese2.sort();
+    QCOMPARE(voci(applicazioni), attese2);
+    QCOMPARE(leggi(applicazioni + QLatin1Char('/') + nomeStudio), voceDi(studio));
+    QCOMPARE(leggi(applicazioni + QLatin1Char('/') + nomeAltro), voceDi(altro));
+    QCOMPARE(leggi(applicazioni + QStringLiteral("/quorvale.desktop")), estranea);
+    valida(applicazioni);
 }
 
 // A member of the data folder's group puts a link to a file of the
 // superuser's at the store's name right before the superuser's install
 // makes the store: the link is never written through, the file keeps its
-// bytes, owner and mode, and the link stays as the member left it.
+// bytes, owner and mode, and the link stays as the member left it. The
+// install fails, naming the link: no store was made, and the program
+// would not start there.
 void TestInstallazione::membroCheMetteUnCollegamento()
 {
     SOLO_SUPERUTENTE();
@@ -618,7 +818,10 @@ void TestInstallazione::membroCheMetteUnCollegamento()
             ::lchown(nativo(store).constData(), kMembro.uid, kGruppoMembri);
         });
     QString errore;
-    QVERIFY2(installaQui(m_tmp->filePath(QStringLiteral("programma")), studio, &errore), qPrintable(errore));
+    QVERIFY(!installaQui(m_tmp->filePath(QStringLiteral("programma")), studio, &errore));
+    QVERIFY2(errore.startsWith(QStringLiteral("no password store was made in %1: %2 is there already").arg(studio, store))
+                 && errore.contains(QStringLiteral("a symbolic link of user 4311 to %1").arg(segreto)),
+             qPrintable(errore));
     QCOMPARE(ganci::inAttesa(), 0);
     QCOMPARE(leggi(segreto), QByteArray("del superutente"));
     const struct stat st = stato(segreto);
@@ -659,39 +862,228 @@ void TestInstallazione::membroCheSpostaLaCartella()
     QCOMPARE(voci(spostata), QStringList{kPassword});
 }
 
+void TestInstallazione::archivioOccupato_data()
+{
+    QTest::addColumn<QString>("cosa");
+    QTest::newRow("collegamento pendente") << "a symbolic link of user";
+    QTest::newRow("cartella") << "a folder";
+}
+
+// Something at the store's name of a data folder that is no store the
+// program could use: the install fails, naming it and saying what to do,
+// never that the program is installed.
+void TestInstallazione::archivioOccupato()
+{
+    QFETCH(QString, cosa);
+    const QString studio = m_tmp->filePath(QStringLiteral("studio"));
+    QVERIFY(QDir().mkpath(studio));
+    const QString store = studio + QLatin1Char('/') + kPassword;
+    if (cosa == QLatin1String("a folder"))
+        QVERIFY(QDir().mkdir(store));
+    else
+        QVERIFY(QFile::link(m_tmp->filePath(QStringLiteral("manca")), store));
+    QCOMPARE(installa({QStringLiteral("--data"), studio, m_tmp->filePath(QStringLiteral("programma"))}), 1);
+    QVERIFY2(m_uscita.contains(QStringLiteral("scripts/install: no password store was made in %1: %2 is there "
+                                              "already and is not one the program can use (%3")
+                                   .arg(studio, store, cosa))
+                 && !m_uscita.contains(QStringLiteral("is installed")),
+             qPrintable(m_uscita));
+}
+
 void TestInstallazione::runVerificaPrimaDiCostruire_data()
 {
     QTest::addColumn<QStringList>("argomenti");
     QTest::addColumn<QString>("casa");      // under the temporary folder
     QTest::addColumn<QString>("messaggio"); // empty: it installs and starts; @ the temporary folder
-    QTest::newRow("--folder= con la tilde") << QStringList{"--folder=~/Dati"} << "casa" << "";
+    QTest::addColumn<QByteArray>("passi");  // what was set up and built
+    QTest::newRow("--folder= con la tilde")
+        << QStringList{"--folder=~/Dati"} << "casa" << "" << QByteArray("setup\nbuild quorvale_installa\nbuild quorvale\n");
     QTest::newRow("sorgenti clonati come cartella del programma")
-        << QStringList{} << "clone" << "@/clone/Quorvale, the program folder, holds these very sources";
+        << QStringList{} << "clone" << "@/clone/Quorvale, the program folder, holds these very sources"
+        << QByteArray("<manca>");
     QTest::newRow("un file al posto della cartella")
-        << QStringList{"--folder", "@/casa/un file"} << "casa" << "@/casa/un file, the program folder, is a file";
+        << QStringList{"--folder", "@/casa/un file"} << "casa" << "@/casa/un file, the program folder, is a file"
+        << QByteArray("<manca>");
+    QTest::newRow("una cartella aperta a tutti")
+        << QStringList{"--folder", "~/aperta"} << "casa"
+        << "@/casa/aperta may be written by users other than you and root (mode 0777"
+        << QByteArray("setup\nbuild quorvale_installa\n");
 }
 
-// scripts/run checks the folder before it sets anything up or builds: a
-// folder it cannot use is refused at once, saying what to do; one it can
-// use is installed and the program started there.
+// scripts/run judges the folder before it builds the program: what needs
+// no build at all (the sources themselves, a file in its place) before it
+// sets anything up, the install's own rules with the install tool alone;
+// a folder it cannot use is refused, saying what to do, and one it can use
+// is installed and the program started there.
 void TestInstallazione::runVerificaPrimaDiCostruire()
 {
     QFETCH(QStringList, argomenti);
     QFETCH(QString, casa);
     QFETCH(QString, messaggio);
+    QFETCH(QByteArray, passi);
     scrivi(m_casa + QStringLiteral("/un file"), "un file");
+    QVERIFY(QDir().mkpath(m_casa + QStringLiteral("/aperta")));
+    QCOMPARE(::chmod(nativo(m_casa + QStringLiteral("/aperta")).constData(), 0777), 0);
     const int esito = esegui(QStringLiteral("run"), argomenti, {QStringLiteral("HOME=@/") + casa});
-    const QByteArray passi = leggi(m_tmp->filePath(QStringLiteral("passi")));
+    QCOMPARE(leggi(m_tmp->filePath(QStringLiteral("passi"))), passi);
     if (!messaggio.isEmpty()) {
         QVERIFY(esito != 0);
         messaggio.replace(QLatin1Char('@'), m_tmp->path());
         QVERIFY2(m_uscita.contains(messaggio), qPrintable(m_uscita));
-        QCOMPARE(passi, QByteArray("<manca>"));
+        QCOMPARE(voci(m_casa + QStringLiteral("/aperta")), QStringList());
         return;
     }
     QVERIFY2(esito == 0, qPrintable(m_uscita));
-    QCOMPARE(passi, QByteArray("setup\nbuild\n"));
     QCOMPARE(leggi(m_tmp->filePath(QStringLiteral("avvio"))), nativo(m_casa + QStringLiteral("/Dati/quorvale\n")));
+}
+
+void TestInstallazione::sudo_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<QString>("messaggio"); // empty: it goes on
+    QTest::addColumn<QByteArray>("passi");  // what was set up, built and tested
+    QTest::newRow("run") << "run" << QStringList{} << "scripts/run: run it as yourself (i49nessuno), without sudo"
+                         << QByteArray("<manca>");
+    QTest::newRow("build") << "build" << QStringList{"quorvale"}
+                           << "scripts/build: run it as yourself (i49nessuno), without sudo" << QByteArray("<manca>");
+    QTest::newRow("test, come CI") << "test" << QStringList{} << ""
+                                   << QByteArray("setup --test\ncmake configure\ncmake --build\nctest\n");
+    QTest::newRow("install --data") << "install" << QStringList{"--data", "@/studio", "@/opt/quorvale"} << ""
+                                    << QByteArray("<manca>");
+    QTest::newRow("install --check") << "install" << QStringList{"--check", "@/opt/quorvale"} << ""
+                                     << QByteArray("<manca>");
+}
+
+// Through sudo (root, for a user who is not), scripts/run and scripts/build
+// stop before anything is set up, built or made, saying to run them as
+// oneself; the test command (as CI may run it) and the administrator's
+// install go on, and the install's check builds nothing into the user's
+// build folder.
+void TestInstallazione::sudo()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, argomenti);
+    QFETCH(QString, messaggio);
+    QFETCH(QByteArray, passi);
+    if (::geteuid() != 0)
+        QSKIP("a run through sudo is a run as the superuser");
+    // The real build and test commands, on a CMake and a CTest that only
+    // say that they ran.
+    for (const char *s : {"build", "test"}) {
+        const QString copia = m_sorgenti + QStringLiteral("/scripts/") + QLatin1String(s);
+        QVERIFY(QFile::remove(copia) || !QFileInfo::exists(copia));
+        QVERIFY(QFile::copy(QFileInfo(QStringLiteral(QUORVALE_SCRIPT_INSTALL)).dir().filePath(QLatin1String(s)), copia));
+    }
+    const QString bin = m_tmp->filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    for (const char *s : {"cmake", "ctest"}) {
+        scrivi(bin + QLatin1Char('/') + QLatin1String(s),
+               QByteArray("#!/bin/sh\ncase \"$1\" in -S) a=configure ;; *) a=\"$1\" ;; esac\necho ") + s
+                   + (qstrcmp(s, "cmake") == 0 ? " $a" : "") + " >> \"$QUORVALE_PROVA_PASSI\"\n");
+        QCOMPARE(::chmod(nativo(bin + QLatin1Char('/') + QLatin1String(s)).constData(), 0755), 0);
+    }
+    QVERIFY(QDir().mkpath(m_tmp->filePath(QStringLiteral("studio"))));
+    const int esito = esegui(script, argomenti,
+                             {QStringLiteral("SUDO_USER=i49nessuno"),
+                              QStringLiteral("PATH=") + bin + QLatin1Char(':') + qEnvironmentVariable("PATH")});
+    QCOMPARE(leggi(m_tmp->filePath(QStringLiteral("passi"))), passi);
+    if (!messaggio.isEmpty()) {
+        QCOMPARE(esito, 1);
+        QVERIFY2(m_uscita.startsWith(messaggio), qPrintable(m_uscita));
+        QVERIFY(!QFileInfo::exists(m_tmp->filePath(QStringLiteral("casa/Quorvale"))));
+        return;
+    }
+    QVERIFY2(esito == 0, qPrintable(m_uscita));
+    if (argomenti.contains(QStringLiteral("--data")))
+        QCOMPARE(voci(m_tmp->filePath(QStringLiteral("studio"))), QStringList{kPassword});
+}
+
+void TestInstallazione::opzioneSbagliata_data()
+{
+    QTest::addColumn<bool>("strumento"); // the install tool itself, or scripts/install
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::newRow("--dati") << false << QStringList{"--dati", "@/studio", "@/programma"};
+    QTest::newRow("--dati=") << false << QStringList{"--dati=@/studio", "@/programma"};
+    QTest::newRow("--dta con --check") << false << QStringList{"--check", "--dta", "@/studio", "@/programma"};
+    QTest::newRow("strumento: --dati") << true
+                                       << QStringList{"--from", "@/build/program", "--store", "@/build/install/unins000.dll",
+                                                      "--program", "@/programma", "--dati", "@/studio"};
+    QTest::newRow("strumento: --check con --menu")
+        << true << QStringList{"--check", "--program", "@/programma", "--menu", "@/menu"};
+    QTest::newRow("strumento: valore mancante") << true << QStringList{"--from", "@/build/program", "--program"};
+}
+
+// A misspelt or misplaced option is never ignored: the usage, exit code 2,
+// and nothing made.
+void TestInstallazione::opzioneSbagliata()
+{
+    QFETCH(bool, strumento);
+    QFETCH(QStringList, argomenti);
+    const QStringList prima = albero(m_tmp->path());
+    int esito = -1;
+    if (strumento) {
+        for (QString &a : argomenti)
+            a.replace(QLatin1Char('@'), m_tmp->path());
+        QProcess p;
+        p.start(QStringLiteral(QUORVALE_STRUMENTO_INSTALLA), argomenti);
+        QVERIFY(p.waitForFinished(60000));
+        esito = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        m_uscita = QString::fromLocal8Bit(p.readAllStandardError());
+    } else {
+        esito = installa(argomenti);
+    }
+    QCOMPARE(esito, 2);
+    QVERIFY2(m_uscita.contains(QStringLiteral("usage: ")), qPrintable(m_uscita));
+    QCOMPARE(albero(m_tmp->path()), prima);
+}
+
+// The install tool, as root runs it, trusts nothing beside itself: a
+// qt.conf and plugin folders planted beside it are never opened, listed or
+// looked at (the preloaded library watches every call that names something
+// in its folder), and it needs no platform setting nor a display (none is
+// given here, as in every run of the scripts above).
+void TestInstallazione::nienteAccantoAlloStrumento()
+{
+    const QString strumento = m_build + QStringLiteral("/quorvale_installa");
+    QVERIFY(QFile::remove(strumento));
+    QVERIFY(QFile::copy(QStringLiteral(QUORVALE_STRUMENTO_INSTALLA), strumento));
+    QCOMPARE(::chmod(nativo(strumento).constData(), 0755), 0);
+    for (const char *conf : {"qt.conf", "qt6.conf"})
+        scrivi(m_build + QLatin1Char('/') + QLatin1String(conf), "[Paths]\nPrefix=/nessuna\nPlugins=/nessuna/plugins\n");
+    for (const char *sotto : {"platforms", "platformthemes", "generic", "styles", "imageformats", "iconengines"}) {
+        QVERIFY(QDir(m_build).mkdir(QLatin1String(sotto)));
+        scrivi(m_build + QLatin1Char('/') + QLatin1String(sotto) + QStringLiteral("/libqoffscreen.so"), "non una libreria");
+    }
+    const QString registro = m_tmp->filePath(QStringLiteral("registro"));
+    QProcess p;
+    QProcessEnvironment env = ambienteConSonda(QStringLiteral(QUORVALE_SONDA_AVVIO), m_casa);
+    for (const char *v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QLatin1String(v));
+    env.insert(QStringLiteral("QUORVALE_SONDA_OSSERVA"), m_build);
+    env.insert(QStringLiteral("QUORVALE_SONDA_REGISTRO"), registro);
+    p.setProcessEnvironment(env);
+    p.start(strumento, {QStringLiteral("--from"), m_build + QStringLiteral("/program"), QStringLiteral("--store"),
+                        archivioIniziale(), QStringLiteral("--program"), m_tmp->filePath(QStringLiteral("Quorvale"))});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAllStandardError().constData());
+    QCOMPARE(leggi(m_tmp->filePath(QStringLiteral("Quorvale/Guida.pdf"))), file(QStringLiteral("Guida.pdf"), 1));
+    QStringList altri;
+    bool visto = false;
+    for (const QString &riga : QString::fromUtf8(leggi(registro)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString nome = riga.section(QLatin1Char(' '), 1);
+        // What the install reads from the build: its files, and the
+        // walker's steps to them.
+        const auto sotto = [&](const QString &c) { return nome == c || nome.startsWith(c + QLatin1Char('/')); };
+        if (sotto(m_build + QStringLiteral("/program")) || sotto(m_build + QStringLiteral("/install")))
+            visto = true;
+        else if (nome == strumento)
+            continue;
+        else
+            altri << riga;
+    }
+    QVERIFY(visto); // the probe watched
+    QVERIFY2(altri.isEmpty(), qPrintable(altri.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestInstallazione)
