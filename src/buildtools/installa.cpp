@@ -6,6 +6,7 @@
 // none, and the menu entry into the applications folder. Each line it says
 // begins with "scripts/install: "; the exit code is 1 on failure.
 
+#include "platform/programfolder.h"
 #include "shell/installazione.h"
 
 #include <QGuiApplication>
@@ -28,6 +29,9 @@ void taci(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 int main(int argc, char *argv[])
 {
+    // Nothing is read relative to wherever the install was started; the
+    // folders named relative to it are made absolute first.
+    cartella::lasciaCartellaDiLavoro(argc, argv);
     qInstallMessageHandler(taci);
     // The icon is drawn without a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
