@@ -113,9 +113,9 @@ void mostraArchivioNonValido()
                                "essere letto da questo utente: non contiene una password che il programma possa usare.")
                         .arg(kFile, dati)
                     + msg::kParagrafo
-                    + QStringLiteral("Chi amministra la cartella lo elimini, con il programma chiuso, ed esegua di nuovo "
-                                     "l'installazione con scripts/install --data %1, che ne crea uno nuovo con la "
-                                     "password iniziale (vedere il README).")
+                    + QStringLiteral("Chi amministra la cartella lo elimini, con il programma chiuso, ed esegua "
+                                     "di nuovo l'installazione con scripts/install --data %1, che ne crea uno nuovo "
+                                     "con la password iniziale (vedere il README).")
                           .arg(dati)
                     + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
                 QStringLiteral("Archivio delle password danneggiato"), msg::Icona::Critica);

@@ -92,7 +92,8 @@ protected:
     {
         auto *w = qobject_cast<QWidget *>(oggetto);
         if (evento->type() == QEvent::Show && w && w->isWindow() && !qobject_cast<QMessageBox *>(w)) {
-            const QByteArray record = (QStringLiteral("finestra") + QChar(0x1f) + w->objectName() + QChar(0x1e)).toUtf8();
+            const QByteArray record
+                = (QStringLiteral("finestra") + QChar(0x1f) + w->objectName() + QChar(0x1e)).toUtf8();
             std::fwrite(record.constData(), 1, size_t(record.size()), stdout);
             std::fflush(stdout);
         }

@@ -4,6 +4,7 @@
 #include "../slips/schede_prova.h"
 
 #include "common/altrui.h"
+#include "common/descrittore.h"
 #include "platform/copiaunica.h"
 #include "platform/programfolder.h"
 #include "shell/archiviopassword.h"
@@ -401,7 +402,8 @@ void TestCopiaUnica::secondaCopiaRifiutata()
 
     QProcess seconda;
     avvia(seconda, a.cartella(), altroUtente ? kSocio : kSuperutente);
-    FERMATI_SE_FALLITO(verificaRifiutato(seconda, kTitoloInUso, testoInUso(a.cartella(), ::geteuid(), (altroUtente ? kSocio : kSuperutente).uid)));
+    FERMATI_SE_FALLITO(verificaRifiutato(seconda, kTitoloInUso,
+                                         testoInUso(a.cartella(), ::geteuid(), (altroUtente ? kSocio : kSuperutente).uid)));
     QCOMPARE(istantanea(a.cartella()), prima);
 
     // The first copy: slip 2 saved, a new slip appended, slip 1 deleted.
@@ -883,11 +885,13 @@ void TestCopiaUnica::garaConLaSostituzione()
     avvia(secondo, c.cartella(), rivale);
     if (sostituzione) {
         // The rival waits for the replacement, then finds the new file held.
-        FERMATI_SE_FALLITO(verificaRifiutato(secondo, kTitoloInUso, testoInUso(c.cartella(), trattenuto.uid, rivale.uid)));
+        FERMATI_SE_FALLITO(
+            verificaRifiutato(secondo, kTitoloInUso, testoInUso(c.cartella(), trattenuto.uid, rivale.uid)));
         FERMATI_SE_FALLITO(verificaAvviato(primo, c.cartella()));
     } else {
         FERMATI_SE_FALLITO(verificaAvviato(secondo, c.cartella()));
-        FERMATI_SE_FALLITO(verificaRifiutato(primo, kTitoloInUso, testoInUso(c.cartella(), rivale.uid, trattenuto.uid)));
+        FERMATI_SE_FALLITO(
+            verificaRifiutato(primo, kTitoloInUso, testoInUso(c.cartella(), rivale.uid, trattenuto.uid)));
     }
     QVERIFY(primo.state() == QProcess::Running || secondo.state() == QProcess::Running);
     ferma(primo);
@@ -979,7 +983,8 @@ void TestCopiaUnica::copiaApertaBloccoFuoriModo()
     avvia(secondo, c.cartella(), kSocio, QString(), false,
           {{QStringLiteral("QUORVALE_SONDA_UCCIDI"), QStringLiteral("linkat")}});
     if (leggibile)
-        FERMATI_SE_FALLITO(verificaRifiutato(secondo, kTitoloInUso, testoInUso(c.cartella(), kProprietario.uid, kSocio.uid)));
+        FERMATI_SE_FALLITO(
+            verificaRifiutato(secondo, kTitoloInUso, testoInUso(c.cartella(), kProprietario.uid, kSocio.uid)));
     else
         FERMATI_SE_FALLITO(verificaRifiutato(secondo, kTitoloInservibile, testoInservibile(c.blocco())));
     QCOMPARE(istantanea(c.cartella()), prima);
@@ -1013,22 +1018,22 @@ void TestCopiaUnica::titolareNominato()
         return;
     }
     a.scrivi(copiaunica::nomeFile(), QByteArray());
-    QVERIFY(QFile::setPermissions(a.percorso(copiaunica::nomeFile()), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    const int fd = ::open(nativo(a.percorso(copiaunica::nomeFile())).constData(), O_RDWR | O_CLOEXEC);
-    QVERIFY(fd >= 0);
+    QVERIFY(QFile::setPermissions(a.percorso(copiaunica::nomeFile()),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const Descrittore blocco(::open(nativo(a.percorso(copiaunica::nomeFile())).constData(), O_RDWR | O_CLOEXEC));
+    QVERIFY(blocco.fd >= 0);
     struct flock l = {};
     l.l_type = F_WRLCK;
     l.l_whence = SEEK_SET;
-    QCOMPARE(::fcntl(fd, F_OFD_SETLK, &l), 0);
+    QCOMPARE(::fcntl(blocco.fd, F_OFD_SETLK, &l), 0);
     QProcess dopo;
     avvia(dopo, a.cartella(), io);
     verificaRifiutato(dopo, kTitoloInUso,
-                      QStringLiteral("Quorvale è già in esecuzione sulla cartella dei dati %1, avviato da questo o da "
-                                     "un altro utente.\r\n\r\nPer non danneggiare gli archivi non è possibile aprirne "
-                                     "una seconda copia sulla stessa cartella: utilizzare la copia già aperta, oppure "
-                                     "chiedere a chi l'ha aperta di chiuderla, e avviare di nuovo il programma.\r\n\r\n"
-                                     "La copia aperta tiene bloccato il file %1/.quorvale.lock; il blocco cessa da sé "
-                                     "quando viene chiusa.")
+                      QStringLiteral(
+                          "Quorvale è già in esecuzione sulla cartella dei dati %1, avviato da questo o da un altro "
+                          "utente.\r\n\r\nPer non danneggiare gli archivi non è possibile aprirne una seconda copia "
+                          "sulla stessa cartella: utilizzare la copia già aperta, oppure chiedere a chi l'ha aperta di "
+                          "chiuderla, e avviare di nuovo il programma.\r\n\r\nLa copia aperta tiene bloccato il file "
+                          "%1/.quorvale.lock; il blocco cessa da sé quando viene chiusa.")
                           .arg(a.cartella()));
-    ::close(fd);
 }
