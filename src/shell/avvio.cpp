@@ -31,11 +31,13 @@ void impostaIconaProgramma()
 
 namespace {
 
-void cartellaNonApribile(const QString &percorso)
+void cartellaNonApribile(const QString &percorso, bool indicata)
 {
-    msg::mostra(QStringLiteral("Impossibile aprire la cartella %1, indicata all'avvio come cartella dei dati: non "
-                               "esiste, non è una cartella oppure non si ha il permesso di accedervi.")
-                    .arg(QDir::toNativeSeparators(percorso))
+    msg::mostra(QStringLiteral("Impossibile aprire la cartella %1, %2: non esiste, non è una cartella oppure non si "
+                               "ha il permesso di accedervi.")
+                    .arg(QDir::toNativeSeparators(percorso),
+                         indicata ? QStringLiteral("indicata all'avvio come cartella dei dati")
+                                  : QStringLiteral("la cartella del programma"))
                     + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
                 QString(), msg::Icona::Critica);
 }
@@ -129,14 +131,14 @@ bool impostaCartellaDati(const QString &percorso)
     const bool indicata = !percorso.isEmpty();
     const QString assoluto = indicata ? cartella::daCartellaDiLavoro(percorso) : cartella::programma();
     if (assoluto.isEmpty()) {
-        cartellaNonApribile(percorso);
+        cartellaNonApribile(percorso, indicata);
         return false;
     }
     // Opened as a path only, which asks nothing of the folder itself: what
     // this user may do there shows at the first look inside.
     const Descrittore fd(cammino::apriCartella(assoluto));
     if (fd.fd < 0) {
-        cartellaNonApribile(assoluto);
+        cartellaNonApribile(assoluto, indicata);
         return false;
     }
     if (indicata)
@@ -160,7 +162,7 @@ bool impostaCartellaDati(const QString &percorso)
         return false;
     }
     if (errore != 0) {
-        cartellaNonApribile(assoluto);
+        cartellaNonApribile(assoluto, indicata);
         return false;
     }
     return true;
