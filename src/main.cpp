@@ -1,5 +1,6 @@
 #include "common/fonts.h"
 #include "platform/copiaunica.h"
+#include "platform/messages.h"
 #include "platform/office.h"
 #include "platform/programfolder.h"
 #include "platform/sessionegrafica.h"
@@ -13,33 +14,89 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const char *const kUso = "Uso: quorvale [CARTELLA]\n"
+                         "\n"
+                         "Avvia Quorvale sulla cartella dei dati CARTELLA (gli archivi, le anagrafiche, i margini di "
+                         "stampa e l'archivio delle password);\n"
+                         "senza CARTELLA, sulla cartella del programma stesso. Una cartella dei dati si prepara con "
+                         "l'installazione:\n"
+                         "scripts/install --data CARTELLA (vedere il README).\n";
+
+bool chiedeAiuto(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    return false;
+}
+
+// The application object, made so that the toolkit takes nothing from
+// beside the executable: its paths are built in (a qt.conf among the
+// program's resources) and its plugins come from where it is installed.
+// Without a graphical session the program ends here, with riga said on the
+// terminal (nothing more when riga is null).
+void preparaApplicazione(int &argc, char **argv, std::unique_ptr<QApplication> &app, const char *riga)
+{
+    cartella::escludiCartellaEseguibile();
+    sessionegrafica::inizioAvvio(argc, argv, riga);
+    app = std::make_unique<QApplication>(argc, argv);
+    sessionegrafica::fineAvvio();
+    QApplication::setApplicationName(QStringLiteral("Quorvale"));
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // Nothing is ever read relative to wherever the program was started.
+    cartella::lasciaCartellaDiLavoro();
+    if (chiedeAiuto(argc, argv)) {
+        std::fputs(kUso, stdout);
+        return 0;
+    }
+
+    std::unique_ptr<QApplication> app;
     // A program that someone besides the runner and the superuser could
-    // have rewritten (the executable, or a folder above it) ends here, in
-    // one line, before anything beside it is read.
+    // have rewritten (the executable, or a folder above it) ends here,
+    // before anything beside it is read: one line on the terminal, and the
+    // same in a window where there is a desktop.
     const cartella::Controllo controllo = cartella::controllaEseguibile();
     if (!controllo.sicuro()) {
-        std::fprintf(stderr, "%s\n", cartella::rifiutoAvvio(controllo).constData());
+        const QByteArray rifiuto = cartella::rifiutoAvvio(controllo);
+        std::fprintf(stderr, "%s\n", rifiuto.constData());
+        std::fflush(stderr);
+        preparaApplicazione(argc, argv, app, nullptr);
+        impostaIconaProgramma();
+        msg::mostra(QString::fromUtf8(rifiuto), cartella::titoloRifiutoAvvio(), msg::Icona::Critica);
         return 1;
     }
-    // The toolkit's paths are built in (a qt.conf among the program's
-    // resources), and its plugins come from where it is installed, never
-    // from beside the executable.
-    cartella::escludiCartellaEseguibile();
-    // Without a graphical session the program ends here, in one line.
-    sessionegrafica::inizioAvvio(argc, argv);
-    QApplication app(argc, argv);
-    sessionegrafica::fineAvvio();
-    // The data folder named as the first argument (the toolkit's own
-    // arguments are gone by now).
-    if (argc > 2) {
-        std::fprintf(stderr, "uso: %s [CARTELLA]\n", argv[0]);
+    preparaApplicazione(argc, argv, app, sessionegrafica::kMessaggio);
+
+    // The data folder named as the only argument (the toolkit's own
+    // arguments are gone by now); "--" may come before it.
+    QStringList argomenti;
+    for (int i = 1; i < argc; ++i)
+        argomenti << QFile::decodeName(argv[i]);
+    const bool fineOpzioni = argomenti.value(0) == QLatin1String("--");
+    const QStringList dati = fineOpzioni ? argomenti.mid(1) : argomenti;
+    if (dati.size() > 1 || (!fineOpzioni && dati.value(0).startsWith(QLatin1Char('-')))) {
+        std::fputs(kUso, stderr);
+        msg::mostra(QStringLiteral("Quorvale non riconosce gli argomenti con cui è stato avviato: %1")
+                            .arg(argomenti.join(QLatin1Char(' ')))
+                        + msg::kParagrafo
+                        + QStringLiteral("Si avvia con al più un argomento, la cartella dei dati: quorvale CARTELLA, "
+                                         "oppure senza argomenti sulla cartella del programma stesso (quorvale --help "
+                                         "lo spiega).")
+                        + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
+                    QString(), msg::Icona::Critica);
         return 2;
     }
-    QApplication::setApplicationName(QStringLiteral("Quorvale"));
-    QApplication::setQuitOnLastWindowClosed(false);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
 
     QTranslator traduzioni;
@@ -49,19 +106,22 @@ int main(int argc, char *argv[])
 
     caratteri::impostaSostituti();
     impostaIconaProgramma();
-    if (argc == 2 && !impostaCartellaDati(QFile::decodeName(argv[1])))
+    // A folder this user cannot open, or that holds no data of the program,
+    // ends the program here, touching nothing.
+    if (!impostaCartellaDati(dati.value(0)))
         return 1;
-    // A second copy on the same program folder ends here, touching nothing.
+    // A second copy on the same data folder ends here, touching nothing.
     if (!riservaCartellaProgramma())
         return 1;
-    // What rewrites killed half-way left in the program folder goes, by the
+    // What rewrites killed half-way left in the data folder goes, by the
     // copy that holds the folder only.
     if (copiaunica::tenuta(cartella::programma()))
         temporanei::rimuoviRimasti(cartella::programma());
     // Temporary documents: what earlier runs left goes now, this run's own
     // when it ends.
     office::rimuoviDocumentiPrecedenti();
-    const int esito = avviaProgramma() ? app.exec() : 0;
+    // A password store that holds no usable password ends the program.
+    const int esito = avviaProgramma() ? app->exec() : 1;
     office::rimuoviDocumentiDellaSessione();
     return esito;
 }

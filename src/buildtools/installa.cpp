@@ -50,6 +50,9 @@ int uso()
 
 int main(int argc, char *argv[])
 {
+    // Nothing is read relative to wherever the install was started; the
+    // folders named relative to it are made absolute first.
+    cartella::lasciaCartellaDiLavoro(argc, argv);
     qInstallMessageHandler(riferisci);
     cartella::escludiCartellaEseguibile();
     installazione::Richiesta r;

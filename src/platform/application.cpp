@@ -14,12 +14,12 @@ Servizio *g_servizio = &g_reale;
 Servizio &servizio() { return *g_servizio; }
 void installa(Servizio *s) { g_servizio = s ? s : &g_reale; }
 
-void termina()
+void termina(int codice)
 {
     Finestra::scaricaTutte();
-    servizio().termina();
+    servizio().termina(codice);
 }
 
-void ServizioReale::termina() { QCoreApplication::exit(0); }
+void ServizioReale::termina(int codice) { QCoreApplication::exit(codice); }
 
 } // namespace applicazione

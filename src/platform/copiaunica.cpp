@@ -1,6 +1,8 @@
 #include "platform/copiaunica.h"
 
+#include "common/altrui.h"
 #include "common/cammino.h"
+#include "common/descrittore.h"
 #include "common/safefile.h"
 
 #include <QDir>
@@ -102,9 +104,70 @@ struct Passo
     Esito esito = Esito::InUso; // with Fine
     const char *file = nullptr; // with Fine: the file concerned
     int fd = -1;                // with Presa
+    qint64 titolare = -1;       // with Fine and InUso: the holder's user, when it said
 };
 
 Passo fine(Esito e, const char *file) { return {Passo::Fine, e, file, -1}; }
+
+Passo inUso(qint64 titolare)
+{
+    Passo p = fine(Esito::InUso, nullptr);
+    p.titolare = titolare;
+    return p;
+}
+
+// When a process started, as the system counts it (the 22nd field of its
+// /proc status line): with its number, it names one process for good.
+// Empty when the process is not there (or not to be seen).
+QByteArray avvioDelProcesso(qint64 pid)
+{
+    QFile stato(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stato.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return QByteArray();
+    const QByteArray riga = stato.read(4096);
+    // The command's name, between parentheses, may hold anything.
+    const qsizetype fine = riga.lastIndexOf(')');
+    const QList<QByteArray> campi = riga.mid(fine + 2).split(' ');
+    return fine < 0 || campi.size() < 20 ? QByteArray() : campi.at(19);
+}
+
+// The holder says who it is in the file it holds: its user's number, its
+// process and when that started, on one line. What a copy of an older
+// version holds says nothing.
+void scriviTitolare(int fd)
+{
+    const qint64 pid = ::getpid();
+    const QByteArray riga = QByteArray::number(qulonglong(altrui::esecutore())) + ' ' + QByteArray::number(pid) + ' '
+                            + avvioDelProcesso(pid) + '\n';
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, riga.constData(), size_t(riga.size()), 0) != riga.size()) {
+        // Half a line names no one.
+        const int vuoto = ::ftruncate(fd, 0);
+        Q_UNUSED(vuoto)
+    }
+}
+
+// The user whose copy holds the open lock file, as it said: -1 when it
+// said nothing readable, or when the process it named is no longer there
+// (what a copy that ended left, read in the instant before the copy that
+// has just taken the lock says who it is).
+qint64 leggiTitolare(int fd)
+{
+    char testo[96];
+    const ssize_t n = ::pread(fd, testo, sizeof testo, 0);
+    if (n <= 0)
+        return -1;
+    const QList<QByteArray> campi = QByteArray(testo, int(n)).split('\n').constFirst().split(' ');
+    if (campi.size() != 3)
+        return -1;
+    bool uidLetto = false;
+    bool pidLetto = false;
+    const qulonglong uid = campi.at(0).toULongLong(&uidLetto);
+    const qint64 pid = campi.at(1).toLongLong(&pidLetto);
+    if (!uidLetto || !pidLetto || pid <= 0 || uid >= qulonglong(uid_t(-1)) || campi.at(2).isEmpty()
+        || avvioDelProcesso(pid) != campi.at(2))
+        return -1;
+    return qint64(uid);
+}
 
 const QByteArray &nome()
 {
@@ -122,17 +185,24 @@ const QByteArray &nomeNuovo()
 // right to use it: whether a copy holds it (a write lock on a plain file).
 // Only a plain file is opened.
 enum class Visto { Tenuto, Libero, Illeggibile };
-Visto guardaIlFile(const Cartella &c)
+struct Guardato
+{
+    Visto visto;
+    qint64 titolare = -1; // with Tenuto
+};
+Guardato guardaIlFile(const Cartella &c)
 {
     // Asked about its lock only, whatever other names it has.
-    const int fd = filesicuro::apriRegolare(c.fd, nome(), O_RDONLY, nullptr, true);
-    if (fd < 0) // nothing there, or nothing a copy can hold
-        return errno == ENOENT || errno == ELOOP || errno == EISDIR || errno == EPERM ? Visto::Libero
-                                                                                      : Visto::Illeggibile;
+    const Descrittore fd(filesicuro::apriRegolare(c.fd, nome(), O_RDONLY, nullptr, true));
+    if (fd.fd < 0) { // nothing there, or nothing a copy can hold
+        const int errore = errno;
+        return {errore == ENOENT || errore == ELOOP || errore == EISDIR || errore == EPERM ? Visto::Libero
+                                                                                          : Visto::Illeggibile};
+    }
     struct flock l = filesicuro::tuttoIlFile(F_WRLCK);
-    const bool tenuto = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_WRLCK;
-    ::close(fd);
-    return tenuto ? Visto::Tenuto : Visto::Libero;
+    if (::fcntl(fd.fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_WRLCK)
+        return {Visto::Tenuto, leggiTitolare(fd.fd)};
+    return {Visto::Libero};
 }
 
 // The file at the lock's name, as it is.
@@ -156,9 +226,10 @@ Passo diretto(const Cartella &c)
         // A file to replace, unless a copy runs with it: then nothing is
         // touched. One that cannot even be read cannot be replaced either
         // (no copy may hold it meanwhile).
-        switch (guardaIlFile(c)) {
+        const Guardato g = guardaIlFile(c);
+        switch (g.visto) {
         case Visto::Tenuto:
-            return fine(Esito::InUso, nome().constData());
+            return inUso(g.titolare);
         case Visto::Illeggibile:
             return fine(Esito::Inservibile, nome().constData());
         case Visto::Libero:
@@ -168,6 +239,9 @@ Passo diretto(const Cartella &c)
     }
     const int errore = blocca(fd, F_WRLCK);
     if (errore == 0) {
+        // Who holds it, said at once: a start kept out meanwhile finds what
+        // a copy that ended left, and names no one.
+        scriviTitolare(fd);
         if (!nomeFermo(c, nome().constData(), fd)) {
             ::close(fd);
             return {Passo::Ripeti};
@@ -188,12 +262,13 @@ Passo diretto(const Cartella &c)
     struct flock l = filesicuro::tuttoIlFile(F_WRLCK);
     const bool letto = ::fcntl(fd, F_OFD_GETLK, &l) == 0;
     const int erroreLettura = errno;
+    const qint64 titolare = letto && l.l_type == F_WRLCK ? leggiTitolare(fd) : -1;
     ::close(fd);
     if (!letto)
         return senzaBlocchi(erroreLettura) ? fine(Esito::SenzaBlocchi, nome().constData())
                                            : fine(Esito::Inservibile, nome().constData());
     if (l.l_type == F_WRLCK)
-        return fine(Esito::InUso, nome().constData());
+        return inUso(titolare);
     if (l.l_type == F_RDLCK)
         return {Passo::Sostituisci};
     return {Passo::Ripeti};
@@ -210,6 +285,9 @@ Passo prendiNuovo(const Cartella &c)
         int erroreBlocco = 0;
         int fd = filesicuro::creaNuovo(c.fd, nomeNuovo(), filesicuro::Uso::Blocco, [&](int nuovo) {
             erroreBlocco = blocca(nuovo, F_WRLCK);
+            // Who holds it is said before it may become the lock file.
+            if (erroreBlocco == 0)
+                scriviTitolare(nuovo);
             errno = erroreBlocco;
             return erroreBlocco == 0;
         });
@@ -298,11 +376,13 @@ Passo sostituisci(const Cartella &c)
         // No copy may hold it while it is replaced.
         const int errore = blocca(vecchio, F_RDLCK);
         if (errore != 0) {
+            const qint64 titolare = leggiTitolare(vecchio);
             ::close(vecchio);
             if (senzaBlocchi(errore))
                 return rinuncia(fine(Esito::SenzaBlocchi, nome().constData()));
-            return rinuncia(fine(errore == EAGAIN || errore == EACCES ? Esito::InUso : Esito::Inservibile,
-                                 nome().constData()));
+            if (errore == EAGAIN || errore == EACCES)
+                return rinuncia(inUso(titolare));
+            return rinuncia(fine(Esito::Inservibile, nome().constData()));
         }
     }
 
@@ -339,9 +419,10 @@ Passo sostituisci(const Cartella &c)
 
 // A user who may only read the folder takes no lock; a copy that may write
 // it and runs is still seen, where the file can be read.
-Esito guarda(const Cartella &c)
+Passo guarda(const Cartella &c)
 {
-    return guardaIlFile(c) == Visto::Tenuto ? Esito::InUso : Esito::SoloLettura;
+    const Guardato g = guardaIlFile(c);
+    return g.visto == Visto::Tenuto ? inUso(g.titolare) : fine(Esito::SoloLettura, nullptr);
 }
 } // namespace
 
@@ -383,14 +464,14 @@ Risultato riserva(const QString &cartella)
 
     Passo p = fine(Esito::Inservibile, nome().constData());
     if (::faccessat(c.fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
-        p = fine(guarda(c), nullptr);
+        p = guarda(c);
     } else {
         for (int giro = 0; giro < kGiri; ++giro) {
             p = diretto(c);
             if (p.tipo == Passo::Sostituisci)
                 p = sostituisci(c);
             if (p.tipo == Passo::Fine && p.esito == Esito::SoloLettura)
-                p = fine(guarda(c), nullptr);
+                p = guarda(c);
             if (p.tipo == Passo::Presa || p.tipo == Passo::Fine)
                 break;
             p = fine(Esito::Inservibile, nome().constData());
@@ -402,7 +483,9 @@ Risultato riserva(const QString &cartella)
         g_cartella = pulita;
         return risultato(Esito::Riservata, nullptr);
     }
-    return risultato(p.esito, p.file);
+    Risultato r = risultato(p.esito, p.file);
+    r.titolare = p.titolare;
+    return r;
 }
 
 bool tenuta(const QString &cartella)

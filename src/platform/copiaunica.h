@@ -7,7 +7,9 @@
 // runs: a kernel lock on the open file, which the system drops when the
 // process ends, however it ends, so that the lock of a copy that was killed
 // or crashed, or of a machine switched off, is simply taken at the next
-// start. The file itself stays; its content is never read nor written.
+// start. The file itself stays. The copy that holds it writes its user's
+// number into it, so that a start kept out can say whose copy runs; nothing
+// else in it is ever read, and nothing written but by the holder.
 //
 // Whoever may write the folder (and so change the archives) takes the lock
 // or is refused; whoever may only read it runs without it. The file's mode
@@ -48,6 +50,10 @@ struct Risultato
     Esito esito = Esito::SoloLettura;
     // The full path of the lock file concerned.
     QString file;
+    // With InUso: the user whose copy holds the folder, as that copy wrote
+    // it in the lock file; -1 when it said nothing readable (a copy of an
+    // older version, or one that has only just taken the lock).
+    qint64 titolare = -1;
 };
 
 // Takes the lock of the folder; a folder this process holds already is held.

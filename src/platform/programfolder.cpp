@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <list>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace cartella {
@@ -20,6 +22,10 @@ namespace cartella {
 namespace {
 QString g_dati;
 QString g_propri;
+// The working folder the program was started in (empty: not known), once
+// it has been left.
+QString g_lavoro;
+bool g_lavoroLasciato = false;
 
 QString cartellaEseguibile() { return QDir::cleanPath(QCoreApplication::applicationDirPath()); }
 
@@ -35,8 +41,10 @@ Controllo risposta(Controllo::Esito esito, const QByteArray &dove, int errore = 
 Controllo altriScrivono(const QByteArray &dove, int fd)
 {
     Controllo c = risposta(Controllo::Esito::AltriScrivono, dove);
-    if (::fstat(fd, &c.stato) != 0)
-        return risposta(Controllo::Esito::Illeggibile, dove, errno);
+    if (::fstat(fd, &c.stato) != 0) {
+        const int errore = errno;
+        return risposta(Controllo::Esito::Illeggibile, dove, errore);
+    }
     return c;
 }
 
@@ -46,6 +54,61 @@ QByteArray percorsoDi(const QList<QByteArray> &nomi, qsizetype quanti)
     for (qsizetype i = 0; i < quanti; ++i)
         p += '/' + nomi.at(i);
     return p.isEmpty() ? QByteArray("/") : p;
+}
+
+// What a link of /proc names, whole: the buffer grows until the answer
+// fits. Empty on failure, *errore then saying why.
+QByteArray leggiCollegamentoDiSistema(const char *collegamento, int *errore)
+{
+    *errore = ENAMETOOLONG;
+    for (qsizetype dimensione = 4096; dimensione <= (qsizetype(1) << 20); dimensione *= 2) {
+        QByteArray b(dimensione, '\0');
+        const ssize_t n = ::readlink(collegamento, b.data(), size_t(b.size()));
+        if (n < 0) {
+            *errore = errno;
+            return QByteArray();
+        }
+        if (n == 0) {
+            *errore = ENOENT;
+            return QByteArray();
+        }
+        if (n < b.size()) {
+            b.truncate(n);
+            *errore = 0;
+            return b;
+        }
+    }
+    return QByteArray();
+}
+
+// The working folder as the system knows it; empty when it cannot tell.
+QByteArray cartellaDiLavoroAttuale()
+{
+    for (size_t dimensione = 4096; dimensione <= (size_t(1) << 20); dimensione *= 2) {
+        QByteArray b(qsizetype(dimensione), '\0');
+        if (::getcwd(b.data(), dimensione)) {
+            b.truncate(qsizetype(std::strlen(b.constData())));
+            // Anything but an absolute path (a folder out of reach) is no
+            // base for a name.
+            return b.startsWith('/') ? b : QByteArray();
+        }
+        if (errno != ERANGE)
+            break;
+    }
+    return QByteArray();
+}
+
+// The working folder the program moves to: the user's home folder, as the
+// user database gives it, when nobody but the user and the superuser may
+// have written it or a folder above it.
+bool vaiACasa()
+{
+    const struct passwd *utente = ::getpwuid(::geteuid());
+    if (!utente || !utente->pw_dir || utente->pw_dir[0] != '/')
+        return false;
+    const QByteArray casa(utente->pw_dir);
+    Descrittore fd(::open(casa.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return fd.fd >= 0 && controllaPercorso(casa, fd.fd).sicuro() && ::fchdir(fd.fd) == 0;
 }
 
 } // namespace
@@ -70,7 +133,71 @@ void impostaPropri(const QString &percorso)
     g_propri = percorso.isEmpty() ? QString() : QDir::cleanPath(percorso);
 }
 
-Controllo controllaPercorso(const QByteArray &percorso, int atteso, bool soloIlCammino)
+bool datiConIlProgramma()
+{
+    return QDir::cleanPath(programma()) == QDir::cleanPath(propri());
+}
+
+QByteArray percorsoReale(int fd)
+{
+    int errore = 0;
+    const QByteArray p = leggiCollegamentoDiSistema(percorsoDescrittore(fd).constData(), &errore);
+    errno = errore;
+    return p;
+}
+
+QByteArray percorsoEseguibile()
+{
+    struct Letto
+    {
+        QByteArray percorso;
+        int errore = 0;
+    };
+    static const Letto letto = [] {
+        Letto l;
+        l.percorso = leggiCollegamentoDiSistema("/proc/self/exe", &l.errore);
+        return l;
+    }();
+    errno = letto.errore;
+    return letto.percorso;
+}
+
+QString lasciaCartellaDiLavoro(int argc, char **argv)
+{
+    const QByteArray lavoro = cartellaDiLavoroAttuale();
+    g_lavoro = QFile::decodeName(lavoro);
+    g_lavoroLasciato = true;
+    // The root folder can always be entered.
+    const bool altrove = vaiACasa() || ::chdir("/") == 0;
+    Q_UNUSED(altrove)
+    if (argv && !lavoro.isEmpty()) {
+        // The rewritten arguments live as long as the process.
+        static std::list<QByteArray> assoluti;
+        for (int i = 1; i < argc; ++i) {
+            const QByteArray a(argv[i]);
+            if (a.isEmpty() || a.startsWith('-') || a.startsWith('/'))
+                continue;
+            assoluti.push_back(QFile::encodeName(daCartellaDiLavoro(QFile::decodeName(a))));
+            argv[i] = assoluti.back().data();
+        }
+    }
+    return g_lavoro;
+}
+
+QString daCartellaDiLavoro(const QString &nome)
+{
+    if (QDir::isAbsolutePath(nome))
+        return nome;
+    if (!g_lavoroLasciato)
+        return QDir::cleanPath(QDir::current().absoluteFilePath(nome));
+    if (g_lavoro.isEmpty())
+        return QString();
+    return QDir::cleanPath(g_lavoro + QLatin1Char('/') + nome);
+}
+
+namespace {
+
+Controllo controllaOgniPasso(const QByteArray &percorso, int atteso, bool soloIlCammino)
 {
     if (!percorso.startsWith('/'))
         return risposta(Controllo::Esito::Illeggibile, percorso, EINVAL);
@@ -86,19 +213,25 @@ Controllo controllaPercorso(const QByteArray &percorso, int atteso, bool soloIlC
     }
 
     Descrittore cartella(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (cartella.fd < 0)
-        return risposta(Controllo::Esito::Illeggibile, "/", errno);
+    if (cartella.fd < 0) {
+        const int errore = errno;
+        return risposta(Controllo::Esito::Illeggibile, "/", errore);
+    }
     if (altrui::scrivibileDaAltri(cartella.fd))
         return altriScrivono("/", cartella.fd);
     Descrittore contenitore; // the folder holding the current component
     for (qsizetype i = 0; i < nomi.size(); ++i) {
         const QByteArray qui = percorsoDi(nomi, i + 1);
         Descrittore passo(::openat(cartella.fd, nomi.at(i).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (passo.fd < 0)
-            return risposta(Controllo::Esito::Illeggibile, qui, errno);
+        if (passo.fd < 0) {
+            const int errore = errno;
+            return risposta(Controllo::Esito::Illeggibile, qui, errore);
+        }
         struct stat st;
-        if (::fstat(passo.fd, &st) != 0)
-            return risposta(Controllo::Esito::Illeggibile, qui, errno);
+        if (::fstat(passo.fd, &st) != 0) {
+            const int errore = errno;
+            return risposta(Controllo::Esito::Illeggibile, qui, errore);
+        }
         if (S_ISLNK(st.st_mode))
             return risposta(Controllo::Esito::Collegamento, qui);
         if (i + 1 < nomi.size() && !S_ISDIR(st.st_mode))
@@ -116,12 +249,16 @@ Controllo controllaPercorso(const QByteArray &percorso, int atteso, bool soloIlC
     }
     // cartella now holds the path's end.
     struct stat fine;
-    if (::fstat(cartella.fd, &fine) != 0)
-        return risposta(Controllo::Esito::Illeggibile, percorso, errno);
+    if (::fstat(cartella.fd, &fine) != 0) {
+        const int errore = errno;
+        return risposta(Controllo::Esito::Illeggibile, percorso, errore);
+    }
     if (atteso >= 0) {
         struct stat a;
-        if (::fstat(atteso, &a) != 0)
-            return risposta(Controllo::Esito::Illeggibile, percorso, errno);
+        if (::fstat(atteso, &a) != 0) {
+            const int errore = errno;
+            return risposta(Controllo::Esito::Illeggibile, percorso, errore);
+        }
         if (!stessoFile(a, fine))
             return risposta(Controllo::Esito::Cambiato, percorso);
     }
@@ -136,39 +273,70 @@ Controllo controllaPercorso(const QByteArray &percorso, int atteso, bool soloIlC
     return risposta(Controllo::Esito::Sicuro, percorso);
 }
 
+} // namespace
+
+Controllo controllaPercorso(const QByteArray &percorso, int atteso, bool soloIlCammino)
+{
+    Controllo c = controllaOgniPasso(percorso, atteso, soloIlCammino);
+    c.percorso = percorso;
+    return c;
+}
+
 Controllo controllaEseguibile()
 {
-    char percorso[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", percorso, sizeof percorso);
-    if (n <= 0 || size_t(n) >= sizeof percorso)
-        return risposta(Controllo::Esito::Illeggibile, "/proc/self/exe", n < 0 ? errno : ENAMETOOLONG);
+    const QByteArray percorso = percorsoEseguibile();
+    if (percorso.isEmpty()) {
+        const int errore = errno;
+        return risposta(Controllo::Esito::Illeggibile, "/proc/self/exe", errore);
+    }
     // The file itself, even when its name has gone meanwhile.
     Descrittore eseguibile(::open("/proc/self/exe", O_PATH | O_CLOEXEC));
-    if (eseguibile.fd < 0)
-        return risposta(Controllo::Esito::Illeggibile, "/proc/self/exe", errno);
-    return controllaPercorso(QByteArray(percorso, int(n)), eseguibile.fd);
+    if (eseguibile.fd < 0) {
+        const int errore = errno;
+        return risposta(Controllo::Esito::Illeggibile, "/proc/self/exe", errore);
+    }
+    return controllaPercorso(percorso, eseguibile.fd);
 }
 
 QByteArray rifiutoAvvio(const Controllo &c)
 {
     const QByteArray inizio = "Quorvale non viene avviato: ";
-    const bool file = c.esito == Controllo::Esito::AltriScrivono && !S_ISDIR(c.stato.st_mode);
+    // What a colleague does, and whoever has the sources.
+    const QByteArray cheFare
+        = " Avviare la copia di Quorvale installata dall'amministratore (la voce \"Quorvale\" nel menu delle "
+          "applicazioni) o rivolgersi all'amministratore. Chi ha i sorgenti del programma lo installi con "
+          "scripts/install in una cartella in cui possono scrivere soltanto chi lo installa e l'amministratore, e "
+          "lo avvii da lì.";
+    const QByteArray riprovare = " Avviarlo di nuovo; se il messaggio si ripete, rivolgersi all'amministratore.";
+    const bool ilProgramma = c.dove == c.percorso;
     switch (c.esito) {
     case Controllo::Esito::Sicuro:
         return QByteArray();
     case Controllo::Esito::AltriScrivono:
-        return inizio + (file ? "il file " : "la cartella ") + c.dove + (file ? " può essere modificato" : " può essere modificata")
-               + " da utenti diversi da chi avvia il programma e dall'amministratore, che potrebbero aver sostituito il "
-                 "programma. Installarlo con scripts/install in una cartella in cui possono scrivere soltanto chi lo "
-                 "installa e l'amministratore, e avviarlo da lì.";
+        return inizio
+               + (S_ISDIR(c.stato.st_mode) ? "la cartella " + c.dove + " può essere modificata"
+                                           : "il programma " + c.dove + " può essere modificato")
+               + " da utenti diversi da chi avvia il programma e dall'amministratore, che potrebbero aver sostituito "
+                 "il programma."
+               + cheFare;
     case Controllo::Esito::Collegamento:
+        return inizio
+               + (ilProgramma ? "al posto del programma " + c.dove + " ora c'è un collegamento simbolico"
+                              : "al posto della cartella " + c.dove + ", sul percorso del programma " + c.percorso
+                                    + ", ora c'è un collegamento simbolico")
+               + ": il programma è stato spostato o sostituito durante l'avvio." + riprovare;
     case Controllo::Esito::Cambiato:
-        return inizio + "il programma " + c.dove + " è stato spostato o sostituito durante l'avvio: avviarlo di nuovo.";
+        return inizio + "il programma " + c.dove + " è stato spostato o sostituito durante l'avvio." + riprovare;
     case Controllo::Esito::Illeggibile:
         break;
     }
     return inizio + "impossibile verificare " + c.dove + " (" + std::strerror(c.errore)
-           + "), da cui dipende che nessun altro utente abbia potuto modificare il programma.";
+           + "), da cui dipende che nessun altro utente abbia potuto modificare il programma." + cheFare;
+}
+
+QString titoloRifiutoAvvio()
+{
+    return QStringLiteral("Quorvale non avviato");
 }
 
 void escludiCartellaEseguibile()
@@ -179,11 +347,9 @@ void escludiCartellaEseguibile()
     // (through the variable the defaults are read from, put back at once)
     // and then removed. The start-time test watches that no plugin folder
     // beside the executable is ever opened.
-    char percorso[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", percorso, sizeof percorso);
-    if (n <= 0 || size_t(n) >= sizeof percorso)
+    const QByteArray eseguibile = percorsoEseguibile();
+    if (eseguibile.isEmpty())
         return;
-    const QByteArray eseguibile(percorso, int(n));
     const QByteArray sua = eseguibile.left(std::max<qsizetype>(eseguibile.lastIndexOf('/'), 1));
     const char *const variabile = "QT_PLUGIN_PATH";
     const bool data = qEnvironmentVariableIsSet(variabile);

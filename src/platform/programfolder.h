@@ -23,6 +23,37 @@ void impostaProgramma(const QString &percorso); // empty: back to the executable
 QString propri();
 void impostaPropri(const QString &percorso); // empty: back to the executable's folder
 
+// Whether the data folder is the folder of the program's own files: a
+// single user's program folder, started without naming a folder.
+bool datiConIlProgramma();
+
+// The path the system knows an open descriptor's file by, with no link in
+// it, whole whatever its length (empty, with errno set, when /proc cannot
+// tell).
+QByteArray percorsoReale(int fd);
+
+// The executable's path as the system knows it (/proc/self/exe), read once
+// for the whole run; empty, with errno set, when it cannot be read.
+QByteArray percorsoEseguibile();
+
+// Leaves the working folder, before anything is read, for the user's home
+// folder when no one else may have written it or a folder above it, else
+// for the root folder: so nothing the program, the toolkit or a library
+// reads by a relative name comes from wherever the program was started (a
+// member of a shared folder may have put anything there: a pipe that would
+// hang the start, a tree that would take ages to scan, fonts). Names the
+// user gave relative to the working folder keep meaning what they meant:
+// through daCartellaDiLavoro(), and, when argv is given (a program whose
+// every argument not beginning with '-' is a path), those arguments are
+// made absolute in argv itself. Returns the folder left, or an empty string
+// when the system cannot tell it (a folder removed meanwhile).
+QString lasciaCartellaDiLavoro(int argc = 0, char **argv = nullptr);
+
+// A name given relative to the working folder the program was started in,
+// made absolute against it (an absolute name as it is). Empty when the name
+// is relative and that folder could not be told.
+QString daCartellaDiLavoro(const QString &nome);
+
 // The answer of a walk along a path from the root.
 struct Controllo
 {
@@ -37,6 +68,7 @@ struct Controllo
     QByteArray dove;    // the path of the component the answer is about
     struct stat stato{}; // its status, for AltriScrivono
     int errore = 0;     // errno, for Illeggibile
+    QByteArray percorso; // the whole path asked about
     bool sicuro() const { return esito == Esito::Sicuro; }
 };
 
@@ -57,8 +89,11 @@ Controllo controllaPercorso(const QByteArray &percorso, int atteso = -1, bool so
 Controllo controllaEseguibile();
 
 // The line the program says when the start-time check fails (no ending
-// newline).
+// newline), on the terminal and in a window: it names what it found (the
+// executable, a folder, a link) and says what to do.
 QByteArray rifiutoAvvio(const Controllo &c);
+// The title of that window.
+QString titoloRifiutoAvvio();
 
 // Before the application object is made, so that the toolkit takes no
 // plugin from the executable's folder: its plugin folders are the

@@ -32,6 +32,8 @@ QList<Trattenuto> g_trattenuti;
 // QT_QPA_PLATFORM, -platform): when it cannot be used, the toolkit's lines
 // tell why.
 bool g_indicata = false;
+// What is said when no session can be opened (null: nothing).
+const char *g_riga = kMessaggio;
 
 void trattieni(QtMsgType tipo, const QMessageLogContext &contesto, const QString &testo)
 {
@@ -43,6 +45,8 @@ void trattieni(QtMsgType tipo, const QMessageLogContext &contesto, const QString
     // The only fatal message of the making of the application object: no
     // platform plugin could open a session.
     QMutexLocker l(&g_mutex);
+    if (!g_riga)
+        std::_Exit(1);
     if (g_indicata) {
         for (const Trattenuto &t : std::as_const(g_trattenuti))
             if (t.tipo != QtDebugMsg && t.tipo != QtInfoMsg) {
@@ -50,7 +54,7 @@ void trattieni(QtMsgType tipo, const QMessageLogContext &contesto, const QString
                 std::fprintf(stderr, "%s\n", qFormatLogMessage(t.tipo, c, t.testo).toLocal8Bit().constData());
             }
     }
-    std::fprintf(stderr, "%s\n", kMessaggio);
+    std::fprintf(stderr, "%s\n", g_riga);
     std::fflush(stderr);
     // Nothing of the program has started yet: no file is open, nothing to
     // save; the half-made application object is not unwound.
@@ -59,8 +63,9 @@ void trattieni(QtMsgType tipo, const QMessageLogContext &contesto, const QString
 
 } // namespace
 
-void inizioAvvio(int argc, char **argv)
+void inizioAvvio(int argc, char **argv, const char *riga)
 {
+    g_riga = riga;
     g_indicata = false;
     for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         g_indicata = g_indicata || !qEnvironmentVariableIsEmpty(v);

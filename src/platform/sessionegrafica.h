@@ -17,8 +17,10 @@ inline constexpr const char *kMessaggio = "Quorvale ha bisogno di una sessione g
 // came. When the toolkit gives up for want of a session, the line is said
 // and the process ends with code 1; the toolkit's own lines go before it
 // only when a display or a platform was named (they say why that one could
-// not be used), and are dropped otherwise.
-void inizioAvvio(int argc, char **argv);
+// not be used), and are dropped otherwise. With riga null, nothing at all
+// is said then: a start that has said its own line already (a refusal
+// shown in a window too, where there is a desktop) just ends.
+void inizioAvvio(int argc, char **argv, const char *riga = kMessaggio);
 void fineAvvio();
 
 } // namespace sessionegrafica

@@ -4,7 +4,10 @@
 #include "common/safefile.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/programfolder.h"
 #include "shell/scrambler.h"
+
+#include <QDir>
 
 #include <cerrno>
 
@@ -97,6 +100,25 @@ void mostraProgrammaNonInstallato()
                     + msg::kParagrafo + QStringLiteral("Se il problema persiste, contattare l'autore.")
                     + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
                 QStringLiteral("Programma non installato correttamente"), msg::Icona::Critica);
+}
+
+void mostraArchivioNonValido()
+{
+    if (cartella::datiConIlProgramma()) {
+        mostraProgrammaNonInstallato();
+        return;
+    }
+    const QString dati = QDir::toNativeSeparators(cartella::programma());
+    msg::mostra(QStringLiteral("L'archivio delle password %1 della cartella dei dati %2 è danneggiato o non può "
+                               "essere letto da questo utente: non contiene una password che il programma possa usare.")
+                        .arg(kFile, dati)
+                    + msg::kParagrafo
+                    + QStringLiteral("Chi amministra la cartella lo elimini, con il programma chiuso, ed esegua "
+                                     "di nuovo l'installazione con scripts/install --data %1, che ne crea uno nuovo "
+                                     "con la password iniziale (vedere il README).")
+                          .arg(dati)
+                    + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
+                QStringLiteral("Archivio delle password danneggiato"), msg::Icona::Critica);
 }
 
 } // namespace archiviopassword

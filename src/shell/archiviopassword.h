@@ -52,7 +52,12 @@ QString valoreRiga(const QString &cifrata);
 // what it held before.
 bool scrivi(const QString &file, const QString &normalizzata);
 
-// The stop message shown when no password, or a damaged one, is stored.
+// The stop message shown when no password, or a damaged one, is stored in
+// a program folder of one's own (the data folder is the executable's).
 void mostraProgrammaNonInstallato();
+// The stop message for a store that holds no password the program can use:
+// the one above in a program folder of one's own; for a data folder named
+// at the start, one that names the store and says how a new one is made.
+void mostraArchivioNonValido();
 
 } // namespace archiviopassword

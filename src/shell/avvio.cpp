@@ -3,15 +3,25 @@
 #include "shell/disegni.h"
 #include "shell/frmpassword.h"
 
+#include "common/altrui.h"
 #include "common/cammino.h"
+#include "common/descrittore.h"
 #include "common/safefile.h"
 #include "platform/copiaunica.h"
 #include "platform/messages.h"
 #include "platform/programfolder.h"
+#include "shell/archiviopassword.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 void impostaIconaProgramma()
@@ -19,20 +29,142 @@ void impostaIconaProgramma()
     QApplication::setWindowIcon(disegni::iconaProgramma());
 }
 
+namespace {
+
+void cartellaNonApribile(const QString &percorso, bool indicata)
+{
+    msg::mostra(QStringLiteral("Impossibile aprire la cartella %1, %2: non esiste, non è una cartella oppure non si "
+                               "ha il permesso di accedervi.")
+                    .arg(QDir::toNativeSeparators(percorso),
+                         indicata ? QStringLiteral("indicata all'avvio come cartella dei dati")
+                                  : QStringLiteral("la cartella del programma"))
+                    + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
+                QString(), msg::Icona::Critica);
+}
+
+// The folder's group, by name where the system has one.
+QString nomeDelGruppo(gid_t gid)
+{
+    const struct group *g = ::getgrgid(gid);
+    return g && g->gr_name ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+}
+
+void senzaAccesso(const QString &percorso, bool indicata, const struct stat &st)
+{
+    const QString gruppo = nomeDelGruppo(st.st_gid);
+    msg::mostra(QStringLiteral("Questo utente non ha il permesso di accedere alla cartella dei dati %1%2, che "
+                               "appartiene al gruppo %3.")
+                        .arg(QDir::toNativeSeparators(percorso),
+                             indicata ? QStringLiteral(", indicata all'avvio") : QString(), gruppo)
+                    + msg::kParagrafo
+                    + QStringLiteral("Chi è stato aggiunto da poco al gruppo %1 deve prima chiudere la sessione "
+                                     "(uscire dal desktop) e accedere di nuovo: l'aggiunta vale soltanto per le "
+                                     "sessioni iniziate dopo. Chi non fa parte del gruppo deve chiedere "
+                                     "all'amministratore del sistema di esservi aggiunto.")
+                          .arg(gruppo)
+                    + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
+                QStringLiteral("Cartella dei dati non accessibile"), msg::Icona::Critica);
+}
+
+void nonCartellaDati(const QString &percorso)
+{
+    const QString cartella = QDir::toNativeSeparators(percorso);
+    msg::mostra(QStringLiteral("La cartella %1, indicata all'avvio come cartella dei dati, non contiene l'archivio "
+                               "delle password %2: non è una cartella dei dati di Quorvale, oppure l'archivio è "
+                               "stato eliminato.")
+                        .arg(cartella, archiviopassword::kFile)
+                    + msg::kParagrafo
+                    + QStringLiteral("Controllare di aver indicato la cartella giusta. Una cartella dei dati si "
+                                     "prepara con l'installazione del programma: chi lo installa (l'amministratore, "
+                                     "per una cartella condivisa con i colleghi) esegue scripts/install --data %1, "
+                                     "che vi crea l'archivio delle password con la password iniziale (vedere il "
+                                     "README).")
+                          .arg(cartella)
+                    + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
+                QStringLiteral("Cartella dei dati non valida"), msg::Icona::Critica);
+}
+
+// Who holds the folder: the user's name where the system has one, else
+// the number.
+QString nomeDelTitolare(qint64 uid)
+{
+    const struct passwd *u = ::getpwuid(uid_t(uid));
+    return u && u->pw_name ? QString::fromLocal8Bit(u->pw_name) : QString::number(uid);
+}
+
+QString testoInUso(const QString &cartella, qint64 titolare, const QString &file)
+{
+    const QString dati = QDir::toNativeSeparators(cartella);
+    QString chi;
+    QString cheFare;
+    if (titolare < 0) {
+        chi = QStringLiteral("Quorvale è già in esecuzione sulla cartella dei dati %1, avviato da questo o da un "
+                             "altro utente.")
+                  .arg(dati);
+        cheFare = QStringLiteral("utilizzare la copia già aperta, oppure chiedere a chi l'ha aperta di chiuderla, "
+                                 "e avviare di nuovo il programma.");
+    } else if (uid_t(titolare) == altrui::esecutore()) {
+        chi = QStringLiteral("Quorvale è già in esecuzione sulla cartella dei dati %1: l'ha avviato questo stesso "
+                             "utente (%2), in questa o in un'altra sessione.")
+                  .arg(dati, nomeDelTitolare(titolare));
+        cheFare = QStringLiteral("utilizzare la copia già aperta, oppure chiuderla e avviare di nuovo il programma.");
+    } else {
+        const QString nome = nomeDelTitolare(titolare);
+        chi = QStringLiteral("Quorvale è già in esecuzione sulla cartella dei dati %1: l'ha avviato l'utente %2.")
+                  .arg(dati, nome);
+        cheFare = QStringLiteral("chiedere all'utente %1 di chiudere la sua copia quando ha finito, e avviare di "
+                                 "nuovo il programma.")
+                      .arg(nome);
+    }
+    return chi + msg::kParagrafo
+           + QStringLiteral("Per non danneggiare gli archivi non è possibile aprirne una seconda copia sulla stessa "
+                            "cartella: ")
+           + cheFare + msg::kParagrafo
+           + QStringLiteral("La copia aperta tiene bloccato il file %1; il blocco cessa da sé quando viene chiusa.")
+                 .arg(file);
+}
+
+} // namespace
+
 bool impostaCartellaDati(const QString &percorso)
 {
-    const QString assoluto = QDir::cleanPath(QDir::current().absoluteFilePath(percorso));
-    const int fd = cammino::apriCartella(assoluto);
-    if (fd < 0) {
-        msg::mostra(QStringLiteral("Impossibile aprire la cartella %1, indicata all'avvio come cartella dei dati: non "
-                                   "esiste, non è una cartella oppure non si ha il permesso di accedervi.")
-                        .arg(QDir::toNativeSeparators(assoluto))
-                        + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
-                    QString(), msg::Icona::Critica);
+    const bool indicata = !percorso.isEmpty();
+    const QString assoluto = indicata ? cartella::daCartellaDiLavoro(percorso) : cartella::programma();
+    if (assoluto.isEmpty()) {
+        cartellaNonApribile(percorso, indicata);
         return false;
     }
-    ::close(fd);
-    cartella::impostaProgramma(assoluto);
+    // Opened as a path only, which asks nothing of the folder itself: what
+    // this user may do there shows at the first look inside.
+    const Descrittore fd(cammino::apriCartella(assoluto));
+    if (fd.fd < 0) {
+        cartellaNonApribile(assoluto, indicata);
+        return false;
+    }
+    if (indicata)
+        cartella::impostaProgramma(assoluto);
+    struct stat archivio;
+    const int esito = ::fstatat(fd.fd, QFile::encodeName(archiviopassword::kFile).constData(), &archivio,
+                                AT_SYMLINK_NOFOLLOW);
+    const int errore = esito == 0 ? 0 : errno;
+    struct stat st;
+    if (errore == EACCES && ::fstat(fd.fd, &st) == 0) {
+        senzaAccesso(assoluto, indicata, st);
+        return false;
+    }
+    if (errore == ENOENT) {
+        // Nothing is written into a folder that holds no data of the
+        // program: the one-copy lock is taken only after this.
+        if (cartella::datiConIlProgramma())
+            archiviopassword::mostraProgrammaNonInstallato();
+        else
+            nonCartellaDati(assoluto);
+        return false;
+    }
+    if (errore != 0) {
+        cartellaNonApribile(assoluto, indicata);
+        return false;
+    }
     return true;
 }
 
@@ -49,20 +181,12 @@ bool riservaCartellaProgramma()
         filesicuro::vietaScritture(cartella::programma());
         return true;
     case copiaunica::Esito::InUso:
-        msg::mostra(QStringLiteral("Quorvale è già in esecuzione sulla stessa cartella del programma, avviato da "
-                                   "questo o da un altro utente.")
-                        + msg::kParagrafo
-                        + QStringLiteral("Per non danneggiare gli archivi non è possibile avviarne una seconda "
-                                         "copia: utilizzare quella già aperta.")
-                        + msg::kParagrafo
-                        + QStringLiteral("La copia aperta tiene bloccato il file %1; il blocco cessa da sé quando "
-                                         "viene chiusa.")
-                              .arg(file),
+        msg::mostra(testoInUso(cartella::programma(), r.titolare, file),
                     QStringLiteral("Quorvale già in esecuzione"), msg::Icona::Esclamazione);
         return false;
     case copiaunica::Esito::Inservibile:
         msg::mostra(QStringLiteral("Quorvale non può verificare che nessun'altra copia sia in esecuzione sulla "
-                                   "stessa cartella del programma: questo utente non può usare né sostituire il "
+                                   "stessa cartella dei dati: questo utente non può usare né sostituire il "
                                    "file %1.")
                             .arg(file)
                         + msg::kParagrafo
@@ -74,7 +198,7 @@ bool riservaCartellaProgramma()
         return false;
     case copiaunica::Esito::SenzaBlocchi: {
         msg::Richiesta domanda;
-        domanda.testo = QStringLiteral("Il file system della cartella del programma non consente di bloccare il file "
+        domanda.testo = QStringLiteral("Il file system della cartella dei dati non consente di bloccare il file "
                                        "%1: Quorvale non può impedire che un'altra copia, di questo o di un altro "
                                        "utente, venga avviata sulla stessa cartella.")
                             .arg(file)

@@ -127,8 +127,8 @@ void FrmCambiaPW::caricamento()
 {
     lblPwDark->setText(archiviopassword::leggi());
     if (!archiviopassword::integro(lblPwDark->text())) {
-        archiviopassword::mostraProgrammaNonInstallato();
-        applicazione::termina();
+        archiviopassword::mostraArchivioNonValido();
+        applicazione::termina(1);
         return;
     }
     txtOldPW->setFocus();

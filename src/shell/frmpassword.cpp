@@ -137,8 +137,8 @@ void FrmPassword::caricamento()
 {
     lblPwDark->setText(archiviopassword::leggi());
     if (!archiviopassword::integro(lblPwDark->text())) {
-        archiviopassword::mostraProgrammaNonInstallato();
-        applicazione::termina();
+        archiviopassword::mostraArchivioNonValido();
+        applicazione::termina(1);
         return;
     }
     Timer1->start();

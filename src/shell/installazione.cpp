@@ -138,21 +138,13 @@ int raggiungi(const QString &percorso, mode_t modo, QString *errore, const Creab
     return -1;
 }
 
-// The path the system knows an open folder by, with no link in it.
-QByteArray percorsoReale(int fd)
-{
-    char reale[4096];
-    const ssize_t n = ::readlink(percorsoDescrittore(fd).constData(), reale, sizeof reale - 1);
-    return n > 0 ? QByteArray(reale, int(n)) : QByteArray();
-}
-
 // Whether the open folder, as the system reaches it, and every folder
 // above it, are written by nobody but this user and the superuser; else
 // *errore says which and why, after cosa (what is refused). With
 // soloIlCammino, only its name is asked about, not what it holds.
 bool soloNostra(int fd, const QString &percorso, const QString &cosa, QString *errore, bool soloIlCammino = false)
 {
-    const QByteArray reale = percorsoReale(fd);
+    const QByteArray reale = cartella::percorsoReale(fd);
     if (reale.isEmpty()) {
         *errore = QStringLiteral("%1: cannot tell where %2 lies (/proc is needed)").arg(cosa, percorso);
         return false;

@@ -276,7 +276,7 @@ Messaggio atteso(Uso uso, Cosa cosa, const Ambiente &a)
             return {};
         return {QStringLiteral("Blocco della cartella non utilizzabile"),
                 QStringLiteral("Quorvale non può verificare che nessun'altra copia sia in esecuzione sulla stessa "
-                               "cartella del programma: questo utente non può usare né sostituire il file ")
+                               "cartella dei dati: questo utente non può usare né sostituire il file ")
                     + a.percorso(uso == Uso::Blocco ? copiaunica::nomeFile() : copiaunica::nomeFileNuovo())
                     + QStringLiteral(".") + P
                     + "Per non danneggiare gli archivi il programma non viene avviato. Se nessuna copia di Quorvale "

@@ -69,7 +69,9 @@ inline void comeUtente(QProcess &p, const Utente &u)
     });
 }
 
-// Whether a process holds the write lock of the data folder's lock file.
+// Whether a copy holds the write lock of the data folder's lock file and
+// has said in it whose copy it is (which it does the moment it has the
+// lock).
 inline bool bloccoTenuto(const QString &cartella)
 {
     const int fd = ::open(QFile::encodeName(cartella + QStringLiteral("/.quorvale.lock")).constData(),
@@ -79,7 +81,8 @@ inline bool bloccoTenuto(const QString &cartella)
     struct flock l = {};
     l.l_type = F_WRLCK;
     l.l_whence = SEEK_SET;
-    const bool tenuto = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_WRLCK;
+    char c;
+    const bool tenuto = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_WRLCK && ::pread(fd, &c, 1, 0) == 1;
     ::close(fd);
     return tenuto;
 }

@@ -18,10 +18,16 @@
 //   file in it (opening it, a folder listing, a status, an access check, a
 //   canonical path), however the name is given, is written
 //   as one line, the call and the whole name, into the file named by
-//   QUORVALE_SONDA_REGISTRO.
+//   QUORVALE_SONDA_REGISTRO;
+// - with QUORVALE_SONDA_FINESTRE set, each window the program shows is
+//   written on standard output too, as a record of two fields: "finestra"
+//   and its name (a record that the reading of boxes passes over), so that a
+//   test can wait for the sign-in window to appear.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QByteArray>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -74,6 +80,33 @@ int QDialog::exec()
 }
 
 namespace {
+
+// Writes each window shown on standard output.
+class OsservaFinestre : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override
+    {
+        auto *w = qobject_cast<QWidget *>(oggetto);
+        if (evento->type() == QEvent::Show && w && w->isWindow() && !qobject_cast<QMessageBox *>(w)) {
+            const QByteArray record
+                = (QStringLiteral("finestra") + QChar(0x1f) + w->objectName() + QChar(0x1e)).toUtf8();
+            std::fwrite(record.constData(), 1, size_t(record.size()), stdout);
+            std::fflush(stdout);
+        }
+        return false;
+    }
+};
+
+void osservaFinestre()
+{
+    if (!qEnvironmentVariableIsEmpty("QUORVALE_SONDA_FINESTRE"))
+        QCoreApplication::instance()->installEventFilter(new OsservaFinestre(QCoreApplication::instance()));
+}
+Q_COREAPP_STARTUP_FUNCTION(osservaFinestre)
 
 bool comandoDiBlocco(int comando)
 {

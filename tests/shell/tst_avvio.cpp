@@ -3,6 +3,7 @@
 #include "common/altrui.h"
 #include "platform/programfolder.h"
 #include "shell/installazione.h"
+#include "shell/archiviopassword.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,57 @@ const Utente kCollega{4322, {4322, kStudio}};
 
 const QString kTitoloNonInstallato = QStringLiteral("Programma non installato correttamente");
 const QString kTitoloInUso = QStringLiteral("Quorvale già in esecuzione");
+const QString kTitoloRifiuto = QStringLiteral("Quorvale non avviato");
+const QString kTitoloNonValida = QStringLiteral("Cartella dei dati non valida");
+const QString kTitoloSenzaAccesso = QStringLiteral("Cartella dei dati non accessibile");
+const QString kTitoloDanneggiato = QStringLiteral("Archivio delle password danneggiato");
+
+// The refusal of a program that others could have changed: what it found
+// (the program itself, or a folder above it), and what to do.
+QString testoRifiuto(const QString &colpevole, bool ilProgramma)
+{
+    return QStringLiteral("Quorvale non viene avviato: ")
+           + (ilProgramma ? QStringLiteral("il programma %1 può essere modificato")
+                          : QStringLiteral("la cartella %1 può essere modificata"))
+                 .arg(colpevole)
+           + QStringLiteral(" da utenti diversi da chi avvia il programma e dall'amministratore, che potrebbero aver "
+                            "sostituito il programma. Avviare la copia di Quorvale installata dall'amministratore (la "
+                            "voce \"Quorvale\" nel menu delle applicazioni) o rivolgersi all'amministratore. Chi ha i "
+                            "sorgenti del programma lo installi con scripts/install in una cartella in cui possono "
+                            "scrivere soltanto chi lo installa e l'amministratore, e lo avvii da lì.");
+}
+
+// A folder named at the start that holds no password store.
+QString testoNonValida(const QString &cartella)
+{
+    return QStringLiteral("La cartella %1, indicata all'avvio come cartella dei dati, non contiene l'archivio delle "
+                          "password unins000.dll: non è una cartella dei dati di Quorvale, oppure l'archivio è stato "
+                          "eliminato.\n\nControllare di aver indicato la cartella giusta. Una cartella dei dati si "
+                          "prepara con l'installazione del programma: chi lo installa (l'amministratore, per una "
+                          "cartella condivisa con i colleghi) esegue scripts/install --data %1, che vi crea "
+                          "l'archivio delle password con la password iniziale (vedere il README).\n\nIl programma "
+                          "verrà ora terminato.")
+        .arg(cartella);
+}
+
+// What a folder holds, with each file's bytes.
+QStringList contenuto(const QString &cartella)
+{
+    QStringList voci;
+    for (const QString &n : QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                     | QDir::NoDotAndDotDot, QDir::Name)) {
+        QFile f(cartella + QLatin1Char('/') + n);
+        voci << n + QLatin1Char(' ') + QString::fromLatin1((f.open(QIODevice::ReadOnly) ? f.readAll() : "?").toHex());
+    }
+    return voci;
+}
+
+// This user as the program meets it; the superuser meets permissions as
+// another user does, one with no group but its own.
+Utente utenteComune()
+{
+    return ::geteuid() == 0 ? kPrivato : Utente{::geteuid(), {::getegid()}};
+}
 
 // How a start ended.
 struct Esito
@@ -58,6 +110,7 @@ struct Esito
     bool finito = false;
     int codice = -1;
     QString errore; // standard error
+    QString uscita; // standard output
     QList<Box> boxes;
 };
 
@@ -78,6 +131,20 @@ private slots:
     void nienteAccantoAllEseguibile();
     void cartellaDatiMancante();
     void dueUtentiSullaCartellaDati();
+    void rifiutoInUnaFinestra_data();
+    void rifiutoInUnaFinestra();
+    void rifiutoCollegamento_data();
+    void rifiutoCollegamento();
+    void cartellaSenzaAccesso();
+    void cartellaSenzaArchivio_data();
+    void cartellaSenzaArchivio();
+    void archivioDanneggiato_data();
+    void archivioDanneggiato();
+    void argomenti_data();
+    void argomenti();
+    void cartellaDiLavoroPiantata_data();
+    void cartellaDiLavoroPiantata();
+    void nessunDescrittoreDellaCartella();
 
 private:
     // A folder under the test's own, made with this owner, group and mode.
@@ -88,6 +155,15 @@ private:
     void avvia(QProcess &p, const QString &programma, const QStringList &argomenti, const Utente &u,
                const QList<QPair<QString, QString>> &variabili = {});
     Esito attendi(QProcess &p);
+    // Waits for the sign-in window of a start with QUORVALE_SONDA_FINESTRE
+    // set; what the start wrote meanwhile goes into *uscita.
+    bool attendiAccesso(QProcess &p, QByteArray *uscita);
+    // A folder of this user (whoever runs the tests), with this mode.
+    QString cartellaMia(const QString &nome, mode_t modo = 0755);
+    // A copy of the program of this user at percorso.
+    void copiaMia(const QString &percorso, mode_t modo = 0755);
+    // A data folder of this user holding the password store.
+    QString cartellaDati(const QString &nome);
 
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_casa;
@@ -136,7 +212,9 @@ Esito TestAvvio::attendi(QProcess &p)
     e.finito = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit;
     e.codice = p.exitCode();
     e.errore = QString::fromUtf8(p.readAllStandardError());
-    e.boxes = boxes(p.readAllStandardOutput());
+    const QByteArray uscita = p.readAllStandardOutput();
+    e.uscita = QString::fromUtf8(uscita);
+    e.boxes = boxes(uscita);
     return e;
 }
 
@@ -144,7 +222,7 @@ void TestAvvio::controlloAllAvvio_data()
 {
     // The program lies in a/b/quorvale under the test's folder; the data
     // folder, with no password store, is dati (the user's own): a start that
-    // gets past the check says that the program is not installed and ends.
+    // gets past the check says that dati is no data folder and ends.
     QTest::addColumn<QString>("caso");
     QTest::addColumn<bool>("comePrivato"); // started by the user with a private group
     QTest::addColumn<QString>("colpevole"); // what the refusal names; empty: it starts
@@ -163,8 +241,9 @@ void TestAvvio::controlloAllAvvio_data()
 
 // The executable and every folder above it are asked whether someone
 // besides the runner and the superuser may have written them: one line
-// names what fails, and the program ends with 1 having read nothing beside
-// itself (no lock file appears in the data folder).
+// names what fails, the same text shows in a window, and the program ends
+// with 1 having read nothing beside itself (no lock file appears in the
+// data folder).
 void TestAvvio::controlloAllAvvio()
 {
     QFETCH(QString, caso);
@@ -208,21 +287,17 @@ void TestAvvio::controlloAllAvvio()
     avvia(p, programma, {dati}, chi);
     const Esito e = attendi(p);
     QVERIFY(e.finito);
+    QCOMPARE(e.codice, 1);
+    QCOMPARE(e.boxes.size(), 1);
+    QCOMPARE(QDir(dati).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     if (colpevole.isEmpty()) {
-        QVERIFY2(e.codice == 0, qPrintable(e.errore));
-        QCOMPARE(e.boxes.size(), 1);
-        QCOMPARE(e.boxes[0].titolo, kTitoloNonInstallato);
+        QCOMPARE(e.boxes[0].titolo, kTitoloNonValida);
         return;
     }
-    cartella::Controllo atteso;
-    atteso.esito = cartella::Controllo::Esito::AltriScrivono;
-    atteso.dove = nativo(m_tmp->filePath(colpevole));
-    atteso.stato.st_mode = colpevole.endsWith(QLatin1String("quorvale")) ? S_IFREG : S_IFDIR;
-    QCOMPARE(e.codice, 1);
-    QCOMPARE(e.errore, QString::fromUtf8(cartella::rifiutoAvvio(atteso) + '\n'));
-    QVERIFY(e.errore.contains(m_tmp->filePath(colpevole) + QLatin1Char(' ')));
-    QVERIFY(e.boxes.isEmpty());
-    QCOMPARE(QDir(dati).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    const QString testo = testoRifiuto(m_tmp->filePath(colpevole), colpevole.endsWith(QLatin1String("quorvale")));
+    QCOMPARE(e.errore.section(QLatin1Char('\n'), 0, 0), testo);
+    QCOMPARE(e.boxes[0].titolo, kTitoloRifiuto);
+    QCOMPARE(e.boxes[0].testo, testo);
 }
 
 // A qt.conf and plugin folders planted beside the executable are never
@@ -254,9 +329,9 @@ void TestAvvio::nienteAccantoAllEseguibile()
           {{QStringLiteral("QUORVALE_SONDA_OSSERVA"), b}, {QStringLiteral("QUORVALE_SONDA_REGISTRO"), registro}});
     const Esito e = attendi(p);
     QVERIFY(e.finito);
-    QVERIFY2(e.codice == 0, qPrintable(e.errore));
+    QCOMPARE(e.codice, 1);
     QCOMPARE(e.boxes.size(), 1);
-    QCOMPARE(e.boxes[0].titolo, kTitoloNonInstallato);
+    QCOMPARE(e.boxes[0].titolo, kTitoloNonValida);
     QFile f(registro);
     QStringList nominati;
     if (f.open(QIODevice::ReadOnly))
@@ -357,6 +432,382 @@ void TestAvvio::dueUtentiSullaCartellaDati()
     QCOMPARE(QString::fromUtf8(collega.readAllStandardOutput()), QString());
     QCOMPARE(voci(programma), propri);
     QCOMPARE(voci(studio), (QStringList{QStringLiteral(".quorvale.lock"), QStringLiteral("unins000.dll")}));
+}
+
+
+QString TestAvvio::cartellaMia(const QString &nome, mode_t modo)
+{
+    const QString p = m_tmp->filePath(nome);
+    if (!QDir().mkpath(p) || ::chmod(nativo(p).constData(), modo) != 0)
+        qWarning("cannot prepare %s", qPrintable(p));
+    return p;
+}
+
+void TestAvvio::copiaMia(const QString &percorso, mode_t modo)
+{
+    QVERIFY(QFile::copy(kEseguibile, percorso));
+    QCOMPARE(::chmod(nativo(percorso).constData(), modo), 0);
+}
+
+QString TestAvvio::cartellaDati(const QString &nome)
+{
+    const QString c = cartellaMia(nome);
+    if (!archiviopassword::scrivi(c + QStringLiteral("/unins000.dll"), QStringLiteral("BRAVISSIMOQUEL")))
+        qWarning("cannot write the store in %s", qPrintable(c));
+    return c;
+}
+
+bool TestAvvio::attendiAccesso(QProcess &p, QByteArray *uscita)
+{
+    const QByteArray accesso = QByteArrayLiteral("finestra\x1f" "frmPassword\x1e");
+    QDeadlineTimer scadenza(60000);
+    while (!uscita->contains(accesso) && !scadenza.hasExpired()) {
+        if (!p.waitForReadyRead(int(std::max<qint64>(scadenza.remainingTime(), 1))))
+            break; // ended, or the time is up
+        *uscita += p.readAllStandardOutput();
+    }
+    *uscita += p.readAllStandardOutput();
+    return uscita->contains(accesso);
+}
+
+void TestAvvio::rifiutoInUnaFinestra_data()
+{
+    QTest::addColumn<QString>("colpevole"); // what others may write: the folder holding the program, or the program
+    QTest::addColumn<bool>("desktop");
+    QTest::newRow("cartella del programma, con il desktop") << "cartella" << true;
+    QTest::newRow("programma, con il desktop") << "programma" << true;
+    QTest::newRow("cartella del programma, senza desktop") << "cartella" << false;
+}
+
+// As any user meets it: a program in a folder of this user's that others
+// may write, or one that others may write itself, says why it does not
+// start in one line on the terminal and, where there is a desktop, in a
+// window; it reads nothing beside the executable meanwhile (a qt.conf and
+// plugins are planted there), and touches nothing in the data folder.
+void TestAvvio::rifiutoInUnaFinestra()
+{
+    QFETCH(QString, colpevole);
+    QFETCH(bool, desktop);
+    const bool cartellaAperta = colpevole == QLatin1String("cartella");
+    const QString b = cartellaMia(QStringLiteral("aperta"), cartellaAperta ? 0777 : 0755);
+    const QString programma = b + QStringLiteral("/quorvale");
+    copiaMia(programma, cartellaAperta ? 0755 : 0777);
+    QFile conf(b + QStringLiteral("/qt.conf"));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("[Paths]\nPrefix=/nessuna\nPlugins=/nessuna/plugins\n");
+    conf.close();
+    QVERIFY(QDir(b).mkpath(QStringLiteral("platforms")));
+    QFile finto(b + QStringLiteral("/platforms/libqoffscreen.so"));
+    QVERIFY(finto.open(QIODevice::WriteOnly));
+    finto.write("non una libreria");
+    finto.close();
+    const QString dati = cartellaDati(QStringLiteral("dati"));
+    const QStringList prima = contenuto(dati);
+    const QString registro = m_tmp->filePath(QStringLiteral("registro"));
+
+    QList<QPair<QString, QString>> variabili{{QStringLiteral("QUORVALE_SONDA_OSSERVA"), b},
+                                              {QStringLiteral("QUORVALE_SONDA_REGISTRO"), registro}};
+    if (!desktop)
+        variabili.append({QStringLiteral("QT_QPA_PLATFORM"), QString()});
+    QProcess p;
+    QProcessEnvironment env = ambienteConSonda(QStringLiteral(QUORVALE_SONDA_AVVIO), m_casa);
+    for (const auto &[nome, valore] : std::as_const(variabili))
+        env.insert(nome, valore);
+    if (!desktop)
+        for (const char *v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(v));
+    p.setProcessEnvironment(env);
+    p.start(programma, {dati});
+    const Esito e = attendi(p);
+    QVERIFY(e.finito);
+    QCOMPARE(e.codice, 1);
+    const QString testo = testoRifiuto(cartellaAperta ? b : programma, !cartellaAperta);
+    QCOMPARE(e.errore.section(QLatin1Char('\n'), 0, 0), testo);
+    if (desktop) {
+        QCOMPARE(e.boxes.size(), 1);
+        QCOMPARE(e.boxes[0].titolo, kTitoloRifiuto);
+        QCOMPARE(e.boxes[0].testo, testo);
+        QCOMPARE(e.boxes[0].pulsanti, QStringLiteral("OK"));
+    } else {
+        QVERIFY(e.boxes.isEmpty());
+        QCOMPARE(e.errore, testo + QLatin1Char('\n'));
+    }
+    QCOMPARE(contenuto(dati), prima);
+    QFile f(registro);
+    QStringList altri;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QString &riga : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!riga.endsWith(QLatin1Char(' ') + programma))
+                altri << riga;
+    QVERIFY2(altri.isEmpty(), qPrintable(altri.join(QStringLiteral("; "))));
+}
+
+void TestAvvio::rifiutoCollegamento_data()
+{
+    QTest::addColumn<bool>("cartellaSulPercorso");
+    QTest::newRow("una cartella sul percorso") << true;
+    QTest::newRow("il programma stesso") << false;
+}
+
+// A link found where the system had named a folder, or the program itself,
+// while the start was checked: the refusal names what it found there.
+void TestAvvio::rifiutoCollegamento()
+{
+    QFETCH(bool, cartellaSulPercorso);
+    const QString vera = cartellaMia(QStringLiteral("vera"));
+    copiaMia(vera + QStringLiteral("/quorvale"));
+    const QString collegamento = m_tmp->filePath(cartellaSulPercorso ? QStringLiteral("spostata")
+                                                                      : QStringLiteral("quorvale"));
+    QVERIFY(QFile::link(cartellaSulPercorso ? vera : vera + QStringLiteral("/quorvale"), collegamento));
+    const QString programma = cartellaSulPercorso ? collegamento + QStringLiteral("/quorvale") : collegamento;
+
+    const cartella::Controllo c = cartella::controllaPercorso(nativo(programma));
+    QCOMPARE(c.esito, cartella::Controllo::Esito::Collegamento);
+    const QString riprovare = QStringLiteral(": il programma è stato spostato o sostituito durante l'avvio. Avviarlo "
+                                             "di nuovo; se il messaggio si ripete, rivolgersi all'amministratore.");
+    QCOMPARE(QString::fromUtf8(cartella::rifiutoAvvio(c)),
+             QStringLiteral("Quorvale non viene avviato: ")
+                 + (cartellaSulPercorso ? QStringLiteral("al posto della cartella %1, sul percorso del programma %2, "
+                                                         "ora c'è un collegamento simbolico")
+                                              .arg(collegamento, programma)
+                                        : QStringLiteral("al posto del programma %1 ora c'è un collegamento simbolico")
+                                              .arg(programma))
+                 + riprovare);
+}
+
+// A user who may not look inside the data folder (not, or not yet, a
+// member of its group): the window names the folder and its group and says
+// what to do; the program ends with 1 and writes nothing there.
+void TestAvvio::cartellaSenzaAccesso()
+{
+    const Utente chi = utenteComune();
+    const QString dati = cartellaDati(QStringLiteral("studio"));
+    const gid_t gruppo = ::geteuid() == 0 ? kStudio : ::getegid();
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(nativo(dati).constData(), 0, gruppo), 0);
+    QCOMPARE(::chmod(nativo(dati).constData(), ::geteuid() == 0 ? 02770 : 0), 0);
+
+    QProcess p;
+    avvia(p, kEseguibile, {dati}, chi);
+    const Esito e = attendi(p);
+    QCOMPARE(::chmod(nativo(dati).constData(), 0755), 0);
+    QVERIFY(e.finito);
+    QCOMPARE(e.codice, 1);
+    QCOMPARE(e.boxes.size(), 1);
+    QCOMPARE(e.boxes[0].titolo, kTitoloSenzaAccesso);
+    const struct group *g = ::getgrgid(gruppo);
+    const QString nomeGruppo = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gruppo);
+    QCOMPARE(e.boxes[0].testo,
+             QStringLiteral("Questo utente non ha il permesso di accedere alla cartella dei dati %1, indicata "
+                            "all'avvio, che appartiene al gruppo %2.\n\nChi è stato aggiunto da poco al gruppo %2 "
+                            "deve prima chiudere la sessione (uscire dal desktop) e accedere di nuovo: l'aggiunta "
+                            "vale soltanto per le sessioni iniziate dopo. Chi non fa parte del gruppo deve chiedere "
+                            "all'amministratore del sistema di esservi aggiunto.\n\nIl programma verrà ora "
+                            "terminato.")
+                 .arg(dati, nomeGruppo));
+    QCOMPARE(QDir(dati).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("unins000.dll")});
+}
+
+void TestAvvio::cartellaSenzaArchivio_data()
+{
+    QTest::addColumn<bool>("relativa");
+    QTest::newRow("indicata per intero") << false;
+    QTest::newRow("indicata dalla cartella di lavoro") << true;
+}
+
+// A folder that holds no data of the program (the user's documents, say):
+// the window names it, says that it is no data folder and how one is
+// prepared; the program ends with 1 and leaves nothing there. Named
+// relative to the folder the program is started from, it is that one.
+void TestAvvio::cartellaSenzaArchivio()
+{
+    QFETCH(bool, relativa);
+    const QString documenti = cartellaMia(QStringLiteral("casa utente/Documenti"));
+    QFile lettera(documenti + QStringLiteral("/lettera.txt"));
+    QVERIFY(lettera.open(QIODevice::WriteOnly));
+    lettera.write("Gentile cliente");
+    lettera.close();
+    const QStringList prima = contenuto(documenti);
+
+    QProcess p;
+    if (relativa)
+        p.setWorkingDirectory(m_tmp->filePath(QStringLiteral("casa utente")));
+    avvia(p, kEseguibile, {relativa ? QStringLiteral("Documenti") : documenti}, utenteComune());
+    const Esito e = attendi(p);
+    QVERIFY(e.finito);
+    QCOMPARE(e.codice, 1);
+    QCOMPARE(e.boxes.size(), 1);
+    QCOMPARE(e.boxes[0].titolo, kTitoloNonValida);
+    QCOMPARE(e.boxes[0].testo, testoNonValida(documenti));
+    QCOMPARE(contenuto(documenti), prima);
+}
+
+void TestAvvio::archivioDanneggiato_data()
+{
+    QTest::addColumn<bool>("indicata");
+    QTest::newRow("cartella dei dati indicata") << true;
+    QTest::newRow("cartella del programma") << false;
+}
+
+// A password store that holds no usable password ends the program with 1:
+// in a data folder named at the start, a window names the store and says
+// how a new one is made; in a program folder of one's own, the stop message
+// of an installation gone wrong.
+void TestAvvio::archivioDanneggiato()
+{
+    QFETCH(bool, indicata);
+    const QString cartella = cartellaMia(QStringLiteral("propria"));
+    QString programma = kEseguibile;
+    if (!indicata) {
+        programma = cartella + QStringLiteral("/quorvale");
+        copiaMia(programma);
+    }
+    QFile archivio(cartella + QStringLiteral("/unins000.dll"));
+    QVERIFY(archivio.open(QIODevice::WriteOnly));
+    archivio.write("[Uninstall]\r\nSettings=   \r\n");
+    archivio.close();
+
+    QProcess p;
+    avvia(p, programma, indicata ? QStringList{cartella} : QStringList(), utenteComune());
+    const Esito e = attendi(p);
+    QVERIFY(e.finito);
+    QCOMPARE(e.codice, 1);
+    QCOMPARE(e.boxes.size(), 1);
+    if (!indicata) {
+        QCOMPARE(e.boxes[0].titolo, kTitoloNonInstallato);
+        return;
+    }
+    QCOMPARE(e.boxes[0].titolo, kTitoloDanneggiato);
+    QCOMPARE(e.boxes[0].testo,
+             QStringLiteral("L'archivio delle password unins000.dll della cartella dei dati %1 è danneggiato o non "
+                            "può essere letto da questo utente: non contiene una password che il programma possa "
+                            "usare.\n\nChi amministra la cartella lo elimini, con il programma chiuso, ed esegua di "
+                            "nuovo l'installazione con scripts/install --data %1, che ne crea uno nuovo con la "
+                            "password iniziale (vedere il README).\n\nIl programma verrà ora terminato.")
+                 .arg(cartella));
+}
+
+void TestAvvio::argomenti_data()
+{
+    QTest::addColumn<QStringList>("argomenti"); // "dati" stands for a data folder
+    QTest::addColumn<int>("codice");
+    QTest::newRow("--help") << QStringList{"--help"} << 0;
+    QTest::newRow("-h dopo una cartella") << QStringList{"dati", "-h"} << 0;
+    QTest::newRow("due cartelle") << QStringList{"dati", "dati"} << 2;
+    QTest::newRow("un'opzione sconosciuta") << QStringList{"--cartella=dati"} << 2;
+    QTest::newRow("-- e una cartella senza archivio") << QStringList{"--", "dati"} << 1;
+}
+
+// The arguments: the usage on request (code 0, and nothing else done);
+// anything but one data folder is said on the terminal, with the usage, and
+// in a window, and the program ends with 2 touching nothing.
+void TestAvvio::argomenti()
+{
+    QFETCH(QStringList, argomenti);
+    QFETCH(int, codice);
+    const QString dati = cartellaMia(QStringLiteral("dati"));
+    for (QString &a : argomenti)
+        a.replace(QLatin1String("dati"), dati);
+    QProcess p;
+    avvia(p, kEseguibile, argomenti, utenteComune());
+    const Esito e = attendi(p);
+    QVERIFY(e.finito);
+    QCOMPARE(e.codice, codice);
+    const QString uso = QStringLiteral(
+        "Uso: quorvale [CARTELLA]\n\nAvvia Quorvale sulla cartella dei dati CARTELLA (gli archivi, le anagrafiche, i "
+        "margini di stampa e l'archivio delle password);\nsenza CARTELLA, sulla cartella del programma stesso. Una "
+        "cartella dei dati si prepara con l'installazione:\nscripts/install --data CARTELLA (vedere il README).\n");
+    switch (codice) {
+    case 0:
+        QCOMPARE(e.uscita, uso);
+        QCOMPARE(e.errore, QString());
+        break;
+    case 2:
+        QVERIFY2(e.errore.contains(uso), qPrintable(e.errore));
+        QCOMPARE(e.boxes.size(), 1);
+        QCOMPARE(e.boxes[0].testo,
+                 QStringLiteral("Quorvale non riconosce gli argomenti con cui è stato avviato: %1\n\nSi avvia con al "
+                                "più un argomento, la cartella dei dati: quorvale CARTELLA, oppure senza argomenti "
+                                "sulla cartella del programma stesso (quorvale --help lo spiega).\n\nIl programma "
+                                "verrà ora terminato.")
+                     .arg(argomenti.join(QLatin1Char(' '))));
+        break;
+    default:
+        QCOMPARE(e.boxes.size(), 1);
+        QCOMPARE(e.boxes[0].titolo, kTitoloNonValida);
+        break;
+    }
+    QCOMPARE(QDir(dati).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestAvvio::cartellaDiLavoroPiantata_data()
+{
+    QTest::addColumn<bool>("installazione");
+    QTest::newRow("programma") << false;
+    QTest::newRow("strumento d'installazione") << true;
+}
+
+// A member of a shared folder made ":/non-existent" there a pipe, the name
+// the toolkit hands the font library, which reads it relative to the
+// working folder: a start from that folder reaches the sign-in window, and
+// the install tool its end, as from anywhere else; a data folder (or the
+// install's folders) named relative to it are still the ones there.
+void TestAvvio::cartellaDiLavoroPiantata()
+{
+    QFETCH(bool, installazione);
+    const QString condivisa = cartellaMia(QStringLiteral("condivisa"));
+    QCOMPARE(::mkdir(nativo(condivisa + QStringLiteral("/:")).constData(), 0755), 0);
+    QCOMPARE(::mkfifo(nativo(condivisa + QStringLiteral("/:/non-existent")).constData(), 0666), 0);
+    QProcess p;
+    p.setWorkingDirectory(condivisa);
+    if (installazione) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_casa);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QUORVALE_BUILD_DIR "/quorvale_installa"),
+                {QStringLiteral("--from"), QStringLiteral(QUORVALE_BUILD_DIR "/program"), QStringLiteral("--program"),
+                 QStringLiteral("programma"), QStringLiteral("--data"), QStringLiteral("dati")});
+        // The end of the install is the event waited for.
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAllStandardError().constData());
+        QVERIFY(QFileInfo(condivisa + QStringLiteral("/programma/quorvale")).isExecutable());
+        QVERIFY(QFileInfo::exists(condivisa + QStringLiteral("/dati/unins000.dll")));
+        return;
+    }
+    cartellaDati(QStringLiteral("condivisa/dati"));
+    avvia(p, kEseguibile, {QStringLiteral("dati")}, Utente{::geteuid(), {::getegid()}},
+          {{QStringLiteral("QUORVALE_SONDA_FINESTRE"), QStringLiteral("1")}});
+    QByteArray uscita;
+    const bool accesso = attendiAccesso(p, &uscita);
+    const bool bloccata = bloccoTenuto(condivisa + QStringLiteral("/dati"));
+    p.kill();
+    p.waitForFinished(60000);
+    QVERIFY2(accesso, p.readAllStandardError().constData());
+    QVERIFY(boxes(uscita).isEmpty());
+    QVERIFY(bloccata);
+}
+
+// Once the program runs, it holds nothing open on the data folder itself
+// (only the lock file): its descriptors, looked at when the sign-in window
+// shows.
+void TestAvvio::nessunDescrittoreDellaCartella()
+{
+    const QString dati = cartellaDati(QStringLiteral("dati"));
+    QProcess p;
+    avvia(p, kEseguibile, {dati}, Utente{::geteuid(), {::getegid()}},
+          {{QStringLiteral("QUORVALE_SONDA_FINESTRE"), QStringLiteral("1")}});
+    QByteArray uscita;
+    const bool accesso = attendiAccesso(p, &uscita);
+    QStringList aperti;
+    const QString fd = QStringLiteral("/proc/%1/fd").arg(p.processId());
+    for (const QString &n : QDir(fd).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        aperti << QFile::symLinkTarget(fd + QLatin1Char('/') + n);
+    p.kill();
+    p.waitForFinished(60000);
+    QVERIFY2(accesso, p.readAllStandardError().constData());
+    QVERIFY(!aperti.isEmpty()); // the process was looked at
+    QVERIFY2(!aperti.contains(dati), qPrintable(aperti.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestAvvio)

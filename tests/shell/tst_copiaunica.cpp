@@ -3,6 +3,8 @@
 #include "utentecomune.h"
 #include "../slips/schede_prova.h"
 
+#include "common/altrui.h"
+#include "common/descrittore.h"
 #include "platform/copiaunica.h"
 #include "platform/programfolder.h"
 #include "shell/archiviopassword.h"
@@ -22,6 +24,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,18 +54,33 @@ const QString kTitoloInUso = QStringLiteral("Quorvale già in esecuzione");
 const QString kTitoloInservibile = QStringLiteral("Blocco della cartella non utilizzabile");
 const QString kTitoloSenzaBlocchi = QStringLiteral("Blocco della cartella non disponibile");
 
-QString testoInUso(const QString &cartella)
+// What a start kept out says: the data folder, the user whose copy holds
+// it (seen by the reader, as the user running the start), and what to do.
+QString testoInUso(const QString &cartella, uid_t titolare, uid_t lettore = ::geteuid())
 {
-    return QStringLiteral("Quorvale è già in esecuzione sulla stessa cartella del programma, avviato da questo o da "
-                          "un altro utente.\r\n\r\nPer non danneggiare gli archivi non è possibile avviarne una "
-                          "seconda copia: utilizzare quella già aperta.\r\n\r\nLa copia aperta tiene bloccato il file ")
-           + cartella + QStringLiteral("/.quorvale.lock; il blocco cessa da sé quando viene chiusa.");
+    const struct passwd *pw = ::getpwuid(titolare);
+    const QString nome = pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(titolare);
+    const QString p = QStringLiteral("\r\n\r\n");
+    const QString inizio = QStringLiteral("Quorvale è già in esecuzione sulla cartella dei dati ") + cartella;
+    const QString fine = p
+                         + QStringLiteral("La copia aperta tiene bloccato il file ") + cartella
+                         + QStringLiteral("/.quorvale.lock; il blocco cessa da sé quando viene chiusa.");
+    const QString seconda = QStringLiteral("Per non danneggiare gli archivi non è possibile aprirne una seconda copia "
+                                           "sulla stessa cartella: ");
+    if (titolare == lettore)
+        return inizio + QStringLiteral(": l'ha avviato questo stesso utente (") + nome
+               + QStringLiteral("), in questa o in un'altra sessione.") + p + seconda
+               + QStringLiteral("utilizzare la copia già aperta, oppure chiuderla e avviare di nuovo il programma.")
+               + fine;
+    return inizio + QStringLiteral(": l'ha avviato l'utente ") + nome + QStringLiteral(".") + p + seconda
+           + QStringLiteral("chiedere all'utente ") + nome
+           + QStringLiteral(" di chiudere la sua copia quando ha finito, e avviare di nuovo il programma.") + fine;
 }
 
 QString testoInservibile(const QString &file)
 {
     return QStringLiteral("Quorvale non può verificare che nessun'altra copia sia in esecuzione sulla stessa "
-                          "cartella del programma: questo utente non può usare né sostituire il file ")
+                          "cartella dei dati: questo utente non può usare né sostituire il file ")
            + file
            + QStringLiteral(".\r\n\r\nPer non danneggiare gli archivi il programma non viene avviato. Se nessuna "
                             "copia di Quorvale è aperta su questa cartella, far eliminare quel file da chi ne ha il "
@@ -72,7 +90,7 @@ QString testoInservibile(const QString &file)
 
 QString testoSenzaBlocchi(const QString &cartella)
 {
-    return QStringLiteral("Il file system della cartella del programma non consente di bloccare il file ") + cartella
+    return QStringLiteral("Il file system della cartella dei dati non consente di bloccare il file ") + cartella
            + QStringLiteral("/.quorvale.lock: Quorvale non può impedire che un'altra copia, di questo o di un altro "
                             "utente, venga avviata sulla stessa cartella.\r\n\r\nDue copie aperte insieme possono "
                             "danneggiare gli archivi. Avviare ugualmente il programma? Rispondere Sì soltanto se si "
@@ -350,6 +368,8 @@ private slots:
     void superutenteEPoiIlProprietario();
     void copiaApertaBloccoFuoriModo_data();
     void copiaApertaBloccoFuoriModo();
+    void titolareNominato_data();
+    void titolareNominato();
 };
 
 void TestCopiaUnica::secondaCopiaRifiutata_data()
@@ -382,7 +402,8 @@ void TestCopiaUnica::secondaCopiaRifiutata()
 
     QProcess seconda;
     avvia(seconda, a.cartella(), altroUtente ? kSocio : kSuperutente);
-    FERMATI_SE_FALLITO(verificaRifiutato(seconda, kTitoloInUso, testoInUso(a.cartella())));
+    FERMATI_SE_FALLITO(verificaRifiutato(seconda, kTitoloInUso,
+                                         testoInUso(a.cartella(), ::geteuid(), (altroUtente ? kSocio : kSuperutente).uid)));
     QCOMPARE(istantanea(a.cartella()), prima);
 
     // The first copy: slip 2 saved, a new slip appended, slip 1 deleted.
@@ -447,17 +468,24 @@ void TestCopiaUnica::dueUtenti()
 
     QProcess p2;
     avvia(p2, c.cartella(), secondo);
-    FERMATI_SE_FALLITO(verificaRifiutato(p2, kTitoloInUso, testoInUso(c.cartella())));
+    FERMATI_SE_FALLITO(verificaRifiutato(p2, kTitoloInUso, testoInUso(c.cartella(), primo.uid, secondo.uid)));
     QCOMPARE(istantanea(c.cartella()), prima);
 
     ferma(p1);
     QProcess p3;
     avvia(p3, c.cartella(), secondo);
     FERMATI_SE_FALLITO(verificaAvviato(p3, c.cartella()));
-    QCOMPARE(istantanea(c.cartella()), prima);
+    // The same lock file, now saying whose copy holds it.
+    const QRegularExpression contenuto(QStringLiteral(" \\S+$"));
+    QCOMPARE(istantanea(c.cartella()).replaceInStrings(contenuto, QString()),
+             QStringList(prima).replaceInStrings(contenuto, QString()));
+    QFile blocco(c.blocco());
+    QVERIFY(blocco.open(QIODevice::ReadOnly));
+    QVERIFY(blocco.readAll().startsWith(QByteArray::number(secondo.uid) + ' ' + QByteArray::number(p3.processId())
+                                        + ' '));
     QProcess p4;
     avvia(p4, c.cartella(), primo);
-    FERMATI_SE_FALLITO(verificaRifiutato(p4, kTitoloInUso, testoInUso(c.cartella())));
+    FERMATI_SE_FALLITO(verificaRifiutato(p4, kTitoloInUso, testoInUso(c.cartella(), secondo.uid, primo.uid)));
     ferma(p3);
 }
 
@@ -518,7 +546,7 @@ void TestCopiaUnica::bloccoLasciato()
 
     QProcess p2;
     avvia(p2, c.cartella(), altro);
-    FERMATI_SE_FALLITO(verificaRifiutato(p2, kTitoloInUso, testoInUso(c.cartella())));
+    FERMATI_SE_FALLITO(verificaRifiutato(p2, kTitoloInUso, testoInUso(c.cartella(), chi.uid, altro.uid)));
     ferma(p1);
 }
 
@@ -572,7 +600,9 @@ void TestCopiaUnica::avviiContemporanei()
         QTRY_VERIFY_WITH_TIMEOUT(a.state() == QProcess::NotRunning || b.state() == QProcess::NotRunning, 60000);
         QProcess &rifiutato = a.state() == QProcess::NotRunning ? a : b;
         QProcess &avviato = &rifiutato == &a ? b : a;
-        FERMATI_SE_FALLITO(verificaRifiutato(rifiutato, kTitoloInUso, testoInUso(c.cartella())));
+        FERMATI_SE_FALLITO(verificaRifiutato(rifiutato, kTitoloInUso,
+                                             testoInUso(c.cartella(), (&avviato == &a ? kProprietario : kSocio).uid,
+                                                        (&avviato == &a ? kSocio : kProprietario).uid)));
         FERMATI_SE_FALLITO(verificaAvviato(avviato, c.cartella()));
         ferma(avviato);
     }
@@ -654,12 +684,17 @@ void TestCopiaUnica::senzaBlocchi_data()
 
 // A file system without locks: one question, No by default; refused, the
 // program ends touching nothing; accepted, it goes on (here to the message
-// of a folder without its password file), leaving no lock file either.
+// of a folder whose password store is damaged), leaving no lock file
+// either.
 void TestCopiaUnica::senzaBlocchi()
 {
     QFETCH(QString, risposta);
     QTemporaryDir d;
-    FERMATI_SE_FALLITO(portaProgramma(d.path(), false));
+    {
+        QFile danneggiato(d.filePath(archiviopassword::kFile));
+        QVERIFY(danneggiato.open(QIODevice::WriteOnly));
+        danneggiato.write("[Uninstall]\r\nSettings=\r\n");
+    }
     const QStringList prima = istantanea(d.path());
 
     QProcess p;
@@ -676,7 +711,8 @@ void TestCopiaUnica::senzaBlocchi()
         QCOMPARE(p.exitCode(), 1);
     } else {
         QCOMPARE(b.size(), 2);
-        QCOMPARE(b[1].titolo, QStringLiteral("Programma non installato correttamente"));
+        QCOMPARE(b[1].titolo, QStringLiteral("Archivio delle password danneggiato"));
+        QCOMPARE(p.exitCode(), 1);
     }
     QCOMPARE(istantanea(d.path()), prima);
 }
@@ -695,7 +731,7 @@ void TestCopiaUnica::bloccoDiUnaCopiaTerminata()
     QVERIFY(!riservaCartellaProgramma());
     QCOMPARE(a.messaggi.mostrati.size(), 1);
     QCOMPARE(a.messaggi.ultimo().titolo, kTitoloInUso);
-    QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella()));
+    QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella(), kSuperutente.uid));
     QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Esclamazione);
 
     ferma(prima);
@@ -706,7 +742,7 @@ void TestCopiaUnica::bloccoDiUnaCopiaTerminata()
     // And now the copy started after is the one refused.
     QProcess dopo;
     avvia(dopo, a.cartella(), kSuperutente);
-    FERMATI_SE_FALLITO(verificaRifiutato(dopo, kTitoloInUso, testoInUso(a.cartella())));
+    FERMATI_SE_FALLITO(verificaRifiutato(dopo, kTitoloInUso, testoInUso(a.cartella(), ::geteuid(), kSuperutente.uid)));
 }
 
 void TestCopiaUnica::cartellaSoloLettura_data()
@@ -742,7 +778,7 @@ void TestCopiaUnica::cartellaSoloLettura()
 
     if (blocco == QLatin1String("tenuto")) {
         QVERIFY(!riservaCartellaProgramma());
-        QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella()));
+        QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella(), kSuperutente.uid, altrui::esecutore()));
         QCOMPARE(istantanea(a.cartella()), prima);
         ferma(altra);
         return;
@@ -849,11 +885,13 @@ void TestCopiaUnica::garaConLaSostituzione()
     avvia(secondo, c.cartella(), rivale);
     if (sostituzione) {
         // The rival waits for the replacement, then finds the new file held.
-        FERMATI_SE_FALLITO(verificaRifiutato(secondo, kTitoloInUso, testoInUso(c.cartella())));
+        FERMATI_SE_FALLITO(
+            verificaRifiutato(secondo, kTitoloInUso, testoInUso(c.cartella(), trattenuto.uid, rivale.uid)));
         FERMATI_SE_FALLITO(verificaAvviato(primo, c.cartella()));
     } else {
         FERMATI_SE_FALLITO(verificaAvviato(secondo, c.cartella()));
-        FERMATI_SE_FALLITO(verificaRifiutato(primo, kTitoloInUso, testoInUso(c.cartella())));
+        FERMATI_SE_FALLITO(
+            verificaRifiutato(primo, kTitoloInUso, testoInUso(c.cartella(), rivale.uid, trattenuto.uid)));
     }
     QVERIFY(primo.state() == QProcess::Running || secondo.state() == QProcess::Running);
     ferma(primo);
@@ -945,10 +983,57 @@ void TestCopiaUnica::copiaApertaBloccoFuoriModo()
     avvia(secondo, c.cartella(), kSocio, QString(), false,
           {{QStringLiteral("QUORVALE_SONDA_UCCIDI"), QStringLiteral("linkat")}});
     if (leggibile)
-        FERMATI_SE_FALLITO(verificaRifiutato(secondo, kTitoloInUso, testoInUso(c.cartella())));
+        FERMATI_SE_FALLITO(
+            verificaRifiutato(secondo, kTitoloInUso, testoInUso(c.cartella(), kProprietario.uid, kSocio.uid)));
     else
         FERMATI_SE_FALLITO(verificaRifiutato(secondo, kTitoloInservibile, testoInservibile(c.blocco())));
     QCOMPARE(istantanea(c.cartella()), prima);
     QVERIFY(bloccoTenuto(c.cartella()));
     ferma(primo);
+}
+
+void TestCopiaUnica::titolareNominato_data()
+{
+    QTest::addColumn<bool>("versionePrecedente");
+    QTest::newRow("una copia di questo utente") << false;
+    QTest::newRow("una copia che non dice chi l'ha avviata") << true;
+}
+
+// A start kept out names the data folder and the user whose copy holds it,
+// as that copy wrote it in the lock file; a copy that wrote nothing there
+// (an older version) is a copy of this or another user.
+void TestCopiaUnica::titolareNominato()
+{
+    QFETCH(bool, versionePrecedente);
+    Ambiente a;
+    FERMATI_SE_FALLITO(portaProgramma(a.cartella()));
+    const Utente io{::geteuid(), {::getegid()}};
+    if (!versionePrecedente) {
+        QProcess prima;
+        avvia(prima, a.cartella(), io);
+        FERMATI_SE_FALLITO(verificaAvviato(prima, a.cartella()));
+        QVERIFY(!riservaCartellaProgramma());
+        QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella(), io.uid));
+        ferma(prima);
+        return;
+    }
+    a.scrivi(copiaunica::nomeFile(), QByteArray());
+    QVERIFY(QFile::setPermissions(a.percorso(copiaunica::nomeFile()),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const Descrittore blocco(::open(nativo(a.percorso(copiaunica::nomeFile())).constData(), O_RDWR | O_CLOEXEC));
+    QVERIFY(blocco.fd >= 0);
+    struct flock l = {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    QCOMPARE(::fcntl(blocco.fd, F_OFD_SETLK, &l), 0);
+    QProcess dopo;
+    avvia(dopo, a.cartella(), io);
+    verificaRifiutato(dopo, kTitoloInUso,
+                      QStringLiteral(
+                          "Quorvale è già in esecuzione sulla cartella dei dati %1, avviato da questo o da un altro "
+                          "utente.\r\n\r\nPer non danneggiare gli archivi non è possibile aprirne una seconda copia "
+                          "sulla stessa cartella: utilizzare la copia già aperta, oppure chiedere a chi l'ha aperta di "
+                          "chiuderla, e avviare di nuovo il programma.\r\n\r\nLa copia aperta tiene bloccato il file "
+                          "%1/.quorvale.lock; il blocco cessa da sé quando viene chiusa.")
+                          .arg(a.cartella()));
 }
