@@ -101,7 +101,7 @@ QStringList contenuto(const QString &cartella)
 // another user does, one with no group but its own.
 Utente utenteComune()
 {
-    return ::geteuid() == 0 ? kPrivato : Utente{::geteuid(), {::getegid()}};
+    return ::geteuid() == 0 ? Utente{4323, {4323}} : Utente{::geteuid(), {::getegid()}};
 }
 
 // How a start ended.
@@ -766,7 +766,8 @@ void TestAvvio::cartellaDiLavoroPiantata()
         env.insert(QStringLiteral("HOME"), m_casa);
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(QUORVALE_BUILD_DIR "/quorvale_installa"),
-                {QStringLiteral("--from"), QStringLiteral(QUORVALE_BUILD_DIR "/program"), QStringLiteral("--program"),
+                {QStringLiteral("--from"), QStringLiteral(QUORVALE_BUILD_DIR "/program"), QStringLiteral("--store"),
+                 QStringLiteral(QUORVALE_BUILD_DIR "/install/unins000.dll"), QStringLiteral("--program"),
                  QStringLiteral("programma"), QStringLiteral("--data"), QStringLiteral("dati")});
         // The end of the install is the event waited for.
         QVERIFY(p.waitForFinished(120000));
