@@ -6,11 +6,16 @@
 //   box's default button;
 // - with QUORVALE_SONDA_SENZA_BLOCCHI set, every lock call on the program's
 //   lock files fails with ENOLCK, as on a file system that gives no locks;
-// - QUORVALE_SONDA_PAUSA_SOSTITUZIONE (milliseconds) holds the start just
-//   before it renames ".quorvale.lock.new" over the lock file, and
+// - QUORVALE_SONDA_PAUSA_SOSTITUZIONE holds the start just before it
+//   renames ".quorvale.lock.new" over the lock file, and
 //   QUORVALE_SONDA_PAUSA_BLOCCO just before its first write lock of
-//   ".quorvale.lock": the file named by QUORVALE_SONDA_SEGNALE is made when
-//   the pause begins, so that a test can start a rival meanwhile;
+//   ".quorvale.lock", until the file the variable names exists: the file
+//   named by QUORVALE_SONDA_SEGNALE is made when the pause begins, so that
+//   a test can start a rival meanwhile and let the start go on when the
+//   rival has got where it wants it;
+// - QUORVALE_SONDA_SEGNALE_ATTESA names a file made when the start finds
+//   ".quorvale.lock.new" held by another start (and waits for its
+//   replacement);
 // - QUORVALE_SONDA_UCCIDI kills the start at one step of making
 //   ".quorvale.lock.new": "fchmod" as the new file gets its mode, "linkat"
 //   as it gets its name, "renameat" as it replaces the lock file;
@@ -134,18 +139,26 @@ void uccidiSe(const char *fase)
         ::kill(::getpid(), SIGKILL);
 }
 
-// The pause named by the variable, once per process.
+void segnala(const char *variabile)
+{
+    const QByteArray segnale = qgetenv(variabile);
+    if (!segnale.isEmpty())
+        ::close(::open(segnale.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+}
+
+// The pause named by the variable, once per process: until the file the
+// variable names exists (a minute at most, so that a test that failed
+// cannot hold the start for ever).
 void pausa(const char *variabile)
 {
     static QByteArrayList fatte;
-    const int ms = qEnvironmentVariableIntValue(variabile);
-    if (ms <= 0 || fatte.contains(variabile))
+    const QByteArray fine = qgetenv(variabile);
+    if (fine.isEmpty() || fatte.contains(variabile))
         return;
     fatte << variabile;
-    const QByteArray segnale = qgetenv("QUORVALE_SONDA_SEGNALE");
-    if (!segnale.isEmpty())
-        ::close(::open(segnale.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-    ::usleep(useconds_t(ms) * 1000);
+    segnala("QUORVALE_SONDA_SEGNALE");
+    for (int volta = 0; volta < 6000 && ::access(fine.constData(), F_OK) != 0; ++volta)
+        ::usleep(10000);
 }
 
 using Fcntl = int (*)(int, int, ...);
@@ -162,7 +175,13 @@ int inoltra(const char *simbolo, int fd, int comando, void *argomento)
         && nomeDi(fd) == ".quorvale.lock")
         pausa("QUORVALE_SONDA_PAUSA_BLOCCO");
     Fcntl vero = simbolo[5] == '6' && fcntl64Vero ? fcntl64Vero : fcntlVero;
-    return vero(fd, comando, argomento);
+    const int esito = vero(fd, comando, argomento);
+    const int errore = errno;
+    if (esito != 0 && (errore == EAGAIN || errore == EACCES) && comando == F_OFD_SETLK
+        && static_cast<struct flock *>(argomento)->l_type == F_WRLCK && nomeDi(fd) == ".quorvale.lock.new")
+        segnala("QUORVALE_SONDA_SEGNALE_ATTESA");
+    errno = errore;
+    return esito;
 }
 
 // The watched calls: written plainly, with the C library only, since

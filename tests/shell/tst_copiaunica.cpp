@@ -18,14 +18,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -277,22 +281,28 @@ QByteArray riga(QProcess &p)
     return p.readLine().trimmed();
 }
 
-// How many processes wait for a lock of a file.
-int inAttesa(const QString &percorso)
+// Whether a racer waits at the start line: asleep in its lock call
+// (F_OFD_SETLKW) on the line's file, as its own entry of /proc tells (the
+// call it is in, while it sleeps; "running" while it runs).
+bool allaPartenza(const QProcess &p, const QString &partenza)
 {
-    struct stat st;
-    if (::stat(nativo(percorso).constData(), &st) != 0)
-        return -1;
-    QFile f(QStringLiteral("/proc/locks"));
+    QFile f(QStringLiteral("/proc/%1/syscall").arg(p.processId()));
     if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    // "n: -> OFDLCK ADVISORY READ -1 major:minor:inode 0 EOF"
-    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino)) + ' ';
-    int n = 0;
-    for (const QByteArray &riga : f.readAll().split('\n'))
-        if (riga.contains("->") && riga.contains(inode))
-            ++n;
-    return n;
+        return false;
+    // "number fd command ...", the arguments in hexadecimal.
+    const QList<QByteArray> c = f.readAll().trimmed().split(' ');
+    bool numero = false, descrittore = false, comando = false;
+    if (c.size() < 3 || c[0].toLong(&numero) != SYS_fcntl || !numero
+        || c[2].toLong(&comando, 16) != F_OFD_SETLKW || !comando)
+        return false;
+    const long fd = c[1].toLong(&descrittore, 16);
+    struct stat linea, suo;
+    return descrittore && ::stat(nativo(partenza).constData(), &linea) == 0
+           && ::stat(QByteArray("/proc/" + QByteArray::number(p.processId()) + "/fd/" + QByteArray::number(fd))
+                         .constData(),
+                     &suo)
+                  == 0
+           && suo.st_dev == linea.st_dev && suo.st_ino == linea.st_ino;
 }
 
 void avviaConcorrente(QProcess &p, const QString &cartella, const QString &partenza, const Utente &u)
@@ -381,7 +391,7 @@ void TestCopiaUnica::secondaCopiaRifiutata()
     const QStringList prima = istantanea(a.cartella());
 
     QProcess seconda;
-    avvia(seconda, a.cartella(), altroUtente ? kSocio : kSuperutente);
+    avvia(seconda, a.cartella(), altroUtente ? kSocio : questoUtente());
     FERMATI_SE_FALLITO(verificaRifiutato(seconda, kTitoloInUso, testoInUso(a.cartella())));
     QCOMPARE(istantanea(a.cartella()), prima);
 
@@ -624,10 +634,10 @@ void TestCopiaUnica::garaSerrata()
         for (auto &p : gara)
             QCOMPARE(riga(*p), QByteArray("pronto"));
         // Every racer waits at the line: off they go.
-        QDeadlineTimer scadenza(60000);
-        while (inAttesa(partenza) < 6 && !scadenza.hasExpired())
-            QThread::usleep(500);
-        QCOMPARE(inAttesa(partenza), 6);
+        const auto tuttiAllaPartenza = [&] {
+            return std::all_of(gara.cbegin(), gara.cend(), [&](const auto &p) { return allaPartenza(*p, partenza); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(tuttiAllaPartenza(), 60000);
         ::close(linea);
         QStringList esiti;
         for (auto &p : gara)
@@ -663,7 +673,7 @@ void TestCopiaUnica::senzaBlocchi()
     const QStringList prima = istantanea(d.path());
 
     QProcess p;
-    avvia(p, d.path(), kSuperutente, risposta, true);
+    avvia(p, d.path(), questoUtente(), risposta, true);
     QVERIFY(p.waitForFinished(60000));
     const QList<Box> b = boxes(p.readAllStandardOutput());
     QVERIFY(!b.isEmpty());
@@ -688,7 +698,7 @@ void TestCopiaUnica::bloccoDiUnaCopiaTerminata()
     Ambiente a;
     FERMATI_SE_FALLITO(portaProgramma(a.cartella()));
     QProcess prima;
-    avvia(prima, a.cartella(), kSuperutente);
+    avvia(prima, a.cartella(), questoUtente());
     FERMATI_SE_FALLITO(verificaAvviato(prima, a.cartella()));
 
     // While it runs, this start is the second copy.
@@ -705,7 +715,7 @@ void TestCopiaUnica::bloccoDiUnaCopiaTerminata()
 
     // And now the copy started after is the one refused.
     QProcess dopo;
-    avvia(dopo, a.cartella(), kSuperutente);
+    avvia(dopo, a.cartella(), questoUtente());
     FERMATI_SE_FALLITO(verificaRifiutato(dopo, kTitoloInUso, testoInUso(a.cartella())));
 }
 
@@ -730,12 +740,16 @@ void TestCopiaUnica::cartellaSoloLettura()
         a.scrivi(copiaunica::nomeFile(), QByteArray());
     } else if (blocco == QLatin1String("tenuto")) {
         FERMATI_SE_FALLITO(portaProgramma(a.cartella()));
-        avvia(altra, a.cartella(), kSuperutente);
+        avvia(altra, a.cartella(), questoUtente());
         FERMATI_SE_FALLITO(verificaAvviato(altra, a.cartella()));
     }
     for (const QString &v : a.voci())
         QVERIFY(QFile::setPermissions(a.percorso(v), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     QVERIFY(QFile::setPermissions(a.cartella(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    // The folder can be emptied again at the end, by an ordinary user too.
+    const auto riapri = qScopeGuard([&a] {
+        QFile::setPermissions(a.cartella(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
     UtenteComune utente({a.cartella()});
     QVERIFY(utente.attivo());
     const QStringList prima = istantanea(a.cartella());
@@ -829,6 +843,7 @@ void TestCopiaUnica::garaConLaSostituzione_data()
 void TestCopiaUnica::garaConLaSostituzione()
 {
     QFETCH(QString, pausa);
+    SOLO_SUPERUTENTE();
     CartellaCondivisa c;
     FERMATI_SE_FALLITO(c.prepara());
     FERMATI_SE_FALLITO(creaFile(c.blocco(), kSocio.uid, kGruppo, 0640));
@@ -840,19 +855,22 @@ void TestCopiaUnica::garaConLaSostituzione()
     const Utente &trattenuto = sostituzione ? kProprietario : kSocio;
     const Utente &rivale = sostituzione ? kSocio : kProprietario;
 
+    // The held start goes on once the file "via" is there: once the rival
+    // waits for the replacement, or once it runs, holding the new file.
+    const QString via = segnali.filePath(QStringLiteral("via"));
     QProcess primo, secondo;
     avvia(primo, c.cartella(), trattenuto, QString(), false,
-          {// within what a rival waits for a replacement; long enough for the rival to start and lock
-           {pausa, sostituzione ? QStringLiteral("1500") : QStringLiteral("5000")},
-           {QStringLiteral("QUORVALE_SONDA_SEGNALE"), segnale}});
+          {{pausa, via}, {QStringLiteral("QUORVALE_SONDA_SEGNALE"), segnale}});
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(segnale), 60000);
-    avvia(secondo, c.cartella(), rivale);
     if (sostituzione) {
         // The rival waits for the replacement, then finds the new file held.
+        avvia(secondo, c.cartella(), rivale, QString(), false, {{QStringLiteral("QUORVALE_SONDA_SEGNALE_ATTESA"), via}});
         FERMATI_SE_FALLITO(verificaRifiutato(secondo, kTitoloInUso, testoInUso(c.cartella())));
         FERMATI_SE_FALLITO(verificaAvviato(primo, c.cartella()));
     } else {
+        avvia(secondo, c.cartella(), rivale);
         FERMATI_SE_FALLITO(verificaAvviato(secondo, c.cartella()));
+        QVERIFY(QFile(via).open(QIODevice::WriteOnly));
         FERMATI_SE_FALLITO(verificaRifiutato(primo, kTitoloInUso, testoInUso(c.cartella())));
     }
     QVERIFY(primo.state() == QProcess::Running || secondo.state() == QProcess::Running);
@@ -874,12 +892,17 @@ void TestCopiaUnica::nuovoLasciato_data()
 void TestCopiaUnica::nuovoLasciato()
 {
     QFETCH(QString, fase);
+    SOLO_SUPERUTENTE();
     CartellaCondivisa c;
     FERMATI_SE_FALLITO(c.prepara());
     const QString nuovo = c.cartella() + QLatin1Char('/') + copiaunica::nomeFileNuovo();
     if (fase.isEmpty()) {
         FERMATI_SE_FALLITO(creaFile(nuovo, kSocio.uid, kSocio.gruppi.front(), 0600));
-        QTest::qWait(2500); // a start at work gives it its mode within moments
+        // A start at work gives it its mode within moments: one older than
+        // two whole seconds is taken as left behind.
+        struct stat st;
+        QCOMPARE(::stat(nativo(nuovo).constData(), &st), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(std::time(nullptr) - st.st_ctime > 2, 60000);
     } else {
         QProcess ucciso;
         avvia(ucciso, c.cartella(), kSocio, QString(), false, {{QStringLiteral("QUORVALE_SONDA_UCCIDI"), fase}});
@@ -898,6 +921,7 @@ void TestCopiaUnica::nuovoLasciato()
 // then starts as ever.
 void TestCopiaUnica::superutenteEPoiIlProprietario()
 {
+    SOLO_SUPERUTENTE();
     CartellaCondivisa c;
     FERMATI_SE_FALLITO(c.prepara(0750));
     QProcess radice;

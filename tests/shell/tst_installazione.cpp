@@ -50,6 +50,8 @@ const Utente kUtente{4310, {4310}};
 const Utente kMembro{4311, {4311, 4312}};
 constexpr gid_t kGruppoMembri = 4312;
 constexpr gid_t kGruppoConAltri = 65534;
+// The owner (or group) left as made: the installer's own.
+constexpr uid_t kInstallatore = uid_t(-1);
 
 QByteArray nativo(const QString &percorso) { return QFile::encodeName(percorso); }
 
@@ -405,14 +407,14 @@ void TestInstallazione::rifiuti()
         QVERIFY(QFile::link(m_tmp->filePath(QStringLiteral("vera")), dove));
         prepara(dove, kUtente.uid, kUtente.uid, 0);
     } else if (caso == QLatin1String("0777"))
-        prepara(dove, 0, 0, 0777);
+        prepara(dove, kInstallatore, kInstallatore, 0777);
     else if (caso == QLatin1String("gruppo"))
         prepara(dove, 0, kGruppoConAltri, 0775);
     else if (caso == QLatin1String("altrui"))
         prepara(dove, kUtente.uid, kUtente.uid, 0755);
     else if (caso.startsWith(QLatin1String("sopra 0777"))) {
         QVERIFY(QDir().mkpath(m_tmp->filePath(QStringLiteral("sopra"))));
-        prepara(m_tmp->filePath(QStringLiteral("sopra")), 0, 0, 0777);
+        prepara(m_tmp->filePath(QStringLiteral("sopra")), kInstallatore, kInstallatore, 0777);
     }
     if (caso == QLatin1String("gruppo"))
         QVERIFY2(altrui::gruppoConAltri(kGruppoConAltri), "nobody's group has no one else in it here");
