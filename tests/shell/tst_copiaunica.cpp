@@ -864,7 +864,8 @@ void TestCopiaUnica::garaConLaSostituzione()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(segnale), 60000);
     if (sostituzione) {
         // The rival waits for the replacement, then finds the new file held.
-        avvia(secondo, c.cartella(), rivale, QString(), false, {{QStringLiteral("QUORVALE_SONDA_SEGNALE_ATTESA"), via}});
+        avvia(secondo, c.cartella(), rivale, QString(), false,
+              {{QStringLiteral("QUORVALE_SONDA_SEGNALE_ATTESA"), via}});
         FERMATI_SE_FALLITO(verificaRifiutato(secondo, kTitoloInUso, testoInUso(c.cartella())));
         FERMATI_SE_FALLITO(verificaAvviato(primo, c.cartella()));
     } else {
