@@ -19,6 +19,8 @@
 // - QUORVALE_SONDA_UCCIDI kills the start at one step of making
 //   ".quorvale.lock.new": "fchmod" as the new file gets its mode, "linkat"
 //   as it gets its name, "renameat" as it replaces the lock file;
+// - with QUORVALE_SONDA_FINESTRE naming a file, the name of each window
+//   the program shows is added to it, a line each, once it is shown;
 // - with QUORVALE_SONDA_OSSERVA naming a folder, every call that names a
 //   file in it (opening it, a folder listing, a status, an access check, a
 //   canonical path), however the name is given, is written
@@ -30,6 +32,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QWidget>
 
 #include <QByteArrayList>
 
@@ -76,6 +79,23 @@ int QDialog::exec()
     if (scelto)
         scelto->click();
     return result();
+}
+
+void QWidget::show()
+{
+    using Show = void (*)(QWidget *);
+    static const Show vero = reinterpret_cast<Show>(::dlsym(RTLD_NEXT, "_ZN7QWidget4showEv"));
+    vero(this);
+    const QByteArray finestre = qgetenv("QUORVALE_SONDA_FINESTRE");
+    if (finestre.isEmpty() || !isWindow())
+        return;
+    const QByteArray riga = objectName().toUtf8() + '\n';
+    const int fd = ::open(finestre.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        if (::write(fd, riga.constData(), size_t(riga.size())) != riga.size())
+            std::fprintf(stderr, "sonda: cannot note window %s\n", riga.constData());
+        ::close(fd);
+    }
 }
 
 namespace {
