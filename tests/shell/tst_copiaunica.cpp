@@ -21,11 +21,14 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -244,49 +247,114 @@ FrmCedolarini *finestraCedolarini()
 QString posizione(QWidget *w) { return controllo<QLabel>(w, "lblPosizione")->text(); }
 void scrivi(QWidget *w, const char *nome, const QString &t) { controllo<QLineEdit>(w, nome)->setText(t); }
 
-// A racer: this program started again with the variable below naming a
-// folder. It says it is ready, waits at the start line (a read lock on the
-// file named by the second variable, which the test holds write-locked and
-// lets go when every racer waits: the system wakes them all at once), takes
-// the folder's lock, writes what it got (the number of the outcome), and
-// holds on until its input ends.
-const char *const kCartellaGara = "QUORVALE_PROVA_GARA";
-const char *const kPartenzaGara = "QUORVALE_PROVA_PARTENZA";
-
-int concorrente()
+// A racer: a copy of this process, forked and become one of the users,
+// that waits at the start line (a read lock on the line's file, which the
+// test holds write-locked and lets go when every racer waits: the system
+// wakes them all at once), takes the folder's lock, writes what it got (the
+// number of the outcome), and holds on until the test lets it go.
+class Concorrente
 {
-    const int partenza = ::open(qgetenv(kPartenzaGara).constData(), O_RDONLY | O_CLOEXEC);
-    if (partenza < 0 || ::write(1, "pronto\n", 7) != 7)
-        return 2;
-    struct flock l = {};
-    l.l_type = F_RDLCK;
-    l.l_whence = SEEK_SET;
-    if (::fcntl(partenza, F_OFD_SETLKW, &l) != 0)
-        return 2;
-    const copiaunica::Risultato r = copiaunica::riserva(qEnvironmentVariable(kCartellaGara));
-    const QByteArray esito = QByteArray::number(int(r.esito)) + '\n';
-    if (::write(1, esito.constData(), size_t(esito.size())) != esito.size())
-        return 2;
-    char c;
-    while (::read(0, &c, 1) > 0) {
+public:
+    Concorrente(const QString &cartella, const QString &partenza, const Utente &u)
+    {
+        int esito[2], tieni[2];
+        if (::pipe2(esito, O_CLOEXEC) != 0)
+            return;
+        if (::pipe2(tieni, O_CLOEXEC) != 0) {
+            ::close(esito[0]);
+            ::close(esito[1]);
+            return;
+        }
+        const QByteArray linea = nativo(partenza);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Its ends of the two pipes as its input and output, and
+            // nothing else of the test's.
+            if (::dup2(tieni[0], 0) < 0 || ::dup2(esito[1], 1) < 0 || ::close_range(3, ~0U, 0) != 0)
+                ::_exit(2);
+            if (::setgroups(u.gruppi.size(), u.gruppi.data()) != 0 || ::setgid(u.gruppi.front()) != 0
+                || ::setuid(u.uid) != 0)
+                ::_exit(99);
+            ::_exit(corri(cartella, linea));
+        }
+        ::close(esito[1]);
+        ::close(tieni[0]);
+        m_esito = esito[0];
+        m_tieni = tieni[1];
     }
-    return 0;
-}
+    ~Concorrente()
+    {
+        if (m_tieni >= 0)
+            ::close(m_tieni);
+        if (m_esito >= 0)
+            ::close(m_esito);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Concorrente(const Concorrente &) = delete;
+    Concorrente &operator=(const Concorrente &) = delete;
 
-// The next line a racer writes (empty if it ends first).
-QByteArray riga(QProcess &p)
-{
-    while (!p.canReadLine() && p.waitForReadyRead(60000)) {
+    pid_t pid() const { return m_pid; }
+
+    // The outcome it wrote (empty if it ended first, or said nothing for a
+    // minute).
+    QByteArray esito() const
+    {
+        QByteArray riga;
+        char c;
+        pollfd p{m_esito, POLLIN, 0};
+        while (::poll(&p, 1, 60000) == 1 && ::read(m_esito, &c, 1) == 1 && c != '\n')
+            riga += c;
+        return riga;
     }
-    return p.readLine().trimmed();
-}
+
+    // Lets it go: whether it then ended, as it should.
+    bool lascia()
+    {
+        ::close(m_tieni);
+        m_tieni = -1;
+        int stato = 0;
+        if (!QTest::qWaitFor([&] { return ::waitpid(m_pid, &stato, WNOHANG) == m_pid; }, 60000))
+            return false;
+        m_pid = -1;
+        return WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+    }
+
+private:
+    static int corri(const QString &cartella, const QByteArray &linea)
+    {
+        const int partenza = ::open(linea.constData(), O_RDONLY | O_CLOEXEC);
+        if (partenza < 0)
+            return 2;
+        struct flock l = {};
+        l.l_type = F_RDLCK;
+        l.l_whence = SEEK_SET;
+        if (::fcntl(partenza, F_OFD_SETLKW, &l) != 0)
+            return 2;
+        const copiaunica::Risultato r = copiaunica::riserva(cartella);
+        const QByteArray esito = QByteArray::number(int(r.esito)) + '\n';
+        if (::write(1, esito.constData(), size_t(esito.size())) != esito.size())
+            return 2;
+        char c;
+        while (::read(0, &c, 1) > 0) {
+        }
+        return 0;
+    }
+
+    pid_t m_pid = -1;
+    int m_esito = -1; // what it writes
+    int m_tieni = -1; // its input, held open until it may go
+};
 
 // Whether a racer waits at the start line: asleep in its lock call
 // (F_OFD_SETLKW) on the line's file, as its own entry of /proc tells (the
 // call it is in, while it sleeps; "running" while it runs).
-bool allaPartenza(const QProcess &p, const QString &partenza)
+bool allaPartenza(pid_t pid, const QString &partenza)
 {
-    QFile f(QStringLiteral("/proc/%1/syscall").arg(p.processId()));
+    const QByteArray proc = "/proc/" + QByteArray::number(pid);
+    QFile f(QString::fromLatin1(proc + "/syscall"));
     if (!f.open(QIODevice::ReadOnly))
         return false;
     // "number fd command ...", the arguments in hexadecimal.
@@ -298,21 +366,8 @@ bool allaPartenza(const QProcess &p, const QString &partenza)
     const long fd = c[1].toLong(&descrittore, 16);
     struct stat linea, suo;
     return descrittore && ::stat(nativo(partenza).constData(), &linea) == 0
-           && ::stat(QByteArray("/proc/" + QByteArray::number(p.processId()) + "/fd/" + QByteArray::number(fd))
-                         .constData(),
-                     &suo)
-                  == 0
+           && ::stat((proc + "/fd/" + QByteArray::number(fd)).constData(), &suo) == 0
            && suo.st_dev == linea.st_dev && suo.st_ino == linea.st_ino;
-}
-
-void avviaConcorrente(QProcess &p, const QString &cartella, const QString &partenza, const Utente &u)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kCartellaGara), cartella);
-    env.insert(QString::fromLatin1(kPartenzaGara), partenza);
-    p.setProcessEnvironment(env);
-    comeUtente(p, u);
-    p.start(QCoreApplication::applicationFilePath(), QStringList());
 }
 
 // A helper's failure ends the test function at once.
@@ -626,22 +681,21 @@ void TestCopiaUnica::garaSerrata()
         l.l_type = F_WRLCK;
         l.l_whence = SEEK_SET;
         QCOMPARE(::fcntl(linea, F_OFD_SETLK, &l), 0);
-        std::vector<std::unique_ptr<QProcess>> gara;
+        std::vector<std::unique_ptr<Concorrente>> gara;
         for (int i = 0; i < 6; ++i) {
-            gara.push_back(std::make_unique<QProcess>());
-            avviaConcorrente(*gara.back(), c.cartella(), partenza, *utenti[i % 3]);
+            gara.push_back(std::make_unique<Concorrente>(c.cartella(), partenza, *utenti[i % 3]));
+            QVERIFY(gara.back()->pid() > 0);
         }
-        for (auto &p : gara)
-            QCOMPARE(riga(*p), QByteArray("pronto"));
         // Every racer waits at the line: off they go.
         const auto tuttiAllaPartenza = [&] {
-            return std::all_of(gara.cbegin(), gara.cend(), [&](const auto &p) { return allaPartenza(*p, partenza); });
+            return std::all_of(gara.cbegin(), gara.cend(),
+                               [&](const auto &p) { return allaPartenza(p->pid(), partenza); });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(tuttiAllaPartenza(), 60000);
+        QVERIFY(QTest::qWaitFor(tuttiAllaPartenza, 60000));
         ::close(linea);
         QStringList esiti;
         for (auto &p : gara)
-            esiti << QString::fromLatin1(riga(*p));
+            esiti << QString::fromLatin1(p->esito());
         esiti.sort();
         const QString riservata = QString::number(int(copiaunica::Esito::Riservata));
         const QString inUso = QString::number(int(copiaunica::Esito::InUso));
@@ -649,9 +703,7 @@ void TestCopiaUnica::garaSerrata()
         QVERIFY(bloccoTenuto(c.cartella()));
         QVERIFY(!QFileInfo::exists(c.cartella() + QLatin1Char('/') + copiaunica::nomeFileNuovo()));
         for (auto &p : gara)
-            p->closeWriteChannel();
-        for (auto &p : gara)
-            QVERIFY(p->waitForFinished(60000));
+            QVERIFY(p->lascia());
     }
 }
 
@@ -814,8 +866,6 @@ void TestCopiaUnica::collegamentoAlPostoDelBlocco()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsSet(kCartellaGara))
-        return concorrente();
     QApplication app(argc, argv);
     TestCopiaUnica prova;
     QTEST_SET_MAIN_SOURCE_PATH
