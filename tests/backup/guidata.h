@@ -79,12 +79,15 @@ inline QString testoDi(QWidget *w, const char *nome)
 
 // Steps run one by one, each when its window is the modal window on top.
 // A step may open a further modal window (the script goes on inside it).
-// When a step does not come within a few seconds, or a modal window is
-// still up a few seconds after the last step, every window is unloaded, so
-// that a failing test ends instead of hanging.
+// When a step does not come within a minute, or a modal window is still up
+// a minute after the last step, every window is unloaded, so that a failing
+// test ends instead of hanging (a passing one never waits that long, however
+// loaded the machine).
 class Copione : public QObject
 {
 public:
+    static constexpr qint64 kAttesa = 60000;
+
     using Azione = std::function<void(QWidget *)>;
 
     Copione &poi(const QString &finestra, Azione azione)
@@ -120,7 +123,7 @@ private:
         if (m_indice >= m_passi.size()) {
             if (!QApplication::activeModalWidget())
                 return;
-            if (m_tempo.elapsed() > 5000) {
+            if (m_tempo.elapsed() > kAttesa) {
                 m_bloccato = true;
                 qWarning("a modal window stayed up after the last step: %s",
                          qPrintable(QApplication::activeModalWidget()->objectName()));
@@ -130,7 +133,7 @@ private:
             pianifica();
             return;
         }
-        if (m_tempo.elapsed() > 5000) {
+        if (m_tempo.elapsed() > kAttesa) {
             m_bloccato = true;
             qWarning("step %d never came: %s", int(m_indice), qPrintable(m_passi.at(m_indice).finestra));
             Finestra::scaricaTutte();

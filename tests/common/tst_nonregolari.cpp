@@ -424,6 +424,8 @@ void TestNonRegolari::alPostoDiUnFile()
         QVERIFY(QFile::remove(percorso));
     }
     if (!pianta(cosa, percorso, originale)) {
+        if (cosa == Cosa::Dispositivo && ::geteuid() != 0)
+            QSKIP("a device can be made only by the superuser");
         if (cosa == Cosa::Dispositivo)
             QSKIP("the system refuses to make a device here");
         QFAIL("cannot make the thing");
@@ -617,6 +619,8 @@ void TestNonRegolari::scambiatoPrimaDellApertura()
         f.write(contenuto);
     }
     if (!pianta(cosa, accanto)) {
+        if (cosa == Cosa::Dispositivo && ::geteuid() != 0)
+            QSKIP("a device can be made only by the superuser");
         if (cosa == Cosa::Dispositivo)
             QSKIP("the system refuses to make a device here");
         QFAIL("cannot make the thing");

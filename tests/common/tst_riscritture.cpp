@@ -895,8 +895,23 @@ void TestRiscritture::descrittori()
     using filesicuro::Passo;
     QTemporaryDir d;
     const QString file = d.filePath(QStringLiteral("Cedolarini.ini"));
-    const auto aperti = [] {
-        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    // The descriptors that lead to the test's folder, to what it holds, or
+    // to a folder above it (the walk's steps): the process's others (the
+    // toolkit's, the system's) come and go as they will.
+    const QByteArray cartella = QFile::encodeName(QFileInfo(d.path()).canonicalFilePath());
+    const auto aperti = [&cartella] {
+        qsizetype n = 0;
+        const QDir descrittori(QStringLiteral("/proc/self/fd"));
+        for (const QString &fd : descrittori.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char dove[4096];
+            const ssize_t l = ::readlink(QByteArray("/proc/self/fd/" + fd.toLatin1()).constData(), dove, sizeof dove);
+            if (l <= 0 || size_t(l) == sizeof dove)
+                continue;
+            const QByteArray p(dove, l);
+            if (p.startsWith(cartella + '/') || cartella == p || cartella.startsWith(p == "/" ? p : p + '/'))
+                ++n;
+        }
+        return n;
     };
     const auto leggi = [](const QString &percorso) {
         QFile f(percorso);

@@ -1,5 +1,6 @@
 #include "ambiente.h"
 #include "../backup/guidata.h"
+#include "../shell/programmareale.h"
 
 #include "common/safefile.h"
 #include "shell/archiviopassword.h"
@@ -158,36 +159,9 @@ QStringList senza(QStringList lista, const QStringList &via)
     return lista;
 }
 
-// Waits until a process has used no processor time for half a second and
-// sleeps: it has started and waits for the user (or for a message box to be
-// answered), or it has ended.
-bool attendiQuiete(qint64 pid)
-{
-    QElapsedTimer tempo;
-    tempo.start();
-    QByteArray prima;
-    int ferma = 0;
-    while (tempo.elapsed() < 120000) {
-        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!f.open(QIODevice::ReadOnly))
-            return true; // it has ended
-        const QByteArray s = f.readAll();
-        // After the name: the state, then (11 fields on) user and system time.
-        const QList<QByteArray> c = s.mid(s.lastIndexOf(')') + 2).split(' ');
-        if (c.value(0) == "Z" || c.value(0) == "X")
-            return true;
-        const QByteArray usato = c.value(11) + ' ' + c.value(12);
-        ferma = usato == prima && c.value(0) == "S" ? ferma + 1 : 0;
-        prima = usato;
-        if (ferma >= 5)
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
-
 // The program as installed: the executable and the password store in a
-// folder of its own, started there.
+// folder of its own, started there, with the small library preloaded that
+// tells the windows it shows and writes and answers its message boxes.
 class Programma
 {
 public:
@@ -207,14 +181,36 @@ public:
     }
     bool avvia()
     {
+        QProcessEnvironment env = ambienteConSonda(QStringLiteral(QUORVALE_SONDA_AVVIO), m_casa.path());
+        env.insert(QStringLiteral("QUORVALE_SONDA_FINESTRE"), m_casa.filePath(QStringLiteral("finestre")));
+        m_p.setProcessEnvironment(env);
         m_p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_p.start(m_cartella + QStringLiteral("/quorvale"), QStringList());
         return m_p.waitForStarted(120000);
     }
-    qint64 pid() const { return m_p.processId(); }
+    // Waits until the start is over: the sign-in window shows.
+    bool allAccesso()
+    {
+        QFile finestre(m_casa.filePath(QStringLiteral("finestre")));
+        return QTest::qWaitFor(
+            [&] {
+                if (!finestre.isOpen())
+                    finestre.open(QIODevice::ReadOnly);
+                return finestre.isOpen() && finestre.readAll().contains("frmPassword\n");
+            },
+            120000);
+    }
+    // Waits until the program has ended: the message boxes it showed.
+    QList<Box> fine()
+    {
+        if (!m_p.waitForFinished(120000))
+            return {};
+        return boxes(m_p.readAllStandardOutput());
+    }
 
 private:
     QString m_cartella;
+    QTemporaryDir m_casa;
     QProcess m_p;
 };
 
@@ -343,8 +339,7 @@ void TestTemporanei::avvioDelProgramma()
 
     Programma p(d.path());
     QVERIFY(p.avvia());
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(d.filePath(rimasti.first())), 60000);
-    QVERIFY(attendiQuiete(p.pid()));
+    QVERIFY(p.allAccesso());
     QStringList dopo = voci(d.path());
     dopo.removeAll(QStringLiteral(".quorvale.lock"));
     QCOMPARE(dopo, senza(prima, rimasti));
@@ -357,14 +352,16 @@ void TestTemporanei::avvioRifiutatoNonTocca()
     QVERIFY(Programma::installa(d.path()));
     Programma prima(d.path());
     QVERIFY(prima.avvia());
-    QVERIFY(attendiQuiete(prima.pid()));
+    QVERIFY(prima.allAccesso());
     const QStringList rimasti = {T("2031.ccp.Ab12Cd"), T("Intestatari.idb.x9Y8z7")};
     lascia(d.path(), rimasti);
     const QStringList tutti = voci(d.path());
 
     Programma seconda(d.path());
     QVERIFY(seconda.avvia());
-    QVERIFY(attendiQuiete(seconda.pid())); // at its message
+    const QList<Box> detti = seconda.fine();
+    QCOMPARE(detti.size(), 1);
+    QCOMPARE(detti.first().titolo, QStringLiteral("Quorvale già in esecuzione"));
     QCOMPARE(voci(d.path()), tutti);
 }
 

@@ -397,7 +397,7 @@ void TstF24::moduloPdfSulDesktop()
             desktop.registra(QStringLiteral("application/pdf"), visore);
         amb.messaggi.azzera();
         rilascia(w->lblPDF);
-        QTRY_VERIFY_WITH_TIMEOUT(!w->inAttesaDesktop(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->inAttesaDesktop(), 3 * shell::kAttesaDesktop);
         lasciaScorrere();
         QCOMPARE(amb.messaggi.mostrati.size(), testo.isEmpty() ? 0 : 1);
         if (!testo.isEmpty())

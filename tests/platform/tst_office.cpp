@@ -585,8 +585,9 @@ private slots:
         reale.chiediApplicazione(tipo, [&applicazione](shell::Applicazione a) { applicazione = a; });
         QVERIFY(!avuto);
         QVERIFY(!applicazione);
-        QTRY_VERIFY_WITH_TIMEOUT(avuto && applicazione, 20000);
-        QTRY_COMPARE(qApp->findChildren<QProcess *>().size(), 0);
+        // The desktop's real tools, each given the program's own wait.
+        QTRY_VERIFY_WITH_TIMEOUT(avuto && applicazione, 3 * shell::kAttesaDesktop);
+        QTRY_COMPARE_WITH_TIMEOUT(qApp->findChildren<QProcess *>().size(), 0, shell::kAttesaDesktop);
         QCOMPARE(terminale.scritto(), QByteArray());
         QCOMPARE(*avuto, esito);
         QCOMPARE(*applicazione, gestore.isEmpty() ? shell::Applicazione::Assente : shell::Applicazione::Presente);
@@ -608,36 +609,42 @@ private slots:
             desktop.registra(QLatin1String(tipo), desktop.programmaCheRegistra() + QStringLiteral(" %u"));
         const QString documento = desktop.cartella() + QStringLiteral("/guida.pdf");
         creaPdf(documento);
+        // The program's event loop beats into a file, a byte a beat.
+        const QString battiti = desktop.cartella() + QStringLiteral("/battiti");
+        QFile registro(battiti);
+        QVERIFY(registro.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
+        QTimer battito;
+        connect(&battito, &QTimer::timeout, this, [&registro] { registro.write("x", 1); });
+        battito.start(100);
         // The program's first question of each (not the opener's, which asks
-        // again) is slow.
+        // again) is slow: it answers after six seconds, and only once the
+        // program's event loop has beaten since (a program that sat waiting
+        // for the answer would never get it).
         desktop.sostituisci(
             QStringLiteral("xdg-mime"),
             QStringLiteral("#!/bin/sh\nif [ \"$PPID\" = %1 ]; then\n  case \"$3\" in\n"
-                           "    x-scheme-handler/mailto|*.pdf|application/vnd.oasis.opendocument.text) sleep 6;;\n"
+                           "    x-scheme-handler/mailto|*.pdf|application/vnd.oasis.opendocument.text)\n"
+                           "      sleep 6; prima=$(wc -c < '%3')\n"
+                           "      while [ \"$(wc -c < '%3')\" -le \"$prima\" ]; do sleep 0.1; done;;\n"
                            "  esac\nfi\nexec '%2' \"$@\"\n")
                 .arg(QCoreApplication::applicationPid())
-                .arg(xdgMime)
+                .arg(xdgMime, battiti)
                 .toUtf8());
-        QTimer battito;
-        int battiti = 0;
-        connect(&battito, &QTimer::timeout, this, [&battiti] { ++battiti; });
-        battito.start(100);
         QElapsedTimer orologio;
         orologio.start();
         TreRichieste r;
         shell::ServizioReale reale;
         r.avvia(reale, QUrl(QStringLiteral("mailto:a@b.it")), documento,
                 QStringLiteral("application/vnd.oasis.opendocument.text"));
-        QTRY_VERIFY_WITH_TIMEOUT(r.finite(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(r.finite(), 3 * shell::kAttesaDesktop);
         QCOMPARE(*r.url, shell::Esito::Consegnato);
         QCOMPARE(*r.documento, shell::Esito::Consegnato);
         QCOMPARE(*r.applicazione, shell::Applicazione::Assente);
         QVERIFY(orologio.elapsed() >= 6000);
-        QVERIFY2(battiti >= 40, qPrintable(QString::number(battiti)));
         QStringList ricevuti = desktop.ricevuti();
         ricevuti.sort();
         QCOMPARE(ricevuti, (QStringList{documento, QStringLiteral("mailto:a@b.it")}));
-        QTRY_COMPARE(qApp->findChildren<QProcess *>().size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(qApp->findChildren<QProcess *>().size(), 0, shell::kAttesaDesktop);
     }
 
     // A desktop that does not answer within the wait: that is not "no
@@ -650,28 +657,61 @@ private slots:
             desktop.registra(QLatin1String(tipo), desktop.programmaCheRegistra() + QStringLiteral(" %u"));
         const QString documento = desktop.cartella() + QStringLiteral("/guida.pdf");
         creaPdf(documento);
-        const QString pid = desktop.cartella() + QStringLiteral("/pid");
-        desktop.sostituisci(QStringLiteral("xdg-mime"),
-                            QStringLiteral("#!/bin/sh\necho $$ >> '%1'\nexec sleep 30\n").arg(pid).toUtf8());
+        desktop.sostituisci(QStringLiteral("xdg-mime"), "#!/bin/sh\nexec sleep 30\n");
         TreRichieste r;
         shell::ServizioReale reale;
         reale.attesa = 1000;
         r.avvia(reale, QUrl(QStringLiteral("tel:061234567")), documento, QStringLiteral("application/pdf"));
-        QTRY_VERIFY_WITH_TIMEOUT(r.finite(), 10000);
+        // The three questions, as the program started them.
+        QList<qint64> domande;
+        for (const QProcess *p : qApp->findChildren<QProcess *>())
+            domande << p->processId();
+        QCOMPARE(domande.size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(r.finite(), shell::kAttesaDesktop);
         QCOMPARE(*r.url, shell::Esito::NessunaRisposta);
         QCOMPARE(*r.documento, shell::Esito::NessunaRisposta);
         QCOMPARE(*r.applicazione, shell::Applicazione::NessunaRisposta);
-        QFile f(pid);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QList<QByteArray> domande = f.readAll().trimmed().split('\n');
-        QCOMPARE(domande.size(), 3);
-        for (const QByteArray &d : domande) {
-            const pid_t interrogazione = d.toInt();
+        for (const qint64 interrogazione : std::as_const(domande)) {
             QVERIFY(interrogazione > 0);
-            QTRY_VERIFY(::kill(interrogazione, 0) != 0);
+            QTRY_VERIFY(::kill(pid_t(interrogazione), 0) != 0);
         }
         QTRY_COMPARE(qApp->findChildren<QProcess *>().size(), 0);
         QCOMPARE(desktop.ricevuti(), QStringList());
+    }
+
+    // Without an application for the type or the scheme, the opener is not
+    // run at all (it would start whatever it falls back on, a web browser);
+    // and a desktop without xdg-mime has no application for anything: it
+    // has not merely been slow to answer.
+    void senzaApplicazione_data()
+    {
+        QTest::addColumn<bool>("senzaXdgMime");
+        QTest::newRow("nessuna applicazione") << false;
+        QTest::newRow("xdg-mime mancante") << true;
+    }
+
+    void senzaApplicazione()
+    {
+        QFETCH(bool, senzaXdgMime);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        DesktopProva desktop;
+        const QString documento = desktop.cartella() + QStringLiteral("/guida.pdf");
+        creaPdf(documento);
+        // An opener that takes whatever it is given.
+        const QString aperti = desktop.cartella() + QStringLiteral("/aperti");
+        desktop.sostituisci(QStringLiteral("xdg-open"),
+                            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(aperti).toUtf8());
+        if (senzaXdgMime)
+            desktop.soloSostituti();
+        TreRichieste r;
+        shell::ServizioReale reale;
+        r.avvia(reale, QUrl(QStringLiteral("tel:061234567")), documento, QStringLiteral("application/pdf"));
+        QTRY_VERIFY_WITH_TIMEOUT(r.finite(), 3 * shell::kAttesaDesktop);
+        QCOMPARE(*r.url, shell::Esito::NonConsegnato);
+        QCOMPARE(*r.documento, shell::Esito::NonConsegnato);
+        QCOMPARE(*r.applicazione, shell::Applicazione::Assente);
+        QVERIFY(!QFileInfo::exists(aperti));
+        QTRY_COMPARE_WITH_TIMEOUT(qApp->findChildren<QProcess *>().size(), 0, shell::kAttesaDesktop);
     }
 
     // An opener that runs its application in the foreground (the plain
@@ -682,19 +722,29 @@ private slots:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         DesktopProva desktop;
-        desktop.registra(QStringLiteral("x-scheme-handler/tel"),
-                         desktop.programmaCheRegistra(3) + QStringLiteral(" %u"));
+        desktop.sostituisci(QStringLiteral("xdg-mime"), "#!/bin/sh\necho prova-x-scheme-handler-tel.desktop\n");
+        // The opener runs the application, which ends when the user closes
+        // it (here: when the file "chiusa" is there).
+        const QString chiusa = desktop.cartella() + QStringLiteral("/chiusa");
+        desktop.sostituisci(QStringLiteral("xdg-open"),
+                            QStringLiteral("#!/bin/sh\n'%1' \"$1\"\nwhile [ ! -e '%2' ]; do sleep 0.1; done\n")
+                                .arg(desktop.programmaCheRegistra(), chiusa)
+                                .toUtf8());
         std::optional<shell::Esito> avuto;
         shell::ServizioReale reale;
-        reale.attesa = 1000;
+        // Ample for the desktop's answer (a shell's echo), and the test's
+        // own length.
+        reale.attesa = 2000;
         reale.apriUrl(QUrl(QStringLiteral("tel:061234567")), [&avuto](shell::Esito e) { avuto = e; });
-        QTRY_VERIFY_WITH_TIMEOUT(avuto, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(avuto, shell::kAttesaDesktop);
         QCOMPARE(*avuto, shell::Esito::Consegnato);
-        QTRY_COMPARE(desktop.ricevuti(), QStringList{QStringLiteral("tel:061234567")});
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.ricevuti(), QStringList{QStringLiteral("tel:061234567")},
+                                  shell::kAttesaDesktop);
         const QList<QProcess *> processi = qApp->findChildren<QProcess *>();
         QCOMPARE(processi.size(), 1);
         QCOMPARE(processi.first()->state(), QProcess::Running);
-        QTRY_COMPARE_WITH_TIMEOUT(qApp->findChildren<QProcess *>().size(), 0, 10000);
+        QFile(chiusa).open(QIODevice::WriteOnly);
+        QTRY_COMPARE_WITH_TIMEOUT(qApp->findChildren<QProcess *>().size(), 0, shell::kAttesaDesktop);
     }
 
 private:

@@ -391,7 +391,7 @@ void TestRegistriServizi::programmaDisinstallato()
     ArchivioAnagrafico *w = editore(Registro::Esecutori);
     scrivi(w, "txtCas", QStringLiteral("045 1234567"));
     clic(w, "cmdCasa");
-    QTRY_COMPARE_WITH_TIMEOUT(a.messaggi.mostrati.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(a.messaggi.mostrati.size(), 1, 3 * shell::kAttesaDesktop);
     QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Impossibile stabilire una connessione telefonica."));
 
     FrmEmail *e = frmEmail();
@@ -399,7 +399,7 @@ void TestRegistriServizi::programmaDisinstallato()
     QTest::keyClicks(e->txtIndirizzo, QStringLiteral("a@b.it"));
     QTest::keyClicks(e->txtOggetto, QStringLiteral("Prova"));
     QTest::mouseClick(e->cmdInvia, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(a.messaggi.mostrati.size(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(a.messaggi.mostrati.size(), 2, 3 * shell::kAttesaDesktop);
     QCOMPARE(a.messaggi.ultimo().testo, QStringLiteral("Non è stato possibile individuare il software predefinito "
                                                        "per la gestione della posta elettronica."));
     lasciaScorrere();
@@ -408,7 +408,7 @@ void TestRegistriServizi::programmaDisinstallato()
 
     scrivi(w, "txtEsecutore", QStringLiteral("ROSSI MARIO"));
     clic(w, "cmdWord");
-    QTRY_COMPARE_WITH_TIMEOUT(a.messaggi.mostrati.size(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(a.messaggi.mostrati.size(), 3, 3 * shell::kAttesaDesktop);
     QCOMPARE(a.messaggi.ultimo().testo,
              QStringLiteral("L'applicativo Microsoft Word non è installato su questo computer."));
     QCOMPARE(terminale.scritto(), QByteArray());

@@ -56,6 +56,12 @@ inline QProcessEnvironment ambienteConSonda(const QString &sonda, const QString 
     return env;
 }
 
+// The user who runs the tests (a start "as this user" changes nothing).
+inline Utente questoUtente()
+{
+    return {::geteuid(), {::getegid()}};
+}
+
 // The process will run as the user u (nothing changes for this user).
 inline void comeUtente(QProcess &p, const Utente &u)
 {

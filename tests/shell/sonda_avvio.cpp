@@ -6,14 +6,21 @@
 //   box's default button;
 // - with QUORVALE_SONDA_SENZA_BLOCCHI set, every lock call on the program's
 //   lock files fails with ENOLCK, as on a file system that gives no locks;
-// - QUORVALE_SONDA_PAUSA_SOSTITUZIONE (milliseconds) holds the start just
-//   before it renames ".quorvale.lock.new" over the lock file, and
+// - QUORVALE_SONDA_PAUSA_SOSTITUZIONE holds the start just before it
+//   renames ".quorvale.lock.new" over the lock file, and
 //   QUORVALE_SONDA_PAUSA_BLOCCO just before its first write lock of
-//   ".quorvale.lock": the file named by QUORVALE_SONDA_SEGNALE is made when
-//   the pause begins, so that a test can start a rival meanwhile;
+//   ".quorvale.lock", until the file the variable names exists: the file
+//   named by QUORVALE_SONDA_SEGNALE is made when the pause begins, so that
+//   a test can start a rival meanwhile and let the start go on when the
+//   rival has got where it wants it;
+// - QUORVALE_SONDA_SEGNALE_ATTESA names a file made when the start finds
+//   ".quorvale.lock.new" held by another start (and waits for its
+//   replacement);
 // - QUORVALE_SONDA_UCCIDI kills the start at one step of making
 //   ".quorvale.lock.new": "fchmod" as the new file gets its mode, "linkat"
 //   as it gets its name, "renameat" as it replaces the lock file;
+// - with QUORVALE_SONDA_FINESTRE naming a file, the name of each window
+//   the program shows is added to it, a line each, once it is shown;
 // - with QUORVALE_SONDA_OSSERVA naming a folder, every call that names a
 //   file in it (opening it, a folder listing, a status, an access check, a
 //   canonical path), however the name is given, is written
@@ -31,6 +38,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QWidget>
 
 #include <QByteArrayList>
 
@@ -77,6 +85,23 @@ int QDialog::exec()
     if (scelto)
         scelto->click();
     return result();
+}
+
+void QWidget::show()
+{
+    using Show = void (*)(QWidget *);
+    static const Show vero = reinterpret_cast<Show>(::dlsym(RTLD_NEXT, "_ZN7QWidget4showEv"));
+    vero(this);
+    const QByteArray finestre = qgetenv("QUORVALE_SONDA_FINESTRE");
+    if (finestre.isEmpty() || !isWindow())
+        return;
+    const QByteArray riga = objectName().toUtf8() + '\n';
+    const int fd = ::open(finestre.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        if (::write(fd, riga.constData(), size_t(riga.size())) != riga.size())
+            std::fprintf(stderr, "sonda: cannot note window %s\n", riga.constData());
+        ::close(fd);
+    }
 }
 
 namespace {
@@ -167,18 +192,26 @@ void uccidiSe(const char *fase)
         ::kill(::getpid(), SIGKILL);
 }
 
-// The pause named by the variable, once per process.
+void segnala(const char *variabile)
+{
+    const QByteArray segnale = qgetenv(variabile);
+    if (!segnale.isEmpty())
+        ::close(::open(segnale.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+}
+
+// The pause named by the variable, once per process: until the file the
+// variable names exists (a minute at most, so that a test that failed
+// cannot hold the start for ever).
 void pausa(const char *variabile)
 {
     static QByteArrayList fatte;
-    const int ms = qEnvironmentVariableIntValue(variabile);
-    if (ms <= 0 || fatte.contains(variabile))
+    const QByteArray fine = qgetenv(variabile);
+    if (fine.isEmpty() || fatte.contains(variabile))
         return;
     fatte << variabile;
-    const QByteArray segnale = qgetenv("QUORVALE_SONDA_SEGNALE");
-    if (!segnale.isEmpty())
-        ::close(::open(segnale.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-    ::usleep(useconds_t(ms) * 1000);
+    segnala("QUORVALE_SONDA_SEGNALE");
+    for (int volta = 0; volta < 6000 && ::access(fine.constData(), F_OK) != 0; ++volta)
+        ::usleep(10000);
 }
 
 using Fcntl = int (*)(int, int, ...);
@@ -195,7 +228,13 @@ int inoltra(const char *simbolo, int fd, int comando, void *argomento)
         && nomeDi(fd) == ".quorvale.lock")
         pausa("QUORVALE_SONDA_PAUSA_BLOCCO");
     Fcntl vero = simbolo[5] == '6' && fcntl64Vero ? fcntl64Vero : fcntlVero;
-    return vero(fd, comando, argomento);
+    const int esito = vero(fd, comando, argomento);
+    const int errore = errno;
+    if (esito != 0 && (errore == EAGAIN || errore == EACCES) && comando == F_OFD_SETLK
+        && static_cast<struct flock *>(argomento)->l_type == F_WRLCK && nomeDi(fd) == ".quorvale.lock.new")
+        segnala("QUORVALE_SONDA_SEGNALE_ATTESA");
+    errno = errore;
+    return esito;
 }
 
 // The watched calls: written plainly, with the C library only, since

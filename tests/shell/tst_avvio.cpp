@@ -147,10 +147,11 @@ private slots:
     void nessunDescrittoreDellaCartella();
 
 private:
-    // A folder under the test's own, made with this owner, group and mode.
-    QString cartella(const QString &nome, uid_t uid = 0, gid_t gid = 0, mode_t modo = 0755);
+    // A folder under the test's own, made with this owner, group and mode
+    // (-1: as made, the runner's own).
+    QString cartella(const QString &nome, uid_t uid = uid_t(-1), gid_t gid = gid_t(-1), mode_t modo = 0755);
     // A copy of the program at percorso, with this owner, group and mode.
-    void copiaProgramma(const QString &percorso, uid_t uid = 0, gid_t gid = 0, mode_t modo = 0755);
+    void copiaProgramma(const QString &percorso, uid_t uid = uid_t(-1), gid_t gid = gid_t(-1), mode_t modo = 0755);
     // Starts programma as u with these arguments and extra variables.
     void avvia(QProcess &p, const QString &programma, const QStringList &argomenti, const Utente &u,
                const QList<QPair<QString, QString>> &variabili = {});
@@ -176,7 +177,7 @@ void TestAvvio::init()
     QVERIFY(m_tmp->isValid());
     // Other users must reach what lies below.
     QCOMPARE(::chmod(nativo(m_tmp->path()).constData(), 0755), 0);
-    m_casa = cartella(QStringLiteral("casa"), 0, 0, 01777);
+    m_casa = cartella(QStringLiteral("casa"), uid_t(-1), gid_t(-1), 01777);
 }
 
 QString TestAvvio::cartella(const QString &nome, uid_t uid, gid_t gid, mode_t modo)
@@ -325,7 +326,7 @@ void TestAvvio::nienteAccantoAllEseguibile()
     const QString registro = m_tmp->filePath(QStringLiteral("registro"));
 
     QProcess p;
-    avvia(p, programma, {dati}, kSuperutente,
+    avvia(p, programma, {dati}, questoUtente(),
           {{QStringLiteral("QUORVALE_SONDA_OSSERVA"), b}, {QStringLiteral("QUORVALE_SONDA_REGISTRO"), registro}});
     const Esito e = attendi(p);
     QVERIFY(e.finito);
@@ -350,7 +351,7 @@ void TestAvvio::cartellaDatiMancante()
 {
     const QString dati = m_tmp->filePath(QStringLiteral("dati mancanti"));
     QProcess p;
-    avvia(p, kEseguibile, {dati}, kSuperutente);
+    avvia(p, kEseguibile, {dati}, questoUtente());
     const Esito e = attendi(p);
     QVERIFY(e.finito);
     QCOMPARE(e.codice, 1);

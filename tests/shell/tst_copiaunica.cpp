@@ -20,15 +20,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <poll.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -258,69 +265,127 @@ FrmCedolarini *finestraCedolarini()
 QString posizione(QWidget *w) { return controllo<QLabel>(w, "lblPosizione")->text(); }
 void scrivi(QWidget *w, const char *nome, const QString &t) { controllo<QLineEdit>(w, nome)->setText(t); }
 
-// A racer: this program started again with the variable below naming a
-// folder. It says it is ready, waits at the start line (a read lock on the
-// file named by the second variable, which the test holds write-locked and
-// lets go when every racer waits: the system wakes them all at once), takes
-// the folder's lock, writes what it got (the number of the outcome), and
-// holds on until its input ends.
-const char *const kCartellaGara = "QUORVALE_PROVA_GARA";
-const char *const kPartenzaGara = "QUORVALE_PROVA_PARTENZA";
-
-int concorrente()
+// A racer: a copy of this process, forked and become one of the users,
+// that waits at the start line (a read lock on the line's file, which the
+// test holds write-locked and lets go when every racer waits: the system
+// wakes them all at once), takes the folder's lock, writes what it got (the
+// number of the outcome), and holds on until the test lets it go.
+class Concorrente
 {
-    const int partenza = ::open(qgetenv(kPartenzaGara).constData(), O_RDONLY | O_CLOEXEC);
-    if (partenza < 0 || ::write(1, "pronto\n", 7) != 7)
-        return 2;
-    struct flock l = {};
-    l.l_type = F_RDLCK;
-    l.l_whence = SEEK_SET;
-    if (::fcntl(partenza, F_OFD_SETLKW, &l) != 0)
-        return 2;
-    const copiaunica::Risultato r = copiaunica::riserva(qEnvironmentVariable(kCartellaGara));
-    const QByteArray esito = QByteArray::number(int(r.esito)) + '\n';
-    if (::write(1, esito.constData(), size_t(esito.size())) != esito.size())
-        return 2;
-    char c;
-    while (::read(0, &c, 1) > 0) {
+public:
+    Concorrente(const QString &cartella, const QString &partenza, const Utente &u)
+    {
+        int esito[2], tieni[2];
+        if (::pipe2(esito, O_CLOEXEC) != 0)
+            return;
+        if (::pipe2(tieni, O_CLOEXEC) != 0) {
+            ::close(esito[0]);
+            ::close(esito[1]);
+            return;
+        }
+        const QByteArray linea = nativo(partenza);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Its ends of the two pipes as its input and output, and
+            // nothing else of the test's.
+            if (::dup2(tieni[0], 0) < 0 || ::dup2(esito[1], 1) < 0 || ::close_range(3, ~0U, 0) != 0)
+                ::_exit(2);
+            if (::setgroups(u.gruppi.size(), u.gruppi.data()) != 0 || ::setgid(u.gruppi.front()) != 0
+                || ::setuid(u.uid) != 0)
+                ::_exit(99);
+            ::_exit(corri(cartella, linea));
+        }
+        ::close(esito[1]);
+        ::close(tieni[0]);
+        m_esito = esito[0];
+        m_tieni = tieni[1];
     }
-    return 0;
-}
-
-// The next line a racer writes (empty if it ends first).
-QByteArray riga(QProcess &p)
-{
-    while (!p.canReadLine() && p.waitForReadyRead(60000)) {
+    ~Concorrente()
+    {
+        if (m_tieni >= 0)
+            ::close(m_tieni);
+        if (m_esito >= 0)
+            ::close(m_esito);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
     }
-    return p.readLine().trimmed();
-}
+    Concorrente(const Concorrente &) = delete;
+    Concorrente &operator=(const Concorrente &) = delete;
 
-// How many processes wait for a lock of a file.
-int inAttesa(const QString &percorso)
+    pid_t pid() const { return m_pid; }
+
+    // The outcome it wrote (empty if it ended first, or said nothing for a
+    // minute).
+    QByteArray esito() const
+    {
+        QByteArray riga;
+        char c;
+        pollfd p{m_esito, POLLIN, 0};
+        while (::poll(&p, 1, 60000) == 1 && ::read(m_esito, &c, 1) == 1 && c != '\n')
+            riga += c;
+        return riga;
+    }
+
+    // Lets it go: whether it then ended, as it should.
+    bool lascia()
+    {
+        ::close(m_tieni);
+        m_tieni = -1;
+        int stato = 0;
+        if (!QTest::qWaitFor([&] { return ::waitpid(m_pid, &stato, WNOHANG) == m_pid; }, 60000))
+            return false;
+        m_pid = -1;
+        return WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+    }
+
+private:
+    static int corri(const QString &cartella, const QByteArray &linea)
+    {
+        const int partenza = ::open(linea.constData(), O_RDONLY | O_CLOEXEC);
+        if (partenza < 0)
+            return 2;
+        struct flock l = {};
+        l.l_type = F_RDLCK;
+        l.l_whence = SEEK_SET;
+        if (::fcntl(partenza, F_OFD_SETLKW, &l) != 0)
+            return 2;
+        const copiaunica::Risultato r = copiaunica::riserva(cartella);
+        const QByteArray esito = QByteArray::number(int(r.esito)) + '\n';
+        if (::write(1, esito.constData(), size_t(esito.size())) != esito.size())
+            return 2;
+        char c;
+        while (::read(0, &c, 1) > 0) {
+        }
+        return 0;
+    }
+
+    pid_t m_pid = -1;
+    int m_esito = -1; // what it writes
+    int m_tieni = -1; // its input, held open until it may go
+};
+
+// Whether a racer waits at the start line: asleep in its lock call
+// (F_OFD_SETLKW) on the line's file, as its own entry of /proc tells (the
+// call it is in, while it sleeps; "running" while it runs).
+bool allaPartenza(pid_t pid, const QString &partenza)
 {
-    struct stat st;
-    if (::stat(nativo(percorso).constData(), &st) != 0)
-        return -1;
-    QFile f(QStringLiteral("/proc/locks"));
+    const QByteArray proc = "/proc/" + QByteArray::number(pid);
+    QFile f(QString::fromLatin1(proc + "/syscall"));
     if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    // "n: -> OFDLCK ADVISORY READ -1 major:minor:inode 0 EOF"
-    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino)) + ' ';
-    int n = 0;
-    for (const QByteArray &riga : f.readAll().split('\n'))
-        if (riga.contains("->") && riga.contains(inode))
-            ++n;
-    return n;
-}
-
-void avviaConcorrente(QProcess &p, const QString &cartella, const QString &partenza, const Utente &u)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kCartellaGara), cartella);
-    env.insert(QString::fromLatin1(kPartenzaGara), partenza);
-    p.setProcessEnvironment(env);
-    comeUtente(p, u);
-    p.start(QCoreApplication::applicationFilePath(), QStringList());
+        return false;
+    // "number fd command ...", the arguments in hexadecimal.
+    const QList<QByteArray> c = f.readAll().trimmed().split(' ');
+    bool numero = false, descrittore = false, comando = false;
+    if (c.size() < 3 || c[0].toLong(&numero) != SYS_fcntl || !numero
+        || c[2].toLong(&comando, 16) != F_OFD_SETLKW || !comando)
+        return false;
+    const long fd = c[1].toLong(&descrittore, 16);
+    struct stat linea, suo;
+    return descrittore && ::stat(nativo(partenza).constData(), &linea) == 0
+           && ::stat((proc + "/fd/" + QByteArray::number(fd)).constData(), &suo) == 0
+           && suo.st_dev == linea.st_dev && suo.st_ino == linea.st_ino;
 }
 
 // A helper's failure ends the test function at once.
@@ -401,9 +466,9 @@ void TestCopiaUnica::secondaCopiaRifiutata()
     const QStringList prima = istantanea(a.cartella());
 
     QProcess seconda;
-    avvia(seconda, a.cartella(), altroUtente ? kSocio : kSuperutente);
+    avvia(seconda, a.cartella(), altroUtente ? kSocio : questoUtente());
     FERMATI_SE_FALLITO(verificaRifiutato(seconda, kTitoloInUso,
-                                         testoInUso(a.cartella(), ::geteuid(), (altroUtente ? kSocio : kSuperutente).uid)));
+                                         testoInUso(a.cartella(), ::geteuid(), (altroUtente ? kSocio : questoUtente()).uid)));
     QCOMPARE(istantanea(a.cartella()), prima);
 
     // The first copy: slip 2 saved, a new slip appended, slip 1 deleted.
@@ -646,22 +711,21 @@ void TestCopiaUnica::garaSerrata()
         l.l_type = F_WRLCK;
         l.l_whence = SEEK_SET;
         QCOMPARE(::fcntl(linea, F_OFD_SETLK, &l), 0);
-        std::vector<std::unique_ptr<QProcess>> gara;
+        std::vector<std::unique_ptr<Concorrente>> gara;
         for (int i = 0; i < 6; ++i) {
-            gara.push_back(std::make_unique<QProcess>());
-            avviaConcorrente(*gara.back(), c.cartella(), partenza, *utenti[i % 3]);
+            gara.push_back(std::make_unique<Concorrente>(c.cartella(), partenza, *utenti[i % 3]));
+            QVERIFY(gara.back()->pid() > 0);
         }
-        for (auto &p : gara)
-            QCOMPARE(riga(*p), QByteArray("pronto"));
         // Every racer waits at the line: off they go.
-        QDeadlineTimer scadenza(60000);
-        while (inAttesa(partenza) < 6 && !scadenza.hasExpired())
-            QThread::usleep(500);
-        QCOMPARE(inAttesa(partenza), 6);
+        const auto tuttiAllaPartenza = [&] {
+            return std::all_of(gara.cbegin(), gara.cend(),
+                               [&](const auto &p) { return allaPartenza(p->pid(), partenza); });
+        };
+        QVERIFY(QTest::qWaitFor(tuttiAllaPartenza, 60000));
         ::close(linea);
         QStringList esiti;
         for (auto &p : gara)
-            esiti << QString::fromLatin1(riga(*p));
+            esiti << QString::fromLatin1(p->esito());
         esiti.sort();
         const QString riservata = QString::number(int(copiaunica::Esito::Riservata));
         const QString inUso = QString::number(int(copiaunica::Esito::InUso));
@@ -669,9 +733,7 @@ void TestCopiaUnica::garaSerrata()
         QVERIFY(bloccoTenuto(c.cartella()));
         QVERIFY(!QFileInfo::exists(c.cartella() + QLatin1Char('/') + copiaunica::nomeFileNuovo()));
         for (auto &p : gara)
-            p->closeWriteChannel();
-        for (auto &p : gara)
-            QVERIFY(p->waitForFinished(60000));
+            QVERIFY(p->lascia());
     }
 }
 
@@ -698,7 +760,7 @@ void TestCopiaUnica::senzaBlocchi()
     const QStringList prima = istantanea(d.path());
 
     QProcess p;
-    avvia(p, d.path(), kSuperutente, risposta, true);
+    avvia(p, d.path(), questoUtente(), risposta, true);
     QVERIFY(p.waitForFinished(60000));
     const QList<Box> b = boxes(p.readAllStandardOutput());
     QVERIFY(!b.isEmpty());
@@ -724,7 +786,7 @@ void TestCopiaUnica::bloccoDiUnaCopiaTerminata()
     Ambiente a;
     FERMATI_SE_FALLITO(portaProgramma(a.cartella()));
     QProcess prima;
-    avvia(prima, a.cartella(), kSuperutente);
+    avvia(prima, a.cartella(), questoUtente());
     FERMATI_SE_FALLITO(verificaAvviato(prima, a.cartella()));
 
     // While it runs, this start is the second copy.
@@ -741,8 +803,8 @@ void TestCopiaUnica::bloccoDiUnaCopiaTerminata()
 
     // And now the copy started after is the one refused.
     QProcess dopo;
-    avvia(dopo, a.cartella(), kSuperutente);
-    FERMATI_SE_FALLITO(verificaRifiutato(dopo, kTitoloInUso, testoInUso(a.cartella(), ::geteuid(), kSuperutente.uid)));
+    avvia(dopo, a.cartella(), questoUtente());
+    FERMATI_SE_FALLITO(verificaRifiutato(dopo, kTitoloInUso, testoInUso(a.cartella(), ::geteuid(), questoUtente().uid)));
 }
 
 void TestCopiaUnica::cartellaSoloLettura_data()
@@ -766,12 +828,16 @@ void TestCopiaUnica::cartellaSoloLettura()
         a.scrivi(copiaunica::nomeFile(), QByteArray());
     } else if (blocco == QLatin1String("tenuto")) {
         FERMATI_SE_FALLITO(portaProgramma(a.cartella()));
-        avvia(altra, a.cartella(), kSuperutente);
+        avvia(altra, a.cartella(), questoUtente());
         FERMATI_SE_FALLITO(verificaAvviato(altra, a.cartella()));
     }
     for (const QString &v : a.voci())
         QVERIFY(QFile::setPermissions(a.percorso(v), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     QVERIFY(QFile::setPermissions(a.cartella(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    // The folder can be emptied again at the end, by an ordinary user too.
+    const auto riapri = qScopeGuard([&a] {
+        QFile::setPermissions(a.cartella(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
     UtenteComune utente({a.cartella()});
     QVERIFY(utente.attivo());
     const QStringList prima = istantanea(a.cartella());
@@ -836,8 +902,6 @@ void TestCopiaUnica::collegamentoAlPostoDelBlocco()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsSet(kCartellaGara))
-        return concorrente();
     QApplication app(argc, argv);
     TestCopiaUnica prova;
     QTEST_SET_MAIN_SOURCE_PATH
@@ -865,6 +929,7 @@ void TestCopiaUnica::garaConLaSostituzione_data()
 void TestCopiaUnica::garaConLaSostituzione()
 {
     QFETCH(QString, pausa);
+    SOLO_SUPERUTENTE();
     CartellaCondivisa c;
     FERMATI_SE_FALLITO(c.prepara());
     FERMATI_SE_FALLITO(creaFile(c.blocco(), kSocio.uid, kGruppo, 0640));
@@ -876,22 +941,24 @@ void TestCopiaUnica::garaConLaSostituzione()
     const Utente &trattenuto = sostituzione ? kProprietario : kSocio;
     const Utente &rivale = sostituzione ? kSocio : kProprietario;
 
+    // The held start goes on once the file "via" is there: once the rival
+    // waits for the replacement, or once it runs, holding the new file.
+    const QString via = segnali.filePath(QStringLiteral("via"));
     QProcess primo, secondo;
     avvia(primo, c.cartella(), trattenuto, QString(), false,
-          {// within what a rival waits for a replacement; long enough for the rival to start and lock
-           {pausa, sostituzione ? QStringLiteral("1500") : QStringLiteral("5000")},
-           {QStringLiteral("QUORVALE_SONDA_SEGNALE"), segnale}});
+          {{pausa, via}, {QStringLiteral("QUORVALE_SONDA_SEGNALE"), segnale}});
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(segnale), 60000);
-    avvia(secondo, c.cartella(), rivale);
     if (sostituzione) {
         // The rival waits for the replacement, then finds the new file held.
-        FERMATI_SE_FALLITO(
-            verificaRifiutato(secondo, kTitoloInUso, testoInUso(c.cartella(), trattenuto.uid, rivale.uid)));
+        avvia(secondo, c.cartella(), rivale, QString(), false,
+              {{QStringLiteral("QUORVALE_SONDA_SEGNALE_ATTESA"), via}});
+        FERMATI_SE_FALLITO(verificaRifiutato(secondo, kTitoloInUso, testoInUso(c.cartella(), trattenuto.uid, rivale.uid)));
         FERMATI_SE_FALLITO(verificaAvviato(primo, c.cartella()));
     } else {
+        avvia(secondo, c.cartella(), rivale);
         FERMATI_SE_FALLITO(verificaAvviato(secondo, c.cartella()));
-        FERMATI_SE_FALLITO(
-            verificaRifiutato(primo, kTitoloInUso, testoInUso(c.cartella(), rivale.uid, trattenuto.uid)));
+        QVERIFY(QFile(via).open(QIODevice::WriteOnly));
+        FERMATI_SE_FALLITO(verificaRifiutato(primo, kTitoloInUso, testoInUso(c.cartella(), rivale.uid, trattenuto.uid)));
     }
     QVERIFY(primo.state() == QProcess::Running || secondo.state() == QProcess::Running);
     ferma(primo);
@@ -912,12 +979,17 @@ void TestCopiaUnica::nuovoLasciato_data()
 void TestCopiaUnica::nuovoLasciato()
 {
     QFETCH(QString, fase);
+    SOLO_SUPERUTENTE();
     CartellaCondivisa c;
     FERMATI_SE_FALLITO(c.prepara());
     const QString nuovo = c.cartella() + QLatin1Char('/') + copiaunica::nomeFileNuovo();
     if (fase.isEmpty()) {
         FERMATI_SE_FALLITO(creaFile(nuovo, kSocio.uid, kSocio.gruppi.front(), 0600));
-        QTest::qWait(2500); // a start at work gives it its mode within moments
+        // A start at work gives it its mode within moments: one older than
+        // two whole seconds is taken as left behind.
+        struct stat st;
+        QCOMPARE(::stat(nativo(nuovo).constData(), &st), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(std::time(nullptr) - st.st_ctime > 2, 60000);
     } else {
         QProcess ucciso;
         avvia(ucciso, c.cartella(), kSocio, QString(), false, {{QStringLiteral("QUORVALE_SONDA_UCCIDI"), fase}});
@@ -936,6 +1008,7 @@ void TestCopiaUnica::nuovoLasciato()
 // then starts as ever.
 void TestCopiaUnica::superutenteEPoiIlProprietario()
 {
+    SOLO_SUPERUTENTE();
     CartellaCondivisa c;
     FERMATI_SE_FALLITO(c.prepara(0750));
     QProcess radice;

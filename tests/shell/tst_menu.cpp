@@ -171,14 +171,20 @@ void TestMenu::ritornoAlMenu()
     QVERIFY(!Finestra::esiste<FrmMenu>());
     QVERIFY(area->isVisible());
 
+    // The new menu starts its banner afresh, and moves it from then on by
+    // its own ticks, however many come while the work area goes.
     RitornoMenu(area);
-    lasciaScorrere();
-    QVERIFY(!Finestra::esiste<Area>());
     QVERIFY(Finestra::esiste<FrmMenu>());
     FrmMenu *nuovo = frmMenu();
-    QVERIFY(nuovo->isVisible());
     QCOMPARE(nuovo->sinistraBanner(), 10170);
     QVERIFY(nuovo->Timer1->isActive());
+    int scatti = 0;
+    connect(nuovo->Timer1, &QTimer::timeout, this, [&scatti] { ++scatti; });
+    lasciaScorrere();
+    QVERIFY(!Finestra::esiste<Area>());
+    QVERIFY(nuovo->isVisible());
+    QVERIFY(scatti < 1434); // short of the banner's turn
+    QCOMPARE(nuovo->sinistraBanner(), 10170 - 20 * scatti);
     QCOMPARE(a.applicazione.terminazioni, 0);
 }
 

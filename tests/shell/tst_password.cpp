@@ -172,16 +172,22 @@ void TestPassword::cambiaPasswordERitorno()
     QVERIFY(frmCambiaPW()->isVisible());
     QCOMPARE(frmCambiaPW()->windowTitle(), QStringLiteral(" Cambia password"));
 
+    // The sign-in window comes back new: its blinking starts again, and
+    // goes on by its own ticks while the other window goes.
     frmCambiaPW()->close();
-    lasciaScorrere();
-    QVERIFY(!Finestra::esiste<FrmCambiaPW>());
     QVERIFY(Finestra::esiste<FrmPassword>());
     FrmPassword *f = frmPassword();
+    QVERIFY(f->Timer1->isActive());
+    QCOMPARE(f->lblConta->text(), QStringLiteral("0"));
+    int scatti = 0;
+    connect(f->Timer1, &QTimer::timeout, this, [&scatti] { ++scatti; });
+    lasciaScorrere();
+    QVERIFY(!Finestra::esiste<FrmCambiaPW>());
     QVERIFY(f->isVisible());
     QVERIFY(f->txtPW->text().isEmpty());
     QVERIFY(!f->cmdAccedi->isEnabled());
-    QVERIFY(f->Timer1->isActive());
-    QCOMPARE(f->lblConta->text(), QStringLiteral("0"));
+    QCOMPARE(f->lblConta->text(), QString::number(qMin(scatti, 10)));
+    QCOMPARE(f->Timer1->isActive(), scatti <= 10);
     QCOMPARE(f->windowTitle(), QStringLiteral(" Bravissimoquel"));
     QCOMPARE(a.applicazione.terminazioni, 0);
 }

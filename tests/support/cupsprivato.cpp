@@ -108,7 +108,7 @@ QString CupsPrivato::avvia()
     if (!m_cupsd.waitForStarted(10000))
         return QStringLiteral("unshare did not start: ") + m_cupsd.errorString();
 
-    QDeadlineTimer scadenza(20000);
+    QDeadlineTimer scadenza(60000);
     while (!scadenza.hasExpired()) {
         if (m_cupsd.state() != QProcess::Running || m_cupsd.waitForFinished(0)) {
             QFile out(d.filePath(QStringLiteral("log/cupsd.out")));

@@ -106,6 +106,11 @@ void DesktopProva::sostituisci(const QString &strumento, const QByteArray &scrip
     scriviEseguibile(m_cartella.filePath(QStringLiteral("strumenti/") + strumento), script, true);
 }
 
+void DesktopProva::soloSostituti()
+{
+    imposta("PATH", QFile::encodeName(m_cartella.filePath(QStringLiteral("strumenti"))));
+}
+
 TerminaleCatturato::TerminaleCatturato()
 {
     std::fflush(stdout);

@@ -30,6 +30,9 @@ public:
     QStringList ricevuti() const;
     // A shell script run in place of the desktop's tool of that name.
     void sostituisci(const QString &strumento, const QByteArray &script);
+    // Only the tools put in place with sostituisci() are found: the
+    // desktop's own are missing.
+    void soloSostituti();
     QString cartella() const { return m_cartella.path(); }
 
 private:
