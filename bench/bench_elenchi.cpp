@@ -34,7 +34,7 @@ void preparaArchivio()
     if (fatto)
         return;
     fatto = true;
-    cartella::impostaProgramma(cartella().path());
+    cartella::impostaDati(cartella().path());
     static const char *cognomi[] = {"ROSSI", "BIANCHI", "VERDI", "ESPOSITO", "ROMANO", "COLOMBO", "RICCI",
                                     "MARINO", "GRECO", "BRUNO", "GALLO", "CONTI", "DE LUCA", "COSTA"};
     QByteArray dati;

@@ -79,7 +79,7 @@ int figlio(int argc, char **argv, const QString &cartellaProgramma, const QStrin
     QApplication::setQuitOnLastWindowClosed(false);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     caratteri::impostaSostituti();
-    cartella::impostaProgramma(cartellaProgramma);
+    cartella::impostaDati(cartellaProgramma);
     MessaggiMuti messaggi;
     msg::installa(&messaggi);
 
@@ -222,7 +222,7 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "--prepara") == 0) {
         int uno = 1;
         QCoreApplication app(uno, argv);
-        cartella::impostaProgramma(QString::fromLocal8Bit(argv[2]));
+        cartella::impostaDati(QString::fromLocal8Bit(argv[2]));
         scriviArchiviProva();
         return 0;
     }
@@ -234,9 +234,9 @@ int main(int argc, char **argv)
     QTemporaryDir cartella;
     g_cartella = &cartella;
     const int esito = eseguiBenchmark(argc, argv, [&] {
-        cartella::impostaProgramma(cartella.path());
+        cartella::impostaDati(cartella.path());
         scriviArchiviProva();
-        cartella::impostaProgramma(QString());
+        cartella::impostaDati(QString());
     });
     return esito;
 }

@@ -354,12 +354,12 @@ int main(int argc, char **argv)
     MessaggiMuti messaggi;
     const int esito = eseguiBenchmark(argc, argv, [&] {
         g_cartella = &cartella;
-        cartella::impostaProgramma(cartella.path());
+        cartella::impostaDati(cartella.path());
         msg::installa(&messaggi);
         scriviArchiviProva();
     });
     Finestra::scaricaTutte();
     msg::installa(nullptr);
-    cartella::impostaProgramma(QString());
+    cartella::impostaDati(QString());
     return esito;
 }

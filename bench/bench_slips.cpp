@@ -163,7 +163,7 @@ int main(int argc, char **argv)
     MessaggiMuti messaggi;
     const int esito = eseguiBenchmark(argc, argv, [&] {
         g_cartella = &cartella;
-        cartella::impostaProgramma(cartella.path());
+        cartella::impostaDati(cartella.path());
         msg::installa(&messaggi);
 
         for (int n : {10000, 100000}) {
@@ -173,6 +173,6 @@ int main(int argc, char **argv)
     });
     Finestra::scaricaTutte();
     msg::installa(nullptr);
-    cartella::impostaProgramma(QString());
+    cartella::impostaDati(QString());
     return esito;
 }

@@ -96,7 +96,7 @@ int figlio(int argc, char **argv)
     const QString cartella = QString::fromLocal8Bit(argv[2]);
     const QByteArray caso = argv[3];
     const bool sullaCoda = qstrcmp(argv[4], "coda") == 0;
-    cartella::impostaProgramma(cartella);
+    cartella::impostaDati(cartella);
     MessaggiContati messaggi;
     msg::installa(&messaggi);
     const QString pdf = cartella + QStringLiteral("/stampa.pdf");
@@ -203,10 +203,10 @@ int main(int argc, char **argv)
     const int esito = eseguiBenchmark(argc, argv, [&] {
         g_programma = QCoreApplication::applicationFilePath();
         g_cartella = &cartella;
-        cartella::impostaProgramma(cartella.path());
+        cartella::impostaDati(cartella.path());
         scriviArchivio(60);
         scriviArchivio(1000);
-        cartella::impostaProgramma(QString());
+        cartella::impostaDati(QString());
         senza = std::make_unique<CupsPrivato>();
         con = std::make_unique<CupsPrivato>();
         if (con->avviato() && con->aggiungiCodaPdf(QStringLiteral("Ufficio"), QStringLiteral("A4"), true)) {

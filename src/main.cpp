@@ -111,12 +111,12 @@ int main(int argc, char *argv[])
     if (!impostaCartellaDati(dati.value(0)))
         return 1;
     // A second copy on the same data folder ends here, touching nothing.
-    if (!riservaCartellaProgramma())
+    if (!riservaCartellaDati())
         return 1;
     // What rewrites killed half-way left in the data folder goes, by the
     // copy that holds the folder only.
-    if (copiaunica::tenuta(cartella::programma()))
-        temporanei::rimuoviRimasti(cartella::programma());
+    if (copiaunica::tenuta(cartella::dati()))
+        temporanei::rimuoviRimasti(cartella::dati());
     // Temporary documents: what earlier runs left goes now, this run's own
     // when it ends.
     office::rimuoviDocumentiPrecedenti();

@@ -173,7 +173,7 @@ void ChiudiFinestra(QAbstractButton *pulsante, Finestra *finestra)
 
 QString PercorsoProgramma(const QString &nomeFile)
 {
-    QString cartella = cartella::programma();
+    QString cartella = cartella::dati();
     if (!cartella.endsWith(QLatin1Char('/')))
         cartella += QLatin1Char('/');
     return cartella + nomeFile;

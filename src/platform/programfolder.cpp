@@ -113,12 +113,12 @@ bool vaiACasa()
 
 } // namespace
 
-QString programma()
+QString dati()
 {
     return g_dati.isEmpty() ? cartellaEseguibile() : g_dati;
 }
 
-void impostaProgramma(const QString &percorso)
+void impostaDati(const QString &percorso)
 {
     g_dati = percorso.isEmpty() ? QString() : QDir::cleanPath(percorso);
 }
@@ -135,7 +135,7 @@ void impostaPropri(const QString &percorso)
 
 bool datiConIlProgramma()
 {
-    return QDir::cleanPath(programma()) == QDir::cleanPath(propri());
+    return QDir::cleanPath(dati()) == QDir::cleanPath(propri());
 }
 
 QByteArray percorsoReale(int fd)

@@ -6,9 +6,8 @@
 #include <sys/stat.h>
 
 // The program's two folders:
-// - the data folder (called the program folder, as the user knows it): the
-//   year archives, the registries, the margins, the password store and the
-//   one-copy lock. It is the folder named as the program's first argument,
+// - the data folder (dati()): the year archives, the registries, the
+//   margins, the password store and the one-copy lock. It is the folder named as the program's first argument,
 //   or else the executable's own folder, so that a single user's folder
 //   holding the program keeps working as it is;
 // - the folder of the program's own files: the executable, the user guide
@@ -17,8 +16,8 @@
 // Tests point either elsewhere.
 namespace cartella {
 
-QString programma();
-void impostaProgramma(const QString &percorso); // empty: back to the executable's folder
+QString dati();
+void impostaDati(const QString &percorso); // empty: back to the executable's folder
 
 QString propri();
 void impostaPropri(const QString &percorso); // empty: back to the executable's folder

@@ -108,7 +108,7 @@ void mostraArchivioNonValido()
         mostraProgrammaNonInstallato();
         return;
     }
-    const QString dati = QDir::toNativeSeparators(cartella::programma());
+    const QString dati = QDir::toNativeSeparators(cartella::dati());
     msg::mostra(QStringLiteral("L'archivio delle password %1 della cartella dei dati %2 è danneggiato o non può "
                                "essere letto da questo utente: non contiene una password che il programma possa usare.")
                         .arg(kFile, dati)

@@ -129,7 +129,7 @@ QString testoInUso(const QString &cartella, qint64 titolare, const QString &file
 bool impostaCartellaDati(const QString &percorso)
 {
     const bool indicata = !percorso.isEmpty();
-    const QString assoluto = indicata ? cartella::daCartellaDiLavoro(percorso) : cartella::programma();
+    const QString assoluto = indicata ? cartella::daCartellaDiLavoro(percorso) : cartella::dati();
     if (assoluto.isEmpty()) {
         cartellaNonApribile(percorso, indicata);
         return false;
@@ -142,7 +142,7 @@ bool impostaCartellaDati(const QString &percorso)
         return false;
     }
     if (indicata)
-        cartella::impostaProgramma(assoluto);
+        cartella::impostaDati(assoluto);
     struct stat archivio;
     const int esito = ::fstatat(fd.fd, QFile::encodeName(archiviopassword::kFile).constData(), &archivio,
                                 AT_SYMLINK_NOFOLLOW);
@@ -168,9 +168,9 @@ bool impostaCartellaDati(const QString &percorso)
     return true;
 }
 
-bool riservaCartellaProgramma()
+bool riservaCartellaDati()
 {
-    const copiaunica::Risultato r = copiaunica::riserva(cartella::programma());
+    const copiaunica::Risultato r = copiaunica::riserva(cartella::dati());
     const QString file = QDir::toNativeSeparators(r.file);
     switch (r.esito) {
     case copiaunica::Esito::Riservata:
@@ -178,10 +178,10 @@ bool riservaCartellaProgramma()
     case copiaunica::Esito::SoloLettura:
         // Without the folder's lock nothing is written there, whatever the
         // files themselves would allow.
-        filesicuro::vietaScritture(cartella::programma());
+        filesicuro::vietaScritture(cartella::dati());
         return true;
     case copiaunica::Esito::InUso:
-        msg::mostra(testoInUso(cartella::programma(), r.titolare, file),
+        msg::mostra(testoInUso(cartella::dati(), r.titolare, file),
                     QStringLiteral("Quorvale già in esecuzione"), msg::Icona::Esclamazione);
         return false;
     case copiaunica::Esito::Inservibile:

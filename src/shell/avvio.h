@@ -9,7 +9,7 @@
 // user whose copy holds it), or the lock file can be neither used nor
 // replaced by this user, or the folder's file system gives no locks and the
 // user chose not to start without one.
-bool riservaCartellaProgramma();
+bool riservaCartellaDati();
 
 // The data folder: the one named when the program was started (percorso,
 // made absolute against the working folder the program was started in and

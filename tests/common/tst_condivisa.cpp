@@ -137,7 +137,7 @@ int salvaComeProprietario(int argc, char **argv)
     QApplication app(argc, argv);
     msg::ServizioRegistrato messaggi;
     msg::installa(&messaggi);
-    cartella::impostaProgramma(qEnvironmentVariable(kCartellaAltroUtente));
+    cartella::impostaDati(qEnvironmentVariable(kCartellaAltroUtente));
     FrmCedolarini *w = finestraCedolarini();
     clic(w, "cmdPrimo");
     w->txtEsecutore->setText(kSalvato);
@@ -171,7 +171,7 @@ int creaComeAltroUtente(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QString c = qEnvironmentVariable(kCreaFile);
-    cartella::impostaProgramma(c);
+    cartella::impostaDati(c);
     if (copiaunica::riserva(c).esito != copiaunica::Esito::Riservata)
         return 2;
     const std::pair<const char *, int> archivi[] = {

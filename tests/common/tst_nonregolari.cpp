@@ -502,7 +502,7 @@ void TestNonRegolari::alPostoDiUnFile()
     }
     case Uso::Blocco:
     case Uso::BloccoNuovo:
-        avviato = riservaCartellaProgramma();
+        avviato = riservaCartellaDati();
         break;
     }
     ganci::azzera(); // what follows looks at the thing itself
@@ -604,7 +604,7 @@ void TestNonRegolari::scambiatoPrimaDellApertura()
     case Uso::Blocco:
         // Made, as it should be, by an earlier start that has ended.
         nome = copiaunica::nomeFile();
-        QVERIFY(riservaCartellaProgramma());
+        QVERIFY(riservaCartellaDati());
         copiaunica::rilascia();
         contenuto = a.leggi(nome);
         break;
@@ -684,7 +684,7 @@ void TestNonRegolari::scambiatoPrimaDellApertura()
         QVERIFY(guidaDellAnno(a, true, percorso));
         break;
     case Uso::Blocco:
-        riservaCartellaProgramma();
+        riservaCartellaDati();
         break;
     default:
         break;

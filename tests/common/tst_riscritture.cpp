@@ -188,7 +188,7 @@ void avviaComeLettore(const Ambiente &a)
 {
     QCOMPARE(::chmod(nomeFs(a.cartella()).constData(), 0755), 0);
     QCOMPARE(::seteuid(kMembro), 0);
-    const bool avviato = riservaCartellaProgramma();
+    const bool avviato = riservaCartellaDati();
     QCOMPARE(::seteuid(0), 0);
     QVERIFY(avviato);
     QVERIFY(!copiaunica::tenuta(a.cartella()));
@@ -701,7 +701,7 @@ void TestRiscritture::riscritture()
         QCOMPARE(::chmod(QFile::encodeName(a.cartella()).constData(), 0755), 0);
         QCOMPARE(::chmod(QFile::encodeName(vivo).constData(), 0666), 0);
         QCOMPARE(::seteuid(kAltro), 0);
-        const bool avviato = riservaCartellaProgramma();
+        const bool avviato = riservaCartellaDati();
         QCOMPARE(::seteuid(0), 0);
         QVERIFY(avviato);
         QVERIFY(!copiaunica::tenuta(a.cartella()));

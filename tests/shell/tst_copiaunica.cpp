@@ -457,7 +457,7 @@ void TestCopiaUnica::secondaCopiaRifiutata()
     if (altroUtente)
         QCOMPARE(::chmod(nativo(a.cartella()).constData(), 0777), 0);
 
-    QVERIFY(riservaCartellaProgramma());
+    QVERIFY(riservaCartellaDati());
     QVERIFY(a.messaggi.mostrati.isEmpty());
     FrmCedolarini *w = finestraCedolarini();
     clic(w, "cmdPrimo");
@@ -790,7 +790,7 @@ void TestCopiaUnica::bloccoDiUnaCopiaTerminata()
     FERMATI_SE_FALLITO(verificaAvviato(prima, a.cartella()));
 
     // While it runs, this start is the second copy.
-    QVERIFY(!riservaCartellaProgramma());
+    QVERIFY(!riservaCartellaDati());
     QCOMPARE(a.messaggi.mostrati.size(), 1);
     QCOMPARE(a.messaggi.ultimo().titolo, kTitoloInUso);
     QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella(), kSuperutente.uid));
@@ -798,7 +798,7 @@ void TestCopiaUnica::bloccoDiUnaCopiaTerminata()
 
     ferma(prima);
     QVERIFY(QFileInfo::exists(a.percorso(copiaunica::nomeFile())));
-    QVERIFY(riservaCartellaProgramma());
+    QVERIFY(riservaCartellaDati());
     QCOMPARE(a.messaggi.mostrati.size(), 1);
 
     // And now the copy started after is the one refused.
@@ -843,13 +843,13 @@ void TestCopiaUnica::cartellaSoloLettura()
     const QStringList prima = istantanea(a.cartella());
 
     if (blocco == QLatin1String("tenuto")) {
-        QVERIFY(!riservaCartellaProgramma());
+        QVERIFY(!riservaCartellaDati());
         QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella(), kSuperutente.uid, altrui::esecutore()));
         QCOMPARE(istantanea(a.cartella()), prima);
         ferma(altra);
         return;
     }
-    QVERIFY(riservaCartellaProgramma());
+    QVERIFY(riservaCartellaDati());
     QVERIFY(avviaProgramma());
     QVERIFY(frmPassword()->isVisible());
     FrmCedolarini *w = finestraCedolarini();
@@ -887,7 +887,7 @@ void TestCopiaUnica::collegamentoAlPostoDelBlocco()
     }
     QVERIFY(QFile::link(bersaglio, a.percorso(copiaunica::nomeFile())));
 
-    QVERIFY(riservaCartellaProgramma());
+    QVERIFY(riservaCartellaDati());
     QVERIFY(a.messaggi.mostrati.isEmpty());
     QVERIFY(!QFileInfo(a.percorso(copiaunica::nomeFile())).isSymLink());
     QVERIFY(bloccoTenuto(a.cartella()));
@@ -1085,7 +1085,7 @@ void TestCopiaUnica::titolareNominato()
         QProcess prima;
         avvia(prima, a.cartella(), io);
         FERMATI_SE_FALLITO(verificaAvviato(prima, a.cartella()));
-        QVERIFY(!riservaCartellaProgramma());
+        QVERIFY(!riservaCartellaDati());
         QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella(), io.uid));
         ferma(prima);
         return;

@@ -22,7 +22,7 @@ Ambiente::Ambiente()
     applicazione::installa(&applicazione);
     office::installa(&office);
     appunti::installa(&appunti);
-    cartella::impostaProgramma(m_cartella.path());
+    cartella::impostaDati(m_cartella.path());
     cartella::impostaPropri(m_cartella.path());
     filesicuro::azzeraGuasti();
     filesicuro::vietaScritture(QString());
@@ -41,7 +41,7 @@ Ambiente::~Ambiente()
     applicazione::installa(nullptr);
     office::installa(nullptr);
     appunti::installa(nullptr);
-    cartella::impostaProgramma(QString());
+    cartella::impostaDati(QString());
     cartella::impostaPropri(QString());
     filesicuro::azzeraGuasti();
     // The folder goes: its number may come back for another one.
