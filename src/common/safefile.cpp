@@ -269,6 +269,39 @@ bool guasto(Passo passo)
     return false;
 }
 
+bool haIlNome(int fd, int cartella, const QByteArray &nome)
+{
+    struct stat a;
+    struct stat b;
+    return ::fstat(fd, &a) == 0 && ::fstatat(cartella, nome.constData(), &b, AT_SYMLINK_NOFOLLOW) == 0
+           && stessoFile(a, b);
+}
+
+bool nominaSeLibero(int fd, int cartella, const QByteArray &da, const QByteArray &a)
+{
+    if (::renameat2(cartella, da.constData(), cartella, a.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that rename: a second name fails where the name
+    // is taken. Where a file cannot have one either, it is not named.
+    if (::linkat(cartella, da.constData(), cartella, a.constData(), 0) != 0)
+        return false;
+    // The old name goes only while it names this very file: anything put
+    // there meanwhile stays.
+    int numeroErrore = EBUSY;
+    if (haIlNome(fd, cartella, da)) {
+        if (::unlinkat(cartella, da.constData(), 0) == 0)
+            return true;
+        numeroErrore = errno;
+    }
+    // Still with two names, it would be refused as any file with other
+    // names is: it goes from the new name again.
+    if (haIlNome(fd, cartella, a))
+        ::unlinkat(cartella, a.constData(), 0);
+    return errore(numeroErrore);
+}
+
 mode_t mascheraCreazione()
 {
     QFile stato(QStringLiteral("/proc/self/status"));
@@ -367,10 +400,7 @@ int creaPreparato(int cartella, const QByteArray &nome, mode_t modo, const std::
     errno = 0;
     if (!prepara(fd.fd)) {
         const int numeroErrore = errno ? errno : EIO;
-        struct stat a;
-        struct stat b;
-        if (::fstat(fd.fd, &a) == 0 && ::fstatat(cartella, nome.constData(), &b, AT_SYMLINK_NOFOLLOW) == 0
-            && stessoFile(a, b))
+        if (haIlNome(fd.fd, cartella, nome))
             ::unlinkat(cartella, nome.constData(), 0);
         return fallisce(numeroErrore);
     }
@@ -563,47 +593,22 @@ bool FileTemporaneo::crea(const QString &percorso)
 
 bool FileTemporaneo::nostro(const QByteArray &nome) const
 {
-    struct stat a;
-    struct stat b;
-    return m_fd.valido() && m_cartella.valido() && ::fstat(m_fd.fd, &a) == 0
-           && ::fstatat(m_cartella.fd, nome.constData(), &b, AT_SYMLINK_NOFOLLOW) == 0 && stessoFile(a, b);
+    return m_fd.valido() && m_cartella.valido() && haIlNome(m_fd.fd, m_cartella.fd, nome);
 }
 
 bool FileTemporaneo::mettiNuovo()
 {
-    const char *temporaneo = m_nome.constData();
-    const char *destinazione = m_destinazione.constData();
     // Only where nothing stands: whatever was put at the name meanwhile
     // stays, and the rewrite is refused.
     struct stat ora;
-    if (::fstatat(m_cartella.fd, destinazione, &ora, AT_SYMLINK_NOFOLLOW) == 0)
+    if (::fstatat(m_cartella.fd, m_destinazione.constData(), &ora, AT_SYMLINK_NOFOLLOW) == 0)
         return errore(EBUSY);
     if (errno != ENOENT)
         return false;
-    if (::renameat2(m_cartella.fd, temporaneo, m_cartella.fd, destinazione, RENAME_NOREPLACE) == 0) {
-        m_nome.clear(); // no longer this object's to remove
-        return true;
-    }
-    if (errno == EEXIST)
-        return errore(EBUSY);
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without that rename (network and some FUSE ones): the
-    // file gets the target's name as a second name, which fails where the
-    // name is taken, and then loses the temporary one. Where a file cannot
-    // have a second name either, it is not put there at all.
-    if (::linkat(m_cartella.fd, temporaneo, m_cartella.fd, destinazione, 0) != 0)
+    if (!nominaSeLibero(m_fd.fd, m_cartella.fd, m_nome, m_destinazione))
         return errore(errno == EEXIST ? EBUSY : errno);
-    if (nostro(m_nome) && ::unlinkat(m_cartella.fd, temporaneo, 0) == 0) {
-        m_nome.clear();
-        return true;
-    }
-    // Still with two names, it would be refused as any file with other
-    // names is: it goes from the target's name again.
-    const int numeroErrore = errno;
-    if (nostro(m_destinazione))
-        ::unlinkat(m_cartella.fd, destinazione, 0);
-    return errore(numeroErrore ? numeroErrore : EBUSY);
+    m_nome.clear(); // no longer this object's to remove
+    return true;
 }
 
 bool FileTemporaneo::rimettiDopoLoScambio()

@@ -146,6 +146,23 @@ bool preparaNuovo(int fd, int cartella, Uso uso);
 // errno set: EEXIST when the name is taken.
 int creaNuovo(int cartella, const QByteArray &nome, Uso uso, const std::function<bool(int)> &prima = {});
 
+// Whether the name nome of the open folder cartella names the open file fd
+// itself (not a link to it).
+bool haIlNome(int fd, int cartella, const QByteArray &nome);
+
+// Gives the file fd, which this process holds open and which stands at the
+// name da of the open folder cartella, the name a, only where nothing
+// stands at a: whatever is put there meanwhile stays. Renamed so that it
+// replaces nothing (RENAME_NOREPLACE), or, on a file system without that
+// rename (network and some FUSE ones), given a as a second name (which
+// fails where the name is taken) before the name da goes, and only while
+// da still names the file fd; otherwise the file loses the name a again
+// (where a still names it), as it would be refused with two names. Where a
+// file cannot have a second name either, it is not named at all. False,
+// with errno set: EEXIST where a is taken, ENOENT where nothing stands at
+// da, EBUSY where da no longer named the file fd.
+bool nominaSeLibero(int fd, int cartella, const QByteArray &da, const QByteArray &a);
+
 // The user's file-creation mask, read without changing it.
 mode_t mascheraCreazione();
 

@@ -77,13 +77,6 @@ struct Cartella
     }
 };
 
-// Whether the name still names the open file.
-bool nomeFermo(const Cartella &c, const char *nome, int fd)
-{
-    struct stat a, b;
-    return ::fstatat(c.fd, nome, &a, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &b) == 0 && stessoFile(a, b);
-}
-
 // Gives a lock file this user made (or, as the superuser, any) its owner,
 // group and mode: the superuser hands it to the folder's owner, so that a
 // start as the superuser leaves nothing the owner cannot use.
@@ -242,7 +235,7 @@ Passo diretto(const Cartella &c)
         // Who holds it, said at once: a start kept out meanwhile finds what
         // a copy that ended left, and names no one.
         scriviTitolare(fd);
-        if (!nomeFermo(c, nome().constData(), fd)) {
+        if (!filesicuro::haIlNome(fd, c.fd, nome())) {
             ::close(fd);
             return {Passo::Ripeti};
         }
@@ -292,7 +285,7 @@ Passo prendiNuovo(const Cartella &c)
             return erroreBlocco == 0;
         });
         if (fd >= 0) {
-            if (!nomeFermo(c, nomeNuovo().constData(), fd)) {
+            if (!filesicuro::haIlNome(fd, c.fd, nomeNuovo())) {
                 ::close(fd);
                 continue;
             }
@@ -340,7 +333,7 @@ Passo prendiNuovo(const Cartella &c)
             ++pause;
             continue;
         }
-        if (!nomeFermo(c, nomeNuovo().constData(), fd)) {
+        if (!filesicuro::haIlNome(fd, c.fd, nomeNuovo())) {
             ::close(fd);
             continue;
         }
@@ -386,20 +379,16 @@ Passo sostituisci(const Cartella &c)
         }
     }
 
-    int spostato = -1;
-    if (mancante) {
-        // Nothing to replace: nothing made meanwhile is replaced either.
-        spostato = ::renameat2(c.fd, nomeNuovo().constData(), c.fd, nome().constData(), RENAME_NOREPLACE);
-        if (spostato != 0 && (errno == EINVAL || errno == ENOSYS))
-            spostato = ::renameat(c.fd, nomeNuovo().constData(), c.fd, nome().constData());
-    } else {
-        spostato = ::renameat(c.fd, nomeNuovo().constData(), c.fd, nome().constData());
-    }
+    // Nothing to replace: nothing made meanwhile is replaced either, on
+    // every file system.
+    const bool spostato =
+        mancante ? filesicuro::nominaSeLibero(nuovo.fd, c.fd, nomeNuovo(), nome())
+                 : ::renameat(c.fd, nomeNuovo().constData(), c.fd, nome().constData()) == 0;
     const int erroreSpostamento = errno;
     if (vecchio >= 0)
         ::close(vecchio);
-    if (spostato != 0) {
-        if (erroreSpostamento == ENOENT) {
+    if (!spostato) {
+        if (erroreSpostamento == ENOENT || (mancante && erroreSpostamento == EBUSY)) {
             // Taken away from under this start: the name is no longer its own.
             ::close(nuovo.fd);
             return {Passo::Ripeti};
@@ -410,7 +399,7 @@ Passo sostituisci(const Cartella &c)
         // bit and a file of another user), or the system cannot.
         return rinuncia(fine(Esito::Inservibile, nome().constData()));
     }
-    if (!nomeFermo(c, nome().constData(), nuovo.fd)) {
+    if (!filesicuro::haIlNome(nuovo.fd, c.fd, nome())) {
         ::close(nuovo.fd);
         return {Passo::Ripeti};
     }

@@ -556,11 +556,16 @@ void TestRiscritture::primoSalvataggio_data()
 {
     QTest::addColumn<Riscrittura>("riscrittura");
     QTest::addColumn<bool>("senzaScambio");
+    QTest::addColumn<bool>("temporaneoSostituito");
     for (const bool senza : {false, true}) {
         const char *sistema = senza ? ", senza scambio dei nomi" : "";
-        QTest::addRow("impostazioni%s", sistema) << Riscrittura::Impostazioni << senza;
-        QTest::addRow("nuova copia di backup%s", sistema) << Riscrittura::Backup << senza;
+        QTest::addRow("impostazioni%s", sistema) << Riscrittura::Impostazioni << senza << false;
+        QTest::addRow("nuova copia di backup%s", sistema) << Riscrittura::Backup << senza << false;
     }
+    QTest::newRow("impostazioni, senza scambio dei nomi, temporaneo sostituito")
+        << Riscrittura::Impostazioni << true << true;
+    QTest::newRow("nuova copia di backup, senza scambio dei nomi, temporaneo sostituito")
+        << Riscrittura::Backup << true << true;
 }
 
 // A file made new (the settings written the first time, a backup copy
@@ -568,11 +573,15 @@ void TestRiscritture::primoSalvataggio_data()
 // file put at that name right before the new one takes it stays, and the
 // write is refused. So too on a file system without the no-replace rename
 // (NFS, some FUSE ones), where the new file is given its name as a second
-// name, which fails where the name is taken.
+// name, which fails where the name is taken. There the new file has two
+// names for a moment: a colleague's file put at its temporary name then is
+// not removed in its stead, and the new file loses the name it took (with
+// two names it would be refused).
 void TestRiscritture::primoSalvataggio()
 {
     QFETCH(Riscrittura, riscrittura);
     QFETCH(bool, senzaScambio);
+    QFETCH(bool, temporaneoSostituito);
     ganci::senzaScambio(senzaScambio);
     const auto senzaGanci = qScopeGuard([] { ganci::azzera(); });
     Ambiente a;
@@ -583,15 +592,29 @@ void TestRiscritture::primoSalvataggio()
     const QString nome = backup ? QStringLiteral("Cedolarini_ICI_anno_2009.bkb") : nomeFile(riscrittura);
     const QString bersaglio = cartella + QLatin1Char('/') + nome;
     const QStringList prima = voci(cartella);
-    // Right before the new file takes the name (renamed, or linked).
+    // Right before the new file takes the name (renamed, or linked), or
+    // right after it got it as a second name.
+    QString delCollega = bersaglio;
     const QByteArray intero = ganci::nomeIntero(bersaglio);
     ganci::allaChiamata(
-        ganci::Momento::Prima,
-        [intero](const ganci::Chiamata &c) {
+        temporaneoSostituito ? ganci::Momento::Dopo : ganci::Momento::Prima,
+        [intero, temporaneoSostituito](const ganci::Chiamata &c) {
             const QByteArray f(c.funzione);
-            return (f.startsWith("rename") || f.startsWith("link")) && c.percorso == intero;
+            return (temporaneoSostituito ? f == "linkat" : f.startsWith("rename") || f.startsWith("link"))
+                   && c.percorso == intero;
         },
-        [&] { scriviFile(bersaglio, "del collega"); });
+        [&] {
+            if (!temporaneoSostituito) {
+                scriviFile(bersaglio, "del collega");
+                return;
+            }
+            const QStringList t =
+                QDir(cartella).entryList({QStringLiteral(".quorvale-temp.*")}, QDir::Files | QDir::Hidden);
+            delCollega = t.size() == 1 ? cartella + QLatin1Char('/') + t.first() : QString();
+            const QString altrove = cartella + QStringLiteral("/del collega");
+            scriviFile(altrove, "del collega");
+            ::rename(nomeFs(altrove).constData(), nomeFs(delCollega).constData());
+        });
 
     bool riuscita = false;
     QByteArray dopo;
@@ -601,8 +624,10 @@ void TestRiscritture::primoSalvataggio()
 
     QCOMPARE(ganci::inAttesa(), 0);
     QVERIFY(!riuscita);
-    QCOMPARE(leggiFile(bersaglio), QByteArray("del collega"));
-    QCOMPARE(voci(cartella), QStringList(prima + QStringList{nome}));
+    QCOMPARE(leggiFile(delCollega), QByteArray("del collega"));
+    QStringList attese = prima + QStringList{QFileInfo(delCollega).fileName()};
+    attese.sort();
+    QCOMPARE(voci(cartella), attese);
     QCOMPARE(a.leggi(QStringLiteral("2009.ccp")), cedolarini({1, 2}));
 }
 

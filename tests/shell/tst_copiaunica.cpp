@@ -1,4 +1,5 @@
 #include "ambiente.h"
+#include "ganci.h"
 #include "programmareale.h"
 #include "utentecomune.h"
 #include "../slips/schede_prova.h"
@@ -435,6 +436,8 @@ private slots:
     void copiaApertaBloccoFuoriModo();
     void titolareNominato_data();
     void titolareNominato();
+    void bloccoFattoNelFrattempo_data();
+    void bloccoFattoNelFrattempo();
 };
 
 void TestCopiaUnica::secondaCopiaRifiutata_data()
@@ -1109,4 +1112,68 @@ void TestCopiaUnica::titolareNominato()
                           "chiuderla, e avviare di nuovo il programma.\r\n\r\nLa copia aperta tiene bloccato il file "
                           "%1/.quorvale.lock; il blocco cessa da sé quando viene chiusa.")
                           .arg(a.cartella()));
+}
+
+void TestCopiaUnica::bloccoFattoNelFrattempo_data()
+{
+    QTest::addColumn<bool>("senzaScambio");
+    QTest::newRow("rinomina che non sostituisce") << false;
+    QTest::newRow("file system senza quella rinomina") << true;
+}
+
+// A start that finds no lock file gives its new one the lock's name only
+// where nothing stands: another start's lock file, made and held right
+// before the name is given, stays, and this start is kept out. So too on a
+// file system without the no-replace rename (NFS, some FUSE ones), where
+// the new file gets the name as a second name, which fails where the name
+// is taken.
+void TestCopiaUnica::bloccoFattoNelFrattempo()
+{
+    QFETCH(bool, senzaScambio);
+    ganci::senzaScambio(senzaScambio);
+    const auto senzaGanci = qScopeGuard([] { ganci::azzera(); });
+    Ambiente a;
+    const QString blocco = a.percorso(copiaunica::nomeFile());
+    // The other start's file, held as a copy holds it, saying whose it is.
+    Descrittore altro;
+    QByteArray riga;
+    {
+        QFile stato(QStringLiteral("/proc/self/stat"));
+        QVERIFY(stato.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        const QByteArray s = stato.read(4096);
+        const QList<QByteArray> campi = s.mid(s.lastIndexOf(')') + 2).split(' ');
+        QVERIFY(campi.size() > 19);
+        riga = QByteArray::number(qulonglong(altrui::esecutore())) + ' ' + QByteArray::number(::getpid()) + ' '
+               + campi.at(19) + '\n';
+    }
+    const QByteArray intero = ganci::nomeIntero(blocco);
+    ganci::allaChiamata(
+        ganci::Momento::Prima,
+        [intero](const ganci::Chiamata &c) {
+            const QByteArray f(c.funzione);
+            return (f.startsWith("rename") || f.startsWith("link")) && c.percorso == intero;
+        },
+        [&] {
+            altro.prendi(::open(nativo(blocco).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            struct flock l = {};
+            l.l_type = F_WRLCK;
+            l.l_whence = SEEK_SET;
+            if (altro.valido() && ::fcntl(altro.fd, F_OFD_SETLK, &l) == 0
+                && ::write(altro.fd, riga.constData(), size_t(riga.size())) != riga.size())
+                altro.chiudi();
+        });
+
+    QVERIFY(!riservaCartellaDati());
+    QCOMPARE(ganci::inAttesa(), 0);
+    QVERIFY(altro.valido());
+    QCOMPARE(a.messaggi.mostrati.size(), 1);
+    QCOMPARE(a.messaggi.ultimo().titolo, kTitoloInUso);
+    QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella(), altrui::esecutore(), altrui::esecutore()));
+    QVERIFY(!copiaunica::tenuta(a.cartella()));
+    struct stat aperto, alNome;
+    QCOMPARE(::fstat(altro.fd, &aperto), 0);
+    QCOMPARE(::lstat(nativo(blocco).constData(), &alNome), 0);
+    QVERIFY(stessoFile(aperto, alNome));
+    QCOMPARE(a.leggi(copiaunica::nomeFile()), riga);
+    QCOMPARE(a.voci(), QStringList{copiaunica::nomeFile()});
 }
