@@ -796,7 +796,7 @@ void TestCopiaUnica::bloccoDiUnaCopiaTerminata()
     QVERIFY(!riservaCartellaDati());
     QCOMPARE(a.messaggi.mostrati.size(), 1);
     QCOMPARE(a.messaggi.ultimo().titolo, kTitoloInUso);
-    QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella(), kSuperutente.uid));
+    QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella(), questoUtente().uid));
     QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Esclamazione);
 
     ferma(prima);
@@ -847,7 +847,7 @@ void TestCopiaUnica::cartellaSoloLettura()
 
     if (blocco == QLatin1String("tenuto")) {
         QVERIFY(!riservaCartellaDati());
-        QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella(), kSuperutente.uid, altrui::esecutore()));
+        QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella(), questoUtente().uid, altrui::esecutore()));
         QCOMPARE(istantanea(a.cartella()), prima);
         ferma(altra);
         return;
