@@ -77,8 +77,9 @@ inline void comeUtente(QProcess &p, const Utente &u)
 
 // Whether a copy holds the write lock of the data folder's lock file and
 // has said in it whose copy it is (which it does the moment it has the
-// lock).
-inline bool bloccoTenuto(const QString &cartella)
+// lock): with processo, that very process (the line an earlier copy left
+// is still there until the new holder writes its own).
+inline bool bloccoTenuto(const QString &cartella, qint64 processo = 0)
 {
     const int fd = ::open(QFile::encodeName(cartella + QStringLiteral("/.quorvale.lock")).constData(),
                           O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -87,8 +88,13 @@ inline bool bloccoTenuto(const QString &cartella)
     struct flock l = {};
     l.l_type = F_WRLCK;
     l.l_whence = SEEK_SET;
-    char c;
-    const bool tenuto = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_WRLCK && ::pread(fd, &c, 1, 0) == 1;
+    char riga[128] = {};
+    const ssize_t letti = ::pread(fd, riga, sizeof riga - 1, 0);
+    const bool tenuto = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_WRLCK && letti > 0;
     ::close(fd);
-    return tenuto;
+    if (!tenuto || processo <= 0)
+        return tenuto;
+    // "uid pid start": the holder's process id second.
+    const QList<QByteArray> campi = QByteArray(riga, int(letti)).split(' ');
+    return campi.size() >= 2 && campi.at(1).toLongLong() == processo;
 }

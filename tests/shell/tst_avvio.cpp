@@ -408,7 +408,7 @@ void TestAvvio::dueUtentiSullaCartellaDati()
     QProcess titolare;
     avvia(titolare, eseguibile, {studio}, kTitolare);
     const QString blocco = studio + QStringLiteral("/.quorvale.lock");
-    QTRY_VERIFY_WITH_TIMEOUT(bloccoTenuto(studio) || titolare.state() == QProcess::NotRunning, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(bloccoTenuto(studio, titolare.processId()) || titolare.state() == QProcess::NotRunning, 60000);
     QCOMPARE(titolare.state(), QProcess::Running);
     for (const Utente *altro : {&kCollega, &kSuperutente}) {
         QProcess p;
@@ -426,7 +426,7 @@ void TestAvvio::dueUtentiSullaCartellaDati()
 
     QProcess collega;
     avvia(collega, eseguibile, {studio}, kCollega);
-    QTRY_VERIFY_WITH_TIMEOUT(bloccoTenuto(studio) || collega.state() == QProcess::NotRunning, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(bloccoTenuto(studio, collega.processId()) || collega.state() == QProcess::NotRunning, 60000);
     QCOMPARE(collega.state(), QProcess::Running);
     collega.kill();
     collega.waitForFinished(60000);

@@ -148,7 +148,7 @@ void avvia(QProcess &p, const QString &cartella, const Utente &u, const QString 
 // having said nothing.
 void verificaAvviato(QProcess &p, const QString &cartella)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(bloccoTenuto(cartella) || p.state() == QProcess::NotRunning, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(bloccoTenuto(cartella, p.processId()) || p.state() == QProcess::NotRunning, 60000);
     QCOMPARE(p.state(), QProcess::Running);
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString());
 }
