@@ -66,10 +66,11 @@ QString testoRifiuto(const QString &colpevole, bool ilProgramma)
                           : QStringLiteral("la cartella %1 può essere modificata"))
                  .arg(colpevole)
            + QStringLiteral(" da utenti diversi da chi avvia il programma e dall'amministratore, che potrebbero aver "
-                            "sostituito il programma. Avviare la copia di Quorvale installata dall'amministratore (la "
-                            "voce \"Quorvale\" nel menu delle applicazioni) o rivolgersi all'amministratore. Chi ha i "
-                            "sorgenti del programma lo installi con scripts/install in una cartella in cui possono "
-                            "scrivere soltanto chi lo installa e l'amministratore, e lo avvii da lì.");
+                            "sostituito il programma. Avviare la copia di Quorvale installata dall'amministratore (nel "
+                            "menu delle applicazioni, la voce \"Quorvale\" seguita dalla cartella dei dati tra "
+                            "parentesi) o rivolgersi all'amministratore. Chi ha i sorgenti del programma lo installi "
+                            "con scripts/install in una cartella in cui possono scrivere soltanto chi lo installa e "
+                            "l'amministratore, e lo avvii da lì.");
 }
 
 // A folder named at the start that holds no password store.
