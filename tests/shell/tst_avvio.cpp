@@ -530,6 +530,7 @@ void TestAvvio::rifiutoInUnaFinestra()
         QCOMPARE(e.boxes[0].titolo, kTitoloRifiuto);
         QCOMPARE(e.boxes[0].testo, testo);
         QCOMPARE(e.boxes[0].pulsanti, QStringLiteral("OK"));
+        QVERIFY(e.boxes[0].icona);
     } else {
         QVERIFY(e.boxes.isEmpty());
         QCOMPARE(e.errore, testo + QLatin1Char('\n'));
@@ -703,7 +704,8 @@ void TestAvvio::argomenti_data()
 
 // The arguments: the usage on request (code 0, and nothing else done);
 // anything but one data folder is said on the terminal, with the usage, and
-// in a window, and the program ends with 2 touching nothing.
+// in a window with the program's icon, and the program ends with 2 touching
+// nothing.
 void TestAvvio::argomenti()
 {
     QFETCH(QStringList, argomenti);
@@ -728,6 +730,8 @@ void TestAvvio::argomenti()
     case 2:
         QVERIFY2(e.errore.contains(uso), qPrintable(e.errore));
         QCOMPARE(e.boxes.size(), 1);
+        // The first window of the program, and still its own.
+        QVERIFY(e.boxes[0].icona);
         QCOMPARE(e.boxes[0].testo,
                  QStringLiteral("Quorvale non riconosce gli argomenti con cui è stato avviato: %1\n\nSi avvia con al "
                                 "più un argomento, la cartella dei dati: quorvale CARTELLA, oppure senza argomenti "
