@@ -793,7 +793,7 @@ void TestCopiaUnica::bloccoDiUnaCopiaTerminata()
     QVERIFY(!riservaCartellaDati());
     QCOMPARE(a.messaggi.mostrati.size(), 1);
     QCOMPARE(a.messaggi.ultimo().titolo, kTitoloInUso);
-    QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella(), kSuperutente.uid));
+    QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella(), questoUtente().uid));
     QCOMPARE(a.messaggi.ultimo().icona, msg::Icona::Esclamazione);
 
     ferma(prima);
@@ -844,7 +844,9 @@ void TestCopiaUnica::cartellaSoloLettura()
 
     if (blocco == QLatin1String("tenuto")) {
         QVERIFY(!riservaCartellaDati());
-        QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella(), kSuperutente.uid, altrui::esecutore()));
+        // The other copy is this user's, seen by the reader the test runs as
+        // (an ordinary user when the test runs as root, else this same one).
+        QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella(), questoUtente().uid, altrui::esecutore()));
         QCOMPARE(istantanea(a.cartella()), prima);
         ferma(altra);
         return;
