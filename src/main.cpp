@@ -39,7 +39,8 @@ bool chiedeAiuto(int argc, char **argv)
 // beside the executable: its paths are built in (a qt.conf among the
 // program's resources) and its plugins come from where it is installed.
 // Without a graphical session the program ends here, with riga said on the
-// terminal (nothing more when riga is null).
+// terminal (nothing more when riga is null). Every window from here on,
+// the first message too, carries the program's icon.
 void preparaApplicazione(int &argc, char **argv, std::unique_ptr<QApplication> &app, const char *riga)
 {
     cartella::escludiCartellaEseguibile();
@@ -48,6 +49,7 @@ void preparaApplicazione(int &argc, char **argv, std::unique_ptr<QApplication> &
     sessionegrafica::fineAvvio();
     QApplication::setApplicationName(QStringLiteral("Quorvale"));
     QApplication::setQuitOnLastWindowClosed(false);
+    impostaIconaProgramma();
 }
 
 } // namespace
@@ -72,7 +74,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", rifiuto.constData());
         std::fflush(stderr);
         preparaApplicazione(argc, argv, app, nullptr);
-        impostaIconaProgramma();
         msg::mostra(QString::fromUtf8(rifiuto), cartella::titoloRifiutoAvvio(), msg::Icona::Critica);
         return 1;
     }
@@ -105,7 +106,6 @@ int main(int argc, char *argv[])
         QApplication::installTranslator(&traduzioni);
 
     caratteri::impostaSostituti();
-    impostaIconaProgramma();
     // A folder this user cannot open, or that holds no data of the program,
     // ends the program here, touching nothing.
     if (!impostaCartellaDati(dati.value(0)))

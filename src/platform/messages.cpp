@@ -1,8 +1,10 @@
 #include "platform/messages.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -13,6 +15,8 @@ namespace {
 ServizioReale g_reale;
 Servizio *g_servizio = &g_reale;
 int g_aperti = 0;
+
+constexpr QChar kUnisciParole(0x2060);
 
 // Counts a box as open for as long as it waits for its answer, however it
 // ends.
@@ -43,6 +47,20 @@ Servizio &servizio() { return *g_servizio; }
 void installa(Servizio *s) { g_servizio = s ? s : &g_reale; }
 
 QString titoloProgramma() { return QStringLiteral("Quorvale"); }
+
+QString nomiInteri(const QString &testo)
+{
+    QString mostrato;
+    mostrato.reserve(testo.size() + testo.size() / 8);
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo.at(i);
+        mostrato += c;
+        const bool unisce = c == QLatin1Char('/') || c == QLatin1Char('-');
+        if (unisce && i + 1 < testo.size() && !testo.at(i + 1).isSpace() && testo.at(i + 1) != kUnisciParole)
+            mostrato += kUnisciParole;
+    }
+    return mostrato;
+}
 
 Risposta mostra(const QString &testo, const QString &titolo, Icona icona,
                 Pulsanti pulsanti, bool beep)
@@ -76,11 +94,24 @@ Risposta mostra(const Richiesta &r)
 Risposta ServizioReale::mostra(const Richiesta &r)
 {
     QMessageBox box(QApplication::activeWindow());
+    // What the user copies from the box's text (a name selected with the
+    // mouse, then Ctrl+C, or the selection itself) goes to the clipboard as
+    // written, without the joiners that keep the names whole on screen.
+    // What other programs put there meanwhile is not even read.
+    QClipboard *appunti = QGuiApplication::clipboard();
+    QObject::connect(appunti, &QClipboard::changed, &box, [appunti, &box](QClipboard::Mode modo) {
+        const auto *etichetta = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (etichetta && !etichetta->hasSelectedText())
+            return;
+        const QString copiato = appunti->text(modo);
+        if (copiato.contains(kUnisciParole))
+            appunti->setText(QString(copiato).remove(kUnisciParole), modo);
+    });
     const QString titolo = r.titolo.isEmpty() ? titoloProgramma() : r.titolo;
     box.setWindowTitle(titolo);
     QString testo = r.testo;
     testo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    box.setText(testo);
+    box.setText(nomiInteri(testo));
     switch (r.icona) {
     case Icona::Nessuna: box.setIcon(QMessageBox::NoIcon); break;
     case Icona::Esclamazione: box.setIcon(QMessageBox::Warning); break;

@@ -58,6 +58,14 @@ int larghezzaTitolo(const QString &titolo, const QFont &carattere);
 // The program's title, used by boxes that give none of their own.
 QString titoloProgramma();
 
+// The text as a box shows it: a line never ends inside a word, so a path,
+// a command or an option ("/srv/quorvale", "scripts/install --data") is
+// never split after one of its slashes or hyphens, where a reader would
+// take the two halves for two names. An invisible word joiner (U+2060)
+// follows each slash or hyphen that has more of its word after it; what
+// the box copies (Ctrl+C) is the text without them.
+QString nomiInteri(const QString &testo);
+
 class ServizioReale : public Servizio
 {
 public:

@@ -303,10 +303,10 @@ QByteArray rifiutoAvvio(const Controllo &c)
     const QByteArray inizio = "Quorvale non viene avviato: ";
     // What a colleague does, and whoever has the sources.
     const QByteArray cheFare
-        = " Avviare la copia di Quorvale installata dall'amministratore (la voce \"Quorvale\" nel menu delle "
-          "applicazioni) o rivolgersi all'amministratore. Chi ha i sorgenti del programma lo installi con "
-          "scripts/install in una cartella in cui possono scrivere soltanto chi lo installa e l'amministratore, e "
-          "lo avvii da lì.";
+        = " Avviare la copia di Quorvale installata dall'amministratore (nel menu delle applicazioni, la voce "
+          "\"Quorvale\" seguita dalla cartella dei dati tra parentesi) o rivolgersi all'amministratore. Chi ha i "
+          "sorgenti del programma lo installi con scripts/install in una cartella in cui possono scrivere soltanto "
+          "chi lo installa e l'amministratore, e lo avvii da lì.";
     const QByteArray riprovare = " Avviarlo di nuovo; se il messaggio si ripete, rivolgersi all'amministratore.";
     const bool ilProgramma = c.dove == c.percorso;
     switch (c.esito) {

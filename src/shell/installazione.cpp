@@ -591,9 +591,10 @@ bool programmaQui(int cartella, const QString &programma, const QString &fuori, 
         return true;
     if (tieneDati(cartella))
         *errore += QStringLiteral(".\n%1 holds the data of an earlier install that shared the program with them: "
-                                  "it becomes the data folder of a program installed apart, where only root "
-                                  "writes, for instance sudo scripts/install --data %1 /opt/quorvale (README: "
-                                  "\"Sharing a folder with colleagues\")")
+                                  "move it as the README's \"Moving from an earlier shared folder\" says. It "
+                                  "becomes the data folder of a program installed apart, where only root writes "
+                                  "(for instance sudo scripts/install --data %1 /opt/quorvale); then the old "
+                                  "program's files are removed from it and it is closed to users outside its group")
                        .arg(programma);
     return false;
 }

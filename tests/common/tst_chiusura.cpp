@@ -45,7 +45,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTextLayout>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -55,6 +58,27 @@
 namespace {
 
 using Azione = std::function<void()>;
+
+// Shows a real message box (mostra) and, once it is on screen, hands it to
+// guarda before its first button is clicked; whether the box was seen.
+bool guardaBox(const Azione &mostra, const std::function<void(QMessageBox *)> &guarda)
+{
+    bool fatto = false;
+    QTimer attesa;
+    attesa.setInterval(5);
+    QObject::connect(&attesa, &QTimer::timeout, &attesa, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        attesa.stop();
+        guarda(box);
+        box->buttons().first()->click();
+        fatto = true;
+    });
+    attesa.start();
+    mostra();
+    return fatto;
+}
 
 // A close request as the window manager sends it.
 void chiediChiusura(QWidget *w)
@@ -157,6 +181,7 @@ private slots:
     void riepilogoSenzaUscita();
     void messaggi_data();
     void messaggi();
+    void nomiInteri();
 };
 
 void TstChiusura::richiestaDiChiusura_data()
@@ -271,24 +296,13 @@ void TstChiusura::messaggi()
     int larghezza = 0;
     QFont carattere;
     QImage iconaBox;
-    bool fatto = false;
-    QTimer attesa;
-    attesa.setInterval(5);
-    QObject::connect(&attesa, &QTimer::timeout, &attesa, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        attesa.stop();
-        titoloMostrato = box->windowTitle();
-        larghezza = box->width();
-        carattere = box->font();
-        iconaBox = immagine(box->windowIcon());
-        box->buttons().first()->click();
-        fatto = true;
-    });
-    attesa.start();
-    msg::mostra(testo, titolo, msg::Icona(icona), msg::Pulsanti::Ok);
-    QVERIFY(fatto);
+    QVERIFY(guardaBox([&] { msg::mostra(testo, titolo, msg::Icona(icona), msg::Pulsanti::Ok); },
+                      [&](QMessageBox *box) {
+                          titoloMostrato = box->windowTitle();
+                          larghezza = box->width();
+                          carattere = box->font();
+                          iconaBox = immagine(box->windowIcon());
+                      }));
 
     QCOMPARE(titoloMostrato, titolo.isEmpty() ? QStringLiteral("Quorvale") : titolo);
     QCOMPARE(iconaBox, immagine(disegni::iconaProgramma()));
@@ -298,6 +312,62 @@ void TstChiusura::messaggi()
     const int serve = fm.horizontalAdvance(titoloMostrato) + 4 * fm.height();
     QVERIFY2(larghezza >= serve, qPrintable(QStringLiteral("%1 px wide, the title needs %2").arg(larghezza).arg(serve)));
     QCOMPARE(a.applicazione.terminazioni, 0);
+}
+
+// A message that names folders and a command, as the user reads it: at any
+// width a line ends only at a blank, never after a slash or a hyphen inside
+// a name ("…dei dati /" over "srv/quorvale" reads as two names, "scripts/"
+// over "install --data" as a broken command); and Ctrl+C copies the text as
+// written, ready to paste into a terminal.
+void TstChiusura::nomiInteri()
+{
+    Ambiente a;
+    msg::installa(nullptr);
+    frmMenu()->mostra();
+    const QString testo = QStringLiteral(
+        "La cartella /srv/quorvale/dati-studio, indicata all'avvio come cartella dei dati, non contiene l'archivio "
+        "delle password unins000.dll: chi installa il programma esegue scripts/install --data "
+        "/srv/quorvale/dati-studio /opt/quorvale, che vi crea l'archivio delle password.");
+
+    QString mostrato;
+    QFont carattere;
+    QString copiato;
+    bool selezionabile = false;
+    QVERIFY(guardaBox([&] { msg::mostra(testo, QStringLiteral("Cartella dei dati non valida"), msg::Icona::Critica); },
+                      [&](QMessageBox *box) {
+                          auto *etichetta = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                          if (!etichetta)
+                              return;
+                          mostrato = etichetta->text();
+                          carattere = etichetta->font();
+                          selezionabile = etichetta->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+                          // The whole text selected, as with the mouse, and copied.
+                          QGuiApplication::clipboard()->clear();
+                          etichetta->setSelection(0, int(mostrato.size()));
+                          etichetta->setFocus();
+                          QTest::keySequence(etichetta, QKeySequence::Copy);
+                          copiato = QGuiApplication::clipboard()->text();
+                      }));
+
+    QVERIFY(!mostrato.isEmpty());
+    if (selezionabile)
+        QCOMPARE(copiato, testo);
+    for (int larghezza = 40; larghezza <= 900; larghezza += 2) {
+        QTextLayout impaginato(mostrato, carattere);
+        QTextOption opzioni;
+        opzioni.setWrapMode(QTextOption::WordWrap);
+        impaginato.setTextOption(opzioni);
+        impaginato.beginLayout();
+        for (QTextLine riga = impaginato.createLine(); riga.isValid(); riga = impaginato.createLine()) {
+            riga.setLineWidth(larghezza);
+            const int fine = riga.textStart() + riga.textLength();
+            QVERIFY2(fine >= mostrato.size() || mostrato.at(fine - 1).isSpace(),
+                     qPrintable(QStringLiteral("%1 px: a line ends in \"%2\"")
+                                    .arg(larghezza)
+                                    .arg(mostrato.mid(riga.textStart(), riga.textLength()))));
+        }
+        impaginato.endLayout();
+    }
 }
 
 QTEST_MAIN(TstChiusura)

@@ -28,6 +28,7 @@ struct Utente
 struct Box
 {
     QString titolo, testo, pulsanti, predefinito;
+    bool icona = false; // it carries an icon of the program's own
 };
 
 inline QList<Box> boxes(const QByteArray &uscita)
@@ -35,8 +36,8 @@ inline QList<Box> boxes(const QByteArray &uscita)
     QList<Box> elenco;
     for (const QString &r : QString::fromUtf8(uscita).split(QChar(0x1e), Qt::SkipEmptyParts)) {
         const QStringList c = r.split(QChar(0x1f));
-        if (c.size() == 4)
-            elenco.append({c[0], c[1], c[2], c[3]});
+        if (c.size() == 5)
+            elenco.append({c[0], c[1], c[2], c[3], c[4] == QLatin1String("1")});
     }
     return elenco;
 }

@@ -1,7 +1,8 @@
 // Preloaded (LD_PRELOAD) into the real program by the one-copy test, so that
 // the test meets the program as a user does without a seam in the program:
 // - every message box is written on standard output (title, text, buttons,
-//   default button, each box ended by a record separator) and answered by
+//   default button, whether it carries the program's icon, each box ended
+//   by a record separator) and answered by
 //   clicking the button named in QUORVALE_SONDA_RISPOSTA (its text), or the
 //   box's default button;
 // - with QUORVALE_SONDA_SENZA_BLOCCHI set, every lock call on the program's
@@ -70,9 +71,13 @@ int QDialog::exec()
     for (QAbstractButton *b : box->buttons())
         pulsanti << b->text();
     QAbstractButton *predefinito = box->defaultButton();
-    const QByteArray record = (box->windowTitle() + QChar(0x1f) + box->text() + QChar(0x1f)
+    // The text as the user reads it: the invisible joiners that keep each
+    // name on one line aside.
+    const QString testo = QString(box->text()).remove(QChar(0x2060));
+    const QByteArray record = (box->windowTitle() + QChar(0x1f) + testo + QChar(0x1f)
                                + pulsanti.join(QLatin1Char('/')) + QChar(0x1f)
-                               + (predefinito ? predefinito->text() : QString()) + QChar(0x1e))
+                               + (predefinito ? predefinito->text() : QString()) + QChar(0x1f)
+                               + (box->windowIcon().isNull() ? QChar(u'0') : QChar(u'1')) + QChar(0x1e))
                                   .toUtf8();
     std::fwrite(record.constData(), 1, size_t(record.size()), stdout);
     std::fflush(stdout);

@@ -66,10 +66,11 @@ QString testoRifiuto(const QString &colpevole, bool ilProgramma)
                           : QStringLiteral("la cartella %1 può essere modificata"))
                  .arg(colpevole)
            + QStringLiteral(" da utenti diversi da chi avvia il programma e dall'amministratore, che potrebbero aver "
-                            "sostituito il programma. Avviare la copia di Quorvale installata dall'amministratore (la "
-                            "voce \"Quorvale\" nel menu delle applicazioni) o rivolgersi all'amministratore. Chi ha i "
-                            "sorgenti del programma lo installi con scripts/install in una cartella in cui possono "
-                            "scrivere soltanto chi lo installa e l'amministratore, e lo avvii da lì.");
+                            "sostituito il programma. Avviare la copia di Quorvale installata dall'amministratore (nel "
+                            "menu delle applicazioni, la voce \"Quorvale\" seguita dalla cartella dei dati tra "
+                            "parentesi) o rivolgersi all'amministratore. Chi ha i sorgenti del programma lo installi "
+                            "con scripts/install in una cartella in cui possono scrivere soltanto chi lo installa e "
+                            "l'amministratore, e lo avvii da lì.");
 }
 
 // A folder named at the start that holds no password store.
@@ -529,6 +530,7 @@ void TestAvvio::rifiutoInUnaFinestra()
         QCOMPARE(e.boxes[0].titolo, kTitoloRifiuto);
         QCOMPARE(e.boxes[0].testo, testo);
         QCOMPARE(e.boxes[0].pulsanti, QStringLiteral("OK"));
+        QVERIFY(e.boxes[0].icona);
     } else {
         QVERIFY(e.boxes.isEmpty());
         QCOMPARE(e.errore, testo + QLatin1Char('\n'));
@@ -702,7 +704,8 @@ void TestAvvio::argomenti_data()
 
 // The arguments: the usage on request (code 0, and nothing else done);
 // anything but one data folder is said on the terminal, with the usage, and
-// in a window, and the program ends with 2 touching nothing.
+// in a window with the program's icon, and the program ends with 2 touching
+// nothing.
 void TestAvvio::argomenti()
 {
     QFETCH(QStringList, argomenti);
@@ -727,6 +730,8 @@ void TestAvvio::argomenti()
     case 2:
         QVERIFY2(e.errore.contains(uso), qPrintable(e.errore));
         QCOMPARE(e.boxes.size(), 1);
+        // The first window of the program, and still its own.
+        QVERIFY(e.boxes[0].icona);
         QCOMPARE(e.boxes[0].testo,
                  QStringLiteral("Quorvale non riconosce gli argomenti con cui è stato avviato: %1\n\nSi avvia con al "
                                 "più un argomento, la cartella dei dati: quorvale CARTELLA, oppure senza argomenti "

@@ -847,6 +847,8 @@ void TestCopiaUnica::cartellaSoloLettura()
 
     if (blocco == QLatin1String("tenuto")) {
         QVERIFY(!riservaCartellaDati());
+        // The other copy is this user's, seen by the reader the test runs as
+        // (an ordinary user when the test runs as root, else this same one).
         QCOMPARE(a.messaggi.ultimo().testo, testoInUso(a.cartella(), questoUtente().uid, altrui::esecutore()));
         QCOMPARE(istantanea(a.cartella()), prima);
         ferma(altra);

@@ -422,7 +422,9 @@ void TestInstallazione::rifiuti_data()
     QTest::newRow("ACL predefinita che apre i file ad altri") << "acl" << "Quorvale"
                                                               << "@/Quorvale/quorvale would be writable by users other than you and root (a default ACL";
     QTest::newRow("cartella condivisa di una versione precedente")
-        << "condivisa" << "Quorvale" << "@/Quorvale holds the data of an earlier install that shared the program with them";
+        << "condivisa" << "Quorvale"
+        << "@/Quorvale holds the data of an earlier install that shared the program with them: move it as the README's "
+           "\"Moving from an earlier shared folder\" says";
 }
 
 // A folder that a clean build or a deleted build folder would take, a build
@@ -492,8 +494,9 @@ void TestInstallazione::rifiuti()
     const QStringList prima = albero(m_tmp->path());
     const QStringList primaDentro = QFileInfo(dove).isDir() ? istantanea(dove) : QStringList();
     messaggio.replace(QLatin1Char('@'), m_tmp->path());
-    if (caso == QLatin1String("condivisa"))
-        messaggio = QStringLiteral("--data %1 ").arg(dove);
+    // An earlier shared folder: the steps of its move, and the install
+    // that names it as the data folder.
+    const QString comando = caso == QLatin1String("condivisa") ? QStringLiteral("--data %1 ").arg(dove) : messaggio;
 
     // The check before a build refuses as the install does, for the same
     // reason (a build's missing file aside, which it does not look at).
@@ -501,7 +504,8 @@ void TestInstallazione::rifiuti()
         if (controllo && caso == QLatin1String("incompleta"))
             continue;
         QVERIFY(installa(controllo ? QStringList{QStringLiteral("--check"), dove} : QStringList{dove}) != 0);
-        QVERIFY2(m_uscita.startsWith(QStringLiteral("scripts/install: ")) && m_uscita.contains(messaggio),
+        QVERIFY2(m_uscita.startsWith(QStringLiteral("scripts/install: ")) && m_uscita.contains(messaggio)
+                     && m_uscita.contains(comando),
                  qPrintable(m_uscita));
         QFile::remove(m_tmp->filePath(QStringLiteral("passi")));
         QCOMPARE(albero(m_tmp->path()), prima);
