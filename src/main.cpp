@@ -27,9 +27,10 @@ const char *const kUso = "Uso: quorvale [CARTELLA]\n"
                          "l'installazione:\n"
                          "scripts/install --data CARTELLA (vedere il README).\n";
 
+// --help or -h before any "--" (after it, a folder's name).
 bool chiedeAiuto(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
             return true;
     return false;

@@ -700,6 +700,8 @@ void TestAvvio::argomenti_data()
     QTest::newRow("due cartelle") << QStringList{"dati", "dati"} << 2;
     QTest::newRow("un'opzione sconosciuta") << QStringList{"--cartella=dati"} << 2;
     QTest::newRow("-- e una cartella senza archivio") << QStringList{"--", "dati"} << 1;
+    // After "--", "--help" is a folder's name (in the folder started from).
+    QTest::newRow("-- e una cartella di nome --help") << QStringList{"--", "--help"} << 1;
 }
 
 // The arguments: the usage on request (code 0, and nothing else done);
@@ -714,6 +716,11 @@ void TestAvvio::argomenti()
     for (QString &a : argomenti)
         a.replace(QLatin1String("dati"), dati);
     QProcess p;
+    if (argomenti.contains(QStringLiteral("--help")) && argomenti.constFirst() == QLatin1String("--")) {
+        const QString lavoro = cartellaMia(QStringLiteral("lavoro"));
+        cartellaMia(QStringLiteral("lavoro/--help"));
+        p.setWorkingDirectory(lavoro);
+    }
     avvia(p, kEseguibile, argomenti, utenteComune());
     const Esito e = attendi(p);
     QVERIFY(e.finito);

@@ -273,9 +273,9 @@ int TestInstallazione::esegui(const QString &script, const QStringList &argoment
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // No platform setting and no display, as over ssh: the install tool
     // needs none. Not through sudo, even when the tests are run so (as CI
-    // may), unless a test says so.
-    for (const char *v :
-         {"QUORVALE_FOLDER", "XDG_DATA_HOME", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "SUDO_USER"})
+    // may), unless a test says so; nor as the test command's own build.
+    for (const char *v : {"QUORVALE_FOLDER", "XDG_DATA_HOME", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY",
+                          "SUDO_USER", "QUORVALE_BUILD_FOR_TESTS"})
         env.remove(QLatin1String(v));
     env.insert(QStringLiteral("QUORVALE_BUILD_DIR"), m_build);
     env.insert(QStringLiteral("HOME"), m_casa);
