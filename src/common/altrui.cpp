@@ -85,6 +85,18 @@ uid_t esecutore()
     return uid_t(::setfsuid(uid_t(-1)));
 }
 
+QString nomeUtente(uid_t uid)
+{
+    const struct passwd *p = ::getpwuid(uid);
+    return p && p->pw_name ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
+}
+
+QString nomeGruppo(gid_t gid)
+{
+    const struct group *g = ::getgrgid(gid);
+    return g && g->gr_name ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+}
+
 bool gruppoConAltri(gid_t gid)
 {
     // The system's user and group lists do not change under a running

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -29,6 +31,11 @@ namespace altrui {
 // The user whose writes are the runner's own: the one the system checks
 // file permissions for.
 uid_t esecutore();
+
+// A user's and a group's name, as messages show them: the number where the
+// system knows no name.
+QString nomeUtente(uid_t uid);
+QString nomeGruppo(gid_t gid);
 
 // Whether the group gid may hold someone besides the runner: any group but
 // the runner's plainly own (its primary group, named as the runner, with

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -12,6 +13,38 @@
 inline QByteArray percorsoDescrittore(int fd)
 {
     return QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+}
+
+// What the symbolic link nome of the open folder cartella names (AT_FDCWD
+// and an absolute nome will do), whole whatever its length: the buffer
+// grows until the answer fits. Empty, with errno set, when it cannot be
+// read.
+inline QByteArray destinazioneCollegamento(int cartella, const char *nome)
+{
+    for (qsizetype dimensione = 4096; dimensione <= (qsizetype(1) << 20); dimensione *= 2) {
+        QByteArray b(dimensione, '\0');
+        const ssize_t n = ::readlinkat(cartella, nome, b.data(), size_t(b.size()));
+        if (n < 0)
+            return QByteArray();
+        if (n == 0) {
+            errno = ENOENT;
+            return QByteArray();
+        }
+        if (n < b.size()) {
+            b.truncate(n);
+            return b;
+        }
+    }
+    errno = ENAMETOOLONG;
+    return QByteArray();
+}
+
+// The path the system knows an open descriptor's file by, with no link in
+// it, whole whatever its length (empty, with errno set, when /proc cannot
+// tell).
+inline QByteArray percorsoReale(int fd)
+{
+    return destinazioneCollegamento(AT_FDCWD, percorsoDescrittore(fd).constData());
 }
 
 // A file descriptor closed with its holder. Closing keeps errno as it was,

@@ -269,6 +269,23 @@ bool guasto(Passo passo)
     return false;
 }
 
+QList<QByteArray> nomiNellaCartella(int cartella)
+{
+    QList<QByteArray> nomi;
+    Descrittore elenco(::openat(cartella, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR *d = elenco.valido() ? ::fdopendir(elenco.fd) : nullptr;
+    if (!d)
+        return nomi;
+    elenco.lascia(); // the listing's now
+    while (const struct dirent *voce = ::readdir(d)) {
+        const QByteArray nome(voce->d_name);
+        if (nome != "." && nome != "..")
+            nomi.append(nome);
+    }
+    ::closedir(d);
+    return nomi;
+}
+
 bool haIlNome(int fd, int cartella, const QByteArray &nome)
 {
     struct stat a;
@@ -647,29 +664,20 @@ bool FileTemporaneo::rimettiDopoLoScambio()
 void FileTemporaneo::descriviScompiglio()
 {
     m_scompiglio = Scompiglio();
-    char b[4096];
-    const ssize_t n = ::readlink(percorsoDescrittore(m_cartella.fd).constData(), b, sizeof b);
-    if (n > 0 && size_t(n) < sizeof b)
-        m_scompiglio.cartella = QFile::decodeName(QByteArray(b, int(n)));
+    m_scompiglio.cartella = QFile::decodeName(percorsoReale(m_cartella.fd));
     m_scompiglio.destinazione = QFile::decodeName(m_destinazione);
     struct stat nuovo;
     if (::fstat(m_fd.fd, &nuovo) != 0)
         return;
-    Descrittore elenco(::openat(m_cartella.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR *d = elenco.valido() ? ::fdopendir(elenco.fd) : nullptr;
-    if (!d)
-        return;
-    elenco.lascia(); // the listing's now
-    while (const struct dirent *voce = ::readdir(d)) {
+    for (const QByteArray &nome : nomiNellaCartella(m_cartella.fd)) {
         struct stat st;
-        if (::fstatat(m_cartella.fd, voce->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        if (::fstatat(m_cartella.fd, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
         if (stessoFile(st, nuovo))
-            m_scompiglio.nuovo << QFile::decodeName(voce->d_name);
+            m_scompiglio.nuovo << QFile::decodeName(nome);
         else if (idFile(st) == m_vecchio)
-            m_scompiglio.vecchio << QFile::decodeName(voce->d_name);
+            m_scompiglio.vecchio << QFile::decodeName(nome);
     }
-    ::closedir(d);
     m_scompiglio.nuovo.sort();
     m_scompiglio.vecchio.sort();
 }
@@ -820,21 +828,9 @@ int rimuoviRimasti(int cartella, const std::function<bool(const QString &)> &nom
     // (through a link to the program folder, say): it removes nothing.
     if (g_vietataAttiva)
         return 0;
-    Descrittore elenco(::openat(cartella, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR *d = elenco.valido() ? ::fdopendir(elenco.fd) : nullptr;
-    if (!d)
-        return 0;
-    elenco.lascia(); // the listing's now
-    QList<QByteArray> candidati;
-    while (const struct dirent *voce = ::readdir(d)) {
-        const QByteArray nome(voce->d_name);
-        if (eTemporaneo(QFile::decodeName(nome), nomeRiscritto))
-            candidati.append(nome);
-    }
-    ::closedir(d);
     int rimossi = 0;
-    for (const QByteArray &nome : candidati)
-        if (rimuoviSeAbbandonato(cartella, nome))
+    for (const QByteArray &nome : nomiNellaCartella(cartella))
+        if (eTemporaneo(QFile::decodeName(nome), nomeRiscritto) && rimuoviSeAbbandonato(cartella, nome))
             ++rimossi;
     return rimossi;
 }

@@ -146,6 +146,10 @@ bool preparaNuovo(int fd, int cartella, Uso uso);
 // errno set: EEXIST when the name is taken.
 int creaNuovo(int cartella, const QByteArray &nome, Uso uso, const std::function<bool(int)> &prima = {});
 
+// The names the open folder cartella holds, "." and ".." aside, as one
+// listing sees them; none when it cannot be listed.
+QList<QByteArray> nomiNellaCartella(int cartella);
+
 // Whether the name nome of the open folder cartella names the open file fd
 // itself (not a link to it).
 bool haIlNome(int fd, int cartella, const QByteArray &nome);

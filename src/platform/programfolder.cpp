@@ -56,31 +56,6 @@ QByteArray percorsoDi(const QList<QByteArray> &nomi, qsizetype quanti)
     return p.isEmpty() ? QByteArray("/") : p;
 }
 
-// What a link of /proc names, whole: the buffer grows until the answer
-// fits. Empty on failure, *errore then saying why.
-QByteArray leggiCollegamentoDiSistema(const char *collegamento, int *errore)
-{
-    *errore = ENAMETOOLONG;
-    for (qsizetype dimensione = 4096; dimensione <= (qsizetype(1) << 20); dimensione *= 2) {
-        QByteArray b(dimensione, '\0');
-        const ssize_t n = ::readlink(collegamento, b.data(), size_t(b.size()));
-        if (n < 0) {
-            *errore = errno;
-            return QByteArray();
-        }
-        if (n == 0) {
-            *errore = ENOENT;
-            return QByteArray();
-        }
-        if (n < b.size()) {
-            b.truncate(n);
-            *errore = 0;
-            return b;
-        }
-    }
-    return QByteArray();
-}
-
 // The working folder as the system knows it; empty when it cannot tell.
 QByteArray cartellaDiLavoroAttuale()
 {
@@ -138,14 +113,6 @@ bool datiConIlProgramma()
     return QDir::cleanPath(dati()) == QDir::cleanPath(propri());
 }
 
-QByteArray percorsoReale(int fd)
-{
-    int errore = 0;
-    const QByteArray p = leggiCollegamentoDiSistema(percorsoDescrittore(fd).constData(), &errore);
-    errno = errore;
-    return p;
-}
-
 QByteArray percorsoEseguibile()
 {
     struct Letto
@@ -155,7 +122,8 @@ QByteArray percorsoEseguibile()
     };
     static const Letto letto = [] {
         Letto l;
-        l.percorso = leggiCollegamentoDiSistema("/proc/self/exe", &l.errore);
+        l.percorso = destinazioneCollegamento(AT_FDCWD, "/proc/self/exe");
+        l.errore = l.percorso.isEmpty() ? errno : 0;
         return l;
     }();
     errno = letto.errore;

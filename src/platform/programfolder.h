@@ -26,11 +26,6 @@ void impostaPropri(const QString &percorso); // empty: back to the executable's 
 // single user's program folder, started without naming a folder.
 bool datiConIlProgramma();
 
-// The path the system knows an open descriptor's file by, with no link in
-// it, whole whatever its length (empty, with errno set, when /proc cannot
-// tell).
-QByteArray percorsoReale(int fd);
-
 // The executable's path as the system knows it (/proc/self/exe), read once
 // for the whole run; empty, with errno set, when it cannot be read.
 QByteArray percorsoEseguibile();

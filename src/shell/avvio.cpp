@@ -19,8 +19,6 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,16 +40,9 @@ void cartellaNonApribile(const QString &percorso, bool indicata)
                 QString(), msg::Icona::Critica);
 }
 
-// The folder's group, by name where the system has one.
-QString nomeDelGruppo(gid_t gid)
-{
-    const struct group *g = ::getgrgid(gid);
-    return g && g->gr_name ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
-}
-
 void senzaAccesso(const QString &percorso, bool indicata, const struct stat &st)
 {
-    const QString gruppo = nomeDelGruppo(st.st_gid);
+    const QString gruppo = altrui::nomeGruppo(st.st_gid);
     msg::mostra(QStringLiteral("Questo utente non ha il permesso di accedere alla cartella dei dati %1%2, che "
                                "appartiene al gruppo %3.")
                         .arg(QDir::toNativeSeparators(percorso),
@@ -84,14 +75,6 @@ void nonCartellaDati(const QString &percorso)
                 QStringLiteral("Cartella dei dati non valida"), msg::Icona::Critica);
 }
 
-// Who holds the folder: the user's name where the system has one, else
-// the number.
-QString nomeDelTitolare(qint64 uid)
-{
-    const struct passwd *u = ::getpwuid(uid_t(uid));
-    return u && u->pw_name ? QString::fromLocal8Bit(u->pw_name) : QString::number(uid);
-}
-
 QString testoInUso(const QString &cartella, qint64 titolare, const QString &file)
 {
     const QString dati = QDir::toNativeSeparators(cartella);
@@ -106,10 +89,10 @@ QString testoInUso(const QString &cartella, qint64 titolare, const QString &file
     } else if (uid_t(titolare) == altrui::esecutore()) {
         chi = QStringLiteral("Quorvale è già in esecuzione sulla cartella dei dati %1: l'ha avviato questo stesso "
                              "utente (%2), in questa o in un'altra sessione.")
-                  .arg(dati, nomeDelTitolare(titolare));
+                  .arg(dati, altrui::nomeUtente(uid_t(titolare)));
         cheFare = QStringLiteral("utilizzare la copia già aperta, oppure chiuderla e avviare di nuovo il programma.");
     } else {
-        const QString nome = nomeDelTitolare(titolare);
+        const QString nome = altrui::nomeUtente(uid_t(titolare));
         chi = QStringLiteral("Quorvale è già in esecuzione sulla cartella dei dati %1: l'ha avviato l'utente %2.")
                   .arg(dati, nome);
         cheFare = QStringLiteral("chiedere all'utente %1 di chiudere la sua copia quando ha finito, e avviare di "

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -21,10 +22,7 @@
 #include <acl/libacl.h>
 #include <sys/acl.h>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,19 +40,18 @@ constexpr qint64 kByteFileProgramma = qint64(1) << 30;
 
 QString spiega(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
 
-QString nomeUtente(uid_t uid)
-{
-    const struct passwd *p = ::getpwuid(uid);
-    return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
-}
-
-QString nomeGruppo(gid_t gid)
-{
-    const struct group *g = ::getgrgid(gid);
-    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
-}
+using altrui::nomeGruppo;
+using altrui::nomeUtente;
 
 QByteArray nativo(const QString &percorso) { return QFile::encodeName(percorso); }
+
+// Where the symbolic link nome of the open folder cartella leads, as a
+// message shows it ("?" when it cannot be read).
+QString destinazioneMostrata(int cartella, const QByteArray &nome)
+{
+    const QByteArray d = destinazioneCollegamento(cartella, nome.constData());
+    return d.isEmpty() ? QStringLiteral("?") : QFile::decodeName(d);
+}
 
 // What stands at nome in the open folder cartella, when the walk could not
 // reach it as a folder (numero: why).
@@ -64,9 +61,7 @@ QString descriviNonCartella(int cartella, const QByteArray &nome, const QString 
     if (::fstatat(cartella, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return QStringLiteral("%1: %2").arg(percorso, spiega(errno));
     if (S_ISLNK(st.st_mode)) {
-        char destinazione[4096];
-        const ssize_t n = ::readlinkat(cartella, nome.constData(), destinazione, sizeof destinazione - 1);
-        const QString dove = n > 0 ? QFile::decodeName(QByteArray(destinazione, int(n))) : QStringLiteral("?");
+        const QString dove = destinazioneMostrata(cartella, nome);
         if (numero == EACCES)
             return QStringLiteral("%1 is a symbolic link of user %2 to %3, which is not followed: only a link of "
                                   "yours, of root or of the owner of what it leads to is")
@@ -144,7 +139,7 @@ int raggiungi(const QString &percorso, mode_t modo, QString *errore, const Creab
 // soloIlCammino, only its name is asked about, not what it holds.
 bool soloNostra(int fd, const QString &percorso, const QString &cosa, QString *errore, bool soloIlCammino = false)
 {
-    const QByteArray reale = cartella::percorsoReale(fd);
+    const QByteArray reale = percorsoReale(fd);
     if (reale.isEmpty()) {
         *errore = QStringLiteral("%1: cannot tell where %2 lies (/proc is needed)").arg(cosa, percorso);
         return false;
@@ -268,12 +263,8 @@ QString nonUnArchivio(int cartella, const QString &percorsoCartella, const QStri
     if (::fstatat(cartella, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         cosa = spiega(errno);
     else if (S_ISLNK(st.st_mode)) {
-        char destinazione[4096];
-        const ssize_t l = ::readlinkat(cartella, n.constData(), destinazione, sizeof destinazione - 1);
         cosa = QStringLiteral("a symbolic link of user %1 to %2 (%3)")
-                   .arg(nomeUtente(st.st_uid),
-                        l > 0 ? QFile::decodeName(QByteArray(destinazione, int(l))) : QStringLiteral("?"),
-                        spiega(numero));
+                   .arg(nomeUtente(st.st_uid), destinazioneMostrata(cartella, n), spiega(numero));
     } else if (S_ISDIR(st.st_mode))
         cosa = QStringLiteral("a folder");
     else if (!S_ISREG(st.st_mode))
@@ -411,24 +402,15 @@ void rimuoviRimasti(int cartella, const QStringList &nomi)
     const QRegularExpression forma(QStringLiteral("^%1(%2)\\.[A-Za-z0-9]{6}$")
                                        .arg(QRegularExpression::escape(kPrefissoInstallazione),
                                             alternative.join(QLatin1Char('|'))));
-    const int elenco = ::openat(cartella, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (elenco < 0)
-        return;
-    DIR *d = ::fdopendir(elenco);
-    if (!d) {
-        ::close(elenco);
-        return;
-    }
     const time_t ora = std::time(nullptr);
-    while (const struct dirent *v = ::readdir(d)) {
-        if (!forma.match(QFile::decodeName(v->d_name)).hasMatch())
+    for (const QByteArray &nome : filesicuro::nomiNellaCartella(cartella)) {
+        if (!forma.match(QFile::decodeName(nome)).hasMatch())
             continue;
         struct stat st;
-        if (::fstatat(cartella, v->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+        if (::fstatat(cartella, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
             && ora - st.st_mtime >= kEtaRimasti)
-            ::unlinkat(cartella, v->d_name, 0);
+            ::unlinkat(cartella, nome.constData(), 0);
     }
-    ::closedir(d);
 }
 
 void sincronizza(int cartella)
@@ -564,22 +546,9 @@ bool tieneDati(int cartella)
 {
     static const QRegularExpression dati(
         QStringLiteral("^([0-9]{4}\\.ccp|Intestatari\\.idb|Esecutori\\.edb|Cedolarini\\.ini|unins000\\.dll|\\.quorvale\\.lock)$"));
-    const int elenco = ::openat(cartella, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (elenco < 0)
-        return false;
-    DIR *d = ::fdopendir(elenco);
-    if (!d) {
-        ::close(elenco);
-        return false;
-    }
-    bool trovati = false;
-    while (const struct dirent *v = ::readdir(d))
-        if (dati.match(QFile::decodeName(v->d_name)).hasMatch()) {
-            trovati = true;
-            break;
-        }
-    ::closedir(d);
-    return trovati;
+    const QList<QByteArray> nomi = filesicuro::nomiNellaCartella(cartella);
+    return std::any_of(nomi.cbegin(), nomi.cend(),
+                       [](const QByteArray &nome) { return dati.match(QFile::decodeName(nome)).hasMatch(); });
 }
 
 // Judges the program folder, open: soloNostra, and for a folder that holds
