@@ -6,7 +6,7 @@
 #include "registry/frmfindintestatario.h"
 
 #include "common/elenchi.h"
-#include "platform/programfolder.h"
+#include "file/programfolder.h"
 
 #include <QApplication>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "common/fonts.h"
 #include "common/window.h"
 #include "platform/messages.h"
-#include "platform/programfolder.h"
+#include "file/programfolder.h"
 #include "reports/frmfindvalori.h"
 #include "reports/frmriepiloghi.h"
 #include "reports/frmselezione01.h"

@@ -13,7 +13,7 @@
 #include "common/window.h"
 #include "platform/messages.h"
 #include "platform/office.h"
-#include "platform/programfolder.h"
+#include "file/programfolder.h"
 #include "platform/shell.h"
 #include "reports/foglio.h"
 #include "reports/frmfindvalori.h"

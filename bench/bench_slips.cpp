@@ -5,7 +5,7 @@
 // words.
 #include "common/window.h"
 #include "platform/messages.h"
-#include "platform/programfolder.h"
+#include "file/programfolder.h"
 #include "slips/archivio.h"
 #include "slips/assegno.h"
 #include "slips/frmcedolarini.h"

@@ -14,7 +14,7 @@
 #include "platform/choosers.h"
 #include "platform/messages.h"
 #include "platform/printer.h"
-#include "platform/programfolder.h"
+#include "file/programfolder.h"
 #include "reports/frmriepiloghi.h"
 #include "shell/frmhelpform.h"
 #include "slips/archivio.h"

@@ -2,7 +2,7 @@
 #include "platform/copiaunica.h"
 #include "platform/messages.h"
 #include "platform/office.h"
-#include "platform/programfolder.h"
+#include "file/programfolder.h"
 #include "platform/sessionegrafica.h"
 #include "shell/avvio.h"
 #include "shell/temporanei.h"

@@ -15,8 +15,8 @@
 // own folder is no plugin folder, and it makes no application object, so
 // it needs no screen, no display and no platform setting.
 
-#include "platform/programfolder.h"
-#include "shell/installazione.h"
+#include "file/programfolder.h"
+#include "file/installazione.h"
 
 #include <QFile>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "common/window.h"
 #include "platform/messages.h"
-#include "platform/programfolder.h"
+#include "file/programfolder.h"
 #include "platform/shell.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "common/controls.h"
 #include "common/window.h"
-#include "platform/programfolder.h"
+#include "file/programfolder.h"
 
 #include <QAbstractButton>
 #include <QEvent>

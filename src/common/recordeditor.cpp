@@ -1,7 +1,7 @@
 #include "common/recordeditor.h"
 
 #include "common/recordfile.h"
-#include "common/safefile.h"
+#include "file/safefile.h"
 #include "platform/messages.h"
 
 #include <QAbstractSpinBox>

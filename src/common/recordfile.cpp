@@ -1,8 +1,8 @@
 #include "common/recordfile.h"
 
 #include "common/ansi.h"
-#include "common/descrittore.h"
-#include "common/safefile.h"
+#include "file/descrittore.h"
+#include "file/safefile.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/cammino.h"
-#include "common/safefile.h"
+#include "file/cammino.h"
+#include "file/safefile.h"
 
 #include <QByteArray>
 #include <QFile>

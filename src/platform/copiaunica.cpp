@@ -1,9 +1,9 @@
 #include "platform/copiaunica.h"
 
-#include "common/altrui.h"
-#include "common/cammino.h"
-#include "common/descrittore.h"
-#include "common/safefile.h"
+#include "file/altrui.h"
+#include "file/cammino.h"
+#include "file/descrittore.h"
+#include "file/safefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "platform/profile.h"
 
 #include "common/ansi.h"
-#include "common/safefile.h"
+#include "file/safefile.h"
 
 #include <QList>
 

@@ -1,10 +1,10 @@
 #include "shell/archiviopassword.h"
 
 #include "common/behaviours.h"
-#include "common/safefile.h"
+#include "file/safefile.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
-#include "platform/programfolder.h"
+#include "file/programfolder.h"
 #include "shell/scrambler.h"
 
 #include <QDir>

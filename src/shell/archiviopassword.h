@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file/archiviofile.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -8,15 +10,12 @@
 // password.
 namespace archiviopassword {
 
-inline const QString kFile = QStringLiteral("unins000.dll");
 inline const QString kSezione = QStringLiteral("Uninstall");
 inline const QString kChiave = QStringLiteral("Settings");
 // The password a new installation's store holds (in capitals).
 inline const QString kPredefinita = QStringLiteral("bravissimoquel");
 // The longest value the store gives back.
 constexpr int kLunghezzaMassima = 255;
-// The longest store: its one section and line take a few hundred bytes.
-constexpr qint64 kByteMassimi = 4096;
 
 // The store's path in the program folder.
 QString percorso();

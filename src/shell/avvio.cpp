@@ -3,13 +3,13 @@
 #include "shell/disegni.h"
 #include "shell/frmpassword.h"
 
-#include "common/altrui.h"
-#include "common/cammino.h"
-#include "common/descrittore.h"
-#include "common/safefile.h"
+#include "file/altrui.h"
+#include "file/cammino.h"
+#include "file/descrittore.h"
+#include "file/safefile.h"
 #include "platform/copiaunica.h"
 #include "platform/messages.h"
-#include "platform/programfolder.h"
+#include "file/programfolder.h"
 #include "shell/archiviopassword.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "shell/temporanei.h"
 
-#include "common/safefile.h"
+#include "file/safefile.h"
 #include "print/margini.h"
 #include "shell/archiviopassword.h"
 

@@ -1,7 +1,7 @@
 #include "ambiente.h"
 
 #include "backup/copia.h"
-#include "common/safefile.h"
+#include "file/safefile.h"
 
 #include <QDir>
 #include <QFile>

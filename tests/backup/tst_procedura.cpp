@@ -2,7 +2,7 @@
 #include "guidata.h"
 
 #include "backup/pagine.h"
-#include "common/safefile.h"
+#include "file/safefile.h"
 #include "shell/frmhelpform.h"
 #include "slips/frmselezione.h"
 

@@ -1,4 +1,4 @@
-#include "common/altrui.h"
+#include "file/altrui.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,9 +3,9 @@
 
 #include "backup/copia.h"
 #include "common/recordfile.h"
-#include "common/safefile.h"
+#include "file/safefile.h"
 #include "platform/copiaunica.h"
-#include "platform/programfolder.h"
+#include "file/programfolder.h"
 #include "print/margini.h"
 #include "shell/archiviopassword.h"
 #include "shell/scrambler.h"

@@ -4,9 +4,9 @@
 #include "../backup/guidata.h"
 
 #include "backup/copia.h"
-#include "common/cammino.h"
+#include "file/cammino.h"
 #include "common/recordeditor.h"
-#include "common/safefile.h"
+#include "file/safefile.h"
 #include "platform/copiaunica.h"
 #include "platform/profile.h"
 #include "print/margini.h"

@@ -2,7 +2,7 @@
 #include "../backup/guidata.h"
 #include "../shell/programmareale.h"
 
-#include "common/safefile.h"
+#include "file/safefile.h"
 #include "shell/archiviopassword.h"
 #include "shell/temporanei.h"
 #include "slips/frmselezione.h"

@@ -1,6 +1,6 @@
 #include "ambiente.h"
 
-#include "common/safefile.h"
+#include "file/safefile.h"
 #include "platform/profile.h"
 
 #include <QtTest>

@@ -2,7 +2,7 @@
 
 #include "ambiente.h"
 
-#include "common/safefile.h"
+#include "file/safefile.h"
 #include "common/window.h"
 #include "print/frmimposta.h"
 #include "print/frmstampach8bisl1.h"

@@ -1,7 +1,7 @@
 #include "ambiente.h"
 #include "registri_prova.h"
 
-#include "common/safefile.h"
+#include "file/safefile.h"
 #include "registry/casellanote.h"
 #include "registry/frmmenuanagrafica.h"
 #include "slips/frmcedolarini.h"

@@ -1,8 +1,8 @@
 #include "programmareale.h"
 
-#include "common/altrui.h"
-#include "platform/programfolder.h"
-#include "shell/installazione.h"
+#include "file/altrui.h"
+#include "file/programfolder.h"
+#include "file/installazione.h"
 #include "shell/archiviopassword.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ambiente.h"
 #include "aiuti.h"
 
-#include "common/safefile.h"
+#include "file/safefile.h"
 #include "platform/profile.h"
 #include "shell/archiviopassword.h"
 #include "shell/avvio.h"

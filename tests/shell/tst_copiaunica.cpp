@@ -4,10 +4,10 @@
 #include "utentecomune.h"
 #include "../slips/schede_prova.h"
 
-#include "common/altrui.h"
-#include "common/descrittore.h"
+#include "file/altrui.h"
+#include "file/descrittore.h"
 #include "platform/copiaunica.h"
-#include "platform/programfolder.h"
+#include "file/programfolder.h"
 #include "shell/archiviopassword.h"
 #include "shell/avvio.h"
 #include "shell/frmpassword.h"

@@ -5,7 +5,7 @@
 
 #include "backup/pagine.h"
 #include "common/lineprinter.h"
-#include "platform/programfolder.h"
+#include "file/programfolder.h"
 #include "reports/frmriepiloghi.h"
 #include "reports/frmselezione01.h"
 #include "shell/archiviopassword.h"

@@ -1,9 +1,9 @@
 #include "ganci.h"
 #include "programmareale.h"
 
-#include "common/altrui.h"
+#include "file/altrui.h"
 #include "shell/archiviopassword.h"
-#include "shell/installazione.h"
+#include "file/installazione.h"
 #include "shell/scrambler.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ambiente.h"
 #include "schede_prova.h"
 
-#include "common/safefile.h"
+#include "file/safefile.h"
 #include "shell/frmmenu.h"
 #include "slips/frmcedolarini.h"
 

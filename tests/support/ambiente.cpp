@@ -1,9 +1,9 @@
 #include "ambiente.h"
 
-#include "common/safefile.h"
+#include "file/safefile.h"
 #include "common/window.h"
 #include "platform/copiaunica.h"
-#include "platform/programfolder.h"
+#include "file/programfolder.h"
 #include "shell/avvio.h"
 
 #include <QCoreApplication>

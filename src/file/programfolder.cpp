@@ -1,7 +1,7 @@
-#include "platform/programfolder.h"
+#include "file/programfolder.h"
 
-#include "common/altrui.h"
-#include "common/descrittore.h"
+#include "file/altrui.h"
+#include "file/descrittore.h"
 
 #include <QCoreApplication>
 #include <QDir>

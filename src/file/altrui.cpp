@@ -1,6 +1,6 @@
-#include "common/altrui.h"
+#include "file/altrui.h"
 
-#include "common/descrittore.h"
+#include "file/descrittore.h"
 
 #include <acl/libacl.h>
 #include <sys/acl.h>

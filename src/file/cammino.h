@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/descrittore.h"
+#include "file/descrittore.h"
 
 #include <QByteArray>
 #include <QList>

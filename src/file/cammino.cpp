@@ -1,7 +1,7 @@
-#include "common/cammino.h"
+#include "file/cammino.h"
 
-#include "common/altrui.h"
-#include "common/descrittore.h"
+#include "file/altrui.h"
+#include "file/descrittore.h"
 
 #include <QFile>
 

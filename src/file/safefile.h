@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/cammino.h"
-#include "common/descrittore.h"
+#include "file/cammino.h"
+#include "file/descrittore.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "shell/installazione.h"
+#include "file/installazione.h"
 
-#include "common/altrui.h"
-#include "common/cammino.h"
-#include "common/descrittore.h"
-#include "common/safefile.h"
-#include "platform/programfolder.h"
-#include "shell/archiviopassword.h"
+#include "file/altrui.h"
+#include "file/cammino.h"
+#include "file/archiviofile.h"
+#include "file/descrittore.h"
+#include "file/programfolder.h"
+#include "file/safefile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "common/safefile.h"
+#include "file/safefile.h"
 
-#include "common/descrittore.h"
+#include "file/descrittore.h"
 
 #include <QFileInfo>
 #include <QHash>
