@@ -78,9 +78,20 @@ int main(int argc, char *argv[])
             valore = &r.casa;
         if (!valore || i + 1 >= argc || !valore->isEmpty())
             return uso();
-        *valore = QFile::decodeName(argv[++i]);
-        if (valore->isEmpty())
+        const QString dato = QFile::decodeName(argv[++i]);
+        if (dato.isEmpty())
             return uso();
+        // A relative name means the folder the install was started in: one
+        // removed since cannot be told, and the name is refused, never taken
+        // from wherever the install went on.
+        *valore = cartella::daCartellaDiLavoro(dato);
+        if (valore->isEmpty()) {
+            di(QStringLiteral("cannot tell which folder %1 is: the folder the install was started in no longer "
+                              "exists. Name it by its whole path, or start the install again from a folder that "
+                              "exists")
+                   .arg(dato));
+            return 1;
+        }
     }
     if (r.programma.isEmpty())
         return uso();

@@ -5,6 +5,7 @@
 #include <acl/libacl.h>
 #include <sys/acl.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -41,39 +42,96 @@ bool bitAperti(const struct stat &st, bool conAcl)
     return conAcl || gruppoConAltri(st.st_gid);
 }
 
+// The largest buffer a lookup of the user or group database is given: an
+// entry longer than this is taken as none.
+constexpr size_t kBufferMassimo = size_t(1) << 24;
+
 std::vector<char> buffer(int nome)
 {
     const long n = ::sysconf(nome);
     return std::vector<char>(n > 0 ? size_t(n) : size_t(16384));
 }
 
+// The user database's entry of uid, its strings in b: false when there is
+// none (or the database cannot be asked).
+bool voceUtente(uid_t uid, struct passwd *p, std::vector<char> *b)
+{
+    *b = buffer(_SC_GETPW_R_SIZE_MAX);
+    struct passwd *esito = nullptr;
+    int numero = 0;
+    while ((numero = ::getpwuid_r(uid, p, b->data(), b->size(), &esito)) == ERANGE && b->size() < kBufferMassimo)
+        b->resize(b->size() * 2);
+    return numero == 0 && esito;
+}
+
+// The group database's entry of gid, the same way.
+bool voceGruppo(gid_t gid, struct group *g, std::vector<char> *b)
+{
+    *b = buffer(_SC_GETGR_R_SIZE_MAX);
+    struct group *esito = nullptr;
+    int numero = 0;
+    while ((numero = ::getgrgid_r(gid, g, b->data(), b->size(), &esito)) == ERANGE && b->size() < kBufferMassimo)
+        b->resize(b->size() * 2);
+    return numero == 0 && esito;
+}
+
+// Whether an account besides io and the superuser has gid as its primary
+// group, among the accounts the system lists. Where it cannot list them all (an error, or a
+// list without io's own account, as a directory service that lists only
+// the local accounts gives), some account may have it: true.
+bool primarioDiAltri(gid_t gid, uid_t io)
+{
+    bool trovatoIo = false;
+    bool altri = false;
+    bool errore = false;
+    std::vector<char> b = buffer(_SC_GETPW_R_SIZE_MAX);
+    ::setpwent();
+    for (;;) {
+        struct passwd p;
+        struct passwd *voce = nullptr;
+        const int numero = ::getpwent_r(&p, b.data(), b.size(), &voce);
+        if (numero == ERANGE && b.size() < kBufferMassimo) {
+            b.resize(b.size() * 2); // the same entry again, in a larger buffer
+            continue;
+        }
+        if (numero == ENOENT)
+            break; // the list's end
+        if (numero != 0 || !voce) {
+            errore = true;
+            break;
+        }
+        if (voce->pw_uid == io) {
+            trovatoIo = true;
+        } else if (voce->pw_gid == gid && voce->pw_uid != 0) {
+            altri = true;
+            break;
+        }
+    }
+    ::endpwent();
+    return altri || errore || !trovatoIo;
+}
+
 // Whether the group is plainly the runner's own: the runner's primary
-// group, named as the runner, with no one else listed in it. Only the
-// runner's entry and the group's are asked for, never a list of every
-// user: where a directory service will not list them, the users whose
-// primary group a group is cannot be known, so any other group may hold
-// someone else.
+// group, named as the runner, with no one else listed in it, and no other
+// account's primary group. The users whose primary group a group is are
+// known only from the list of every account: where the system cannot give
+// it (a directory service that will not list every user), any group may
+// hold someone else.
 bool gruppoProprio(gid_t gid, uid_t io)
 {
     struct passwd p;
-    struct passwd *utente = nullptr;
-    std::vector<char> bp = buffer(_SC_GETPW_R_SIZE_MAX);
-    while (::getpwuid_r(io, &p, bp.data(), bp.size(), &utente) == ERANGE)
-        bp.resize(bp.size() * 2);
-    if (!utente || utente->pw_gid != gid || !utente->pw_name)
+    std::vector<char> bp;
+    if (!voceUtente(io, &p, &bp) || p.pw_gid != gid || !p.pw_name)
         return false;
     struct group g;
-    struct group *gruppo = nullptr;
-    std::vector<char> bg = buffer(_SC_GETGR_R_SIZE_MAX);
-    while (::getgrgid_r(gid, &g, bg.data(), bg.size(), &gruppo) == ERANGE)
-        bg.resize(bg.size() * 2);
-    if (!gruppo || !gruppo->gr_name || std::strcmp(gruppo->gr_name, utente->pw_name) != 0)
+    std::vector<char> bg;
+    if (!voceGruppo(gid, &g, &bg) || !g.gr_name || std::strcmp(g.gr_name, p.pw_name) != 0)
         return false;
     // Anyone else listed, whether the system knows that user or not.
-    for (char **m = gruppo->gr_mem; m && *m; ++m)
-        if (std::strcmp(*m, utente->pw_name) != 0)
+    for (char **m = g.gr_mem; m && *m; ++m)
+        if (std::strcmp(*m, p.pw_name) != 0)
             return false;
-    return true;
+    return !primarioDiAltri(gid, io);
 }
 
 } // namespace
@@ -87,14 +145,16 @@ uid_t esecutore()
 
 QString nomeUtente(uid_t uid)
 {
-    const struct passwd *p = ::getpwuid(uid);
-    return p && p->pw_name ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
+    struct passwd p;
+    std::vector<char> b;
+    return voceUtente(uid, &p, &b) && p.pw_name ? QString::fromLocal8Bit(p.pw_name) : QString::number(uid);
 }
 
 QString nomeGruppo(gid_t gid)
 {
-    const struct group *g = ::getgrgid(gid);
-    return g && g->gr_name ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+    struct group g;
+    std::vector<char> b;
+    return voceGruppo(gid, &g, &b) && g.gr_name ? QString::fromLocal8Bit(g.gr_name) : QString::number(gid);
 }
 
 bool gruppoConAltri(gid_t gid)
@@ -131,14 +191,16 @@ bool scrivibileDaAltri(const struct stat &st, const struct stat *cartella, bool 
 }
 
 namespace {
-// Whether the open object carries an ACL beyond its permission bits.
+// Whether the open object carries an ACL beyond its permission bits. One
+// that cannot be read may let anyone in, as far as its mask (the group's
+// bits) allows: it counts as one. A file system without ACLs has none.
 bool haAcl(int fd, const struct stat &st)
 {
     if (S_ISLNK(st.st_mode))
         return false;
     acl_t a = acl_get_file(percorsoDescrittore(fd).constData(), ACL_TYPE_ACCESS);
     if (!a)
-        return false;
+        return errno != ENOTSUP && errno != EOPNOTSUPP;
     const bool esteso = acl_equiv_mode(a, nullptr) != 0;
     acl_free(a);
     return esteso;

@@ -17,8 +17,9 @@
 //   (write and search): the group's bits unless the group is plainly the
 //   runner's own (the private group Debian gives each user with the umask
 //   002: the runner's primary group, named as the runner, with no one else
-//   listed in it), the others' bits, or, under an ACL, its mask (the
-//   group's bits then), which counts as a group with others in it;
+//   listed in it and no other account's primary group), the others' bits,
+//   or, under an ACL (or one that cannot be read), its mask (the group's
+//   bits then), which counts as a group with others in it;
 // - its folder is given and lets others replace the object at its name:
 //   the folder belongs to someone else, or others may write it and its
 //   sticky bit does not keep them from this name (with the sticky bit, only
@@ -33,15 +34,17 @@ namespace altrui {
 uid_t esecutore();
 
 // A user's and a group's name, as messages show them: the number where the
-// system knows no name.
+// system knows no name. Safe from any thread.
 QString nomeUtente(uid_t uid);
 QString nomeGruppo(gid_t gid);
 
 // Whether the group gid may hold someone besides the runner: any group but
 // the runner's plainly own (its primary group, named as the runner, with
-// no other member listed). Only the runner's entry in the user database and
-// the group's are asked for, which a directory service that will not list
-// every user answers too.
+// no other member listed, and no other account's primary group among the
+// accounts the system lists). Where the system cannot list its accounts
+// (an error, or a list without the runner's own, as a directory service
+// that lists only the local accounts gives), every group may hold someone
+// else.
 bool gruppoConAltri(gid_t gid);
 
 // st: what is asked about; cartella, when given: the folder holding its

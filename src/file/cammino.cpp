@@ -52,20 +52,6 @@ void accoda(std::deque<Voce> &coda, const QByteArray &percorso, bool finale, boo
         coda.insert(coda.end(), nuove.begin(), nuove.end());
 }
 
-// The target of the link open as fd (opened without following it).
-bool leggiCollegamento(int fd, const struct stat &st, QByteArray *destinazione)
-{
-    QByteArray b(st.st_size > 0 ? int(st.st_size) + 1 : 4096, '\0');
-    const ssize_t n = ::readlinkat(fd, "", b.data(), size_t(b.size()));
-    if (n < 0)
-        return false;
-    if (n >= b.size() || n == 0)
-        return errore(n == 0 ? ENOENT : ENAMETOOLONG);
-    b.truncate(int(n));
-    *destinazione = b;
-    return true;
-}
-
 // What a walk reached.
 struct Meta
 {
@@ -76,14 +62,16 @@ struct Meta
     QByteArray nome;
 };
 
-// Walks percorso. With cartellaIntera, every component is a folder and the
-// last one reached is handed back as the folder; otherwise the folder of
-// the last component and its name.
-bool cammina(const QByteArray &percorso, bool seguiUltimo, bool cartellaIntera, Meta *m)
+// Walks percorso, a relative one from the open folder base (AT_FDCWD: the
+// working folder). With cartellaIntera, every component is a folder and
+// the last one reached is handed back as the folder; otherwise the folder
+// of the last component and its name.
+bool cammina(int base, const QByteArray &percorso, bool seguiUltimo, bool cartellaIntera, Meta *m)
 {
     if (percorso.isEmpty())
         return errore(ENOENT);
-    Descrittore corrente(::open(percorso.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descrittore corrente(percorso.startsWith('/') ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                                                  : ::openat(base, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (corrente.fd < 0)
         return false;
     std::deque<Voce> coda;
@@ -139,8 +127,9 @@ bool cammina(const QByteArray &percorso, bool seguiUltimo, bool cartellaIntera, 
         if (voce.fd >= 0 && S_ISLNK(st.st_mode) && (!v.finale || seguiUltimo)) {
             if (++collegamenti > kMassimoCollegamenti)
                 return errore(ELOOP);
-            QByteArray destinazione;
-            if (!leggiCollegamento(voce.fd, st, &destinazione))
+            // The link open as voce, whole.
+            const QByteArray destinazione = destinazioneCollegamento(voce.fd, "");
+            if (destinazione.isEmpty())
                 return false;
             if (v.finale)
                 m->collegamento = true;
@@ -187,9 +176,14 @@ uid_t utente() { return altrui::esecutore(); }
 
 bool raggiungi(const QString &percorso, Posto *posto, bool seguiUltimo)
 {
+    return raggiungi(AT_FDCWD, QFile::encodeName(percorso), posto, seguiUltimo);
+}
+
+bool raggiungi(int cartella, const QByteArray &percorso, Posto *posto, bool seguiUltimo)
+{
     *posto = Posto();
     Meta m;
-    if (!cammina(QFile::encodeName(percorso), seguiUltimo, false, &m))
+    if (!cammina(cartella, percorso, seguiUltimo, false, &m))
         return false;
     posto->m_cartella.prendi(m.cartella);
     posto->m_nome = m.nome;
@@ -202,7 +196,7 @@ bool raggiungi(const QString &percorso, Posto *posto, bool seguiUltimo)
 int apriCartella(const QString &percorso, bool elenco)
 {
     Meta m;
-    if (!cammina(QFile::encodeName(percorso), true, true, &m))
+    if (!cammina(AT_FDCWD, QFile::encodeName(percorso), true, true, &m))
         return -1;
     Descrittore cartella(m.cartella);
     if (!elenco)

@@ -52,7 +52,7 @@ public:
     int duplicaCartella() const;
 
 private:
-    friend bool raggiungi(const QString &, Posto *, bool);
+    friend bool raggiungi(int, const QByteArray &, Posto *, bool);
     static constexpr uid_t kNessuno = uid_t(-1);
     Descrittore m_cartella;
     QByteArray m_nome;
@@ -68,6 +68,10 @@ private:
 // link breaks the rule (or a folder cannot be searched), ELOOP when links go
 // round, EISDIR when the path ends in a folder ("/", ".", "..").
 bool raggiungi(const QString &percorso, Posto *posto, bool seguiUltimo = true);
+// The same for percorso relative to the open folder cartella (an absolute
+// one from the root, as above): the folder itself is not looked up again
+// by any name.
+bool raggiungi(int cartella, const QByteArray &percorso, Posto *posto, bool seguiUltimo = true);
 
 // Opens the folder percorso names, reached the same way (a link at its end
 // under the rule too): a descriptor for reading its entries (elenco) or as

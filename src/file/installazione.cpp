@@ -251,13 +251,16 @@ QString gruppoRifiutato(const QString &file, int cartella, int numero)
 QString nonUnArchivio(int cartella, const QString &percorsoCartella, const QString &nome)
 {
     const QString file = QDir(percorsoCartella).filePath(nome);
-    // Through the folder reached, under the walker's rule for a link there.
-    const Descrittore fd(filesicuro::apriInLettura(
-        QFile::decodeName(percorsoDescrittore(cartella)) + QLatin1Char('/') + nome, archiviopassword::kByteMassimi));
+    const QByteArray n = nativo(nome);
+    // From the folder held, never looked up again by its path, under the
+    // walker's rule for a link there.
+    cammino::Posto posto;
+    const Descrittore fd(cammino::raggiungi(cartella, n, &posto)
+                             ? filesicuro::apriInLettura(posto, archiviopassword::kByteMassimi)
+                             : -1);
     if (fd.fd >= 0)
         return QString();
     const int numero = errno;
-    const QByteArray n = nativo(nome);
     struct stat st;
     QString cosa;
     if (::fstatat(cartella, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)

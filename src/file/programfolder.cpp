@@ -27,7 +27,16 @@ QString g_propri;
 QString g_lavoro;
 bool g_lavoroLasciato = false;
 
-QString cartellaEseguibile() { return QDir::cleanPath(QCoreApplication::applicationDirPath()); }
+// The folder of the executable, as the system knows it; empty when it
+// cannot tell.
+QString cartellaEseguibile()
+{
+    const QByteArray eseguibile = percorsoEseguibile();
+    const qsizetype barra = eseguibile.lastIndexOf('/');
+    if (barra < 0)
+        return QString();
+    return QDir::cleanPath(QFile::decodeName(barra == 0 ? QByteArray("/") : eseguibile.left(barra)));
+}
 
 Controllo risposta(Controllo::Esito esito, const QByteArray &dove, int errore = 0)
 {

@@ -29,7 +29,8 @@
 namespace copiaunica {
 
 namespace {
-int g_descrittore = -1;
+// The lock file this process holds, and its folder.
+Descrittore g_blocco;
 QString g_cartella;
 
 // Rounds through the lock before giving up (each is short; another round
@@ -60,7 +61,7 @@ int blocca(int fd, short tipo)
 struct Cartella
 {
     QString percorso;
-    int fd = -1; // opened as a path only
+    Descrittore fd; // opened as a path only
     uid_t proprietario = 0;
     gid_t gruppo = 0;
     mode_t modo = 0;
@@ -87,7 +88,7 @@ void sistema(const Cartella &c, int fd)
         return;
     if (::geteuid() != 0 && st.st_uid != ::geteuid())
         return;
-    filesicuro::preparaNuovo(fd, c.fd, filesicuro::Uso::Blocco);
+    filesicuro::preparaNuovo(fd, c.fd.fd, filesicuro::Uso::Blocco);
 }
 
 // One step of the lock.
@@ -96,11 +97,13 @@ struct Passo
     enum Tipo { Presa, Ripeti, Sostituisci, Fine } tipo;
     Esito esito = Esito::InUso; // with Fine
     const char *file = nullptr; // with Fine: the file concerned
-    int fd = -1;                // with Presa
+    Descrittore fd{};           // with Presa: the lock file, held
     qint64 titolare = -1;       // with Fine and InUso: the holder's user, when it said
 };
 
-Passo fine(Esito e, const char *file) { return {Passo::Fine, e, file, -1}; }
+Passo fine(Esito e, const char *file) { return {Passo::Fine, e, file, {}}; }
+
+Passo presa(Descrittore fd) { return {Passo::Presa, Esito::Riservata, nullptr, std::move(fd)}; }
 
 Passo inUso(qint64 titolare)
 {
@@ -111,17 +114,33 @@ Passo inUso(qint64 titolare)
 
 // When a process started, as the system counts it (the 22nd field of its
 // /proc status line): with its number, it names one process for good.
-// Empty when the process is not there (or not to be seen).
-QByteArray avvioDelProcesso(qint64 pid)
+// *proprietario, when given, gets the user it runs as (the owner of its
+// folder in /proc). Both are read from that one folder, held open, so that
+// they tell of the same process. Empty when the process is not there (or
+// not to be seen).
+QByteArray avvioDelProcesso(qint64 pid, uid_t *proprietario = nullptr)
 {
-    QFile stato(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stato.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    const QByteArray cartella = "/proc/" + QByteArray::number(pid);
+    const Descrittore processo(::open(cartella.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!processo.valido() || ::fstat(processo.fd, &st) != 0)
         return QByteArray();
-    const QByteArray riga = stato.read(4096);
+    const Descrittore stato(::openat(processo.fd, "stat", O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!stato.valido())
+        return QByteArray();
+    char testo[4096];
+    const ssize_t n = ::read(stato.fd, testo, sizeof testo);
+    if (n <= 0)
+        return QByteArray();
+    const QByteArray riga(testo, qsizetype(n));
     // The command's name, between parentheses, may hold anything.
     const qsizetype fine = riga.lastIndexOf(')');
     const QList<QByteArray> campi = riga.mid(fine + 2).split(' ');
-    return fine < 0 || campi.size() < 20 ? QByteArray() : campi.at(19);
+    if (fine < 0 || campi.size() < 20)
+        return QByteArray();
+    if (proprietario)
+        *proprietario = st.st_uid;
+    return campi.at(19);
 }
 
 // The holder says who it is in the file it holds: its user's number, its
@@ -140,9 +159,11 @@ void scriviTitolare(int fd)
 }
 
 // The user whose copy holds the open lock file, as it said: -1 when it
-// said nothing readable, or when the process it named is no longer there
+// said nothing readable, when the process it named is no longer there
 // (what a copy that ended left, read in the instant before the copy that
-// has just taken the lock says who it is).
+// has just taken the lock says who it is), or when that process runs as
+// another user (every user who may write the folder may write the file,
+// and name anyone in it).
 qint64 leggiTitolare(int fd)
 {
     char testo[96];
@@ -156,8 +177,10 @@ qint64 leggiTitolare(int fd)
     bool pidLetto = false;
     const qulonglong uid = campi.at(0).toULongLong(&uidLetto);
     const qint64 pid = campi.at(1).toLongLong(&pidLetto);
-    if (!uidLetto || !pidLetto || pid <= 0 || uid >= qulonglong(uid_t(-1)) || campi.at(2).isEmpty()
-        || avvioDelProcesso(pid) != campi.at(2))
+    if (!uidLetto || !pidLetto || pid <= 0 || uid >= qulonglong(uid_t(-1)) || campi.at(2).isEmpty())
+        return -1;
+    uid_t proprietario = uid_t(-1);
+    if (avvioDelProcesso(pid, &proprietario) != campi.at(2) || proprietario != uid_t(uid))
         return -1;
     return qint64(uid);
 }
@@ -186,7 +209,7 @@ struct Guardato
 Guardato guardaIlFile(const Cartella &c)
 {
     // Asked about its lock only, whatever other names it has.
-    const Descrittore fd(filesicuro::apriRegolare(c.fd, nome(), O_RDONLY, nullptr, true));
+    const Descrittore fd(filesicuro::apriRegolare(c.fd.fd, nome(), O_RDONLY, nullptr, true));
     if (fd.fd < 0) { // nothing there, or nothing a copy can hold
         const int errore = errno;
         return {errore == ENOENT || errore == ELOOP || errore == EISDIR || errore == EPERM ? Visto::Libero
@@ -206,16 +229,15 @@ Passo diretto(const Cartella &c)
     // superuser's: it is never used, nor given the lock file's owner and
     // mode, but replaced.
     struct stat st;
-    const int fd = filesicuro::apriRegolare(c.fd, nome(), O_RDWR, &st);
-    if (fd < 0 && errno == ENOENT)
+    Descrittore fd(filesicuro::apriRegolare(c.fd.fd, nome(), O_RDWR, &st));
+    if (!fd.valido() && errno == ENOENT)
         return {Passo::Sostituisci};
-    if (fd < 0 && errno == EISDIR)
+    if (!fd.valido() && errno == EISDIR)
         return fine(Esito::Inservibile, nome().constData());
-    if (fd < 0 && (errno == ELOOP || errno == EPERM))
+    if (!fd.valido() && (errno == ELOOP || errno == EPERM))
         return {Passo::Sostituisci}; // a link, a pipe, a device: no copy's lock
-    if (fd < 0 || !c.adatto(st)) {
-        if (fd >= 0)
-            ::close(fd);
+    if (!fd.valido() || !c.adatto(st)) {
+        fd.chiudi();
         // A file to replace, unless a copy runs with it: then nothing is
         // touched. One that cannot even be read cannot be replaced either
         // (no copy may hold it meanwhile).
@@ -230,33 +252,27 @@ Passo diretto(const Cartella &c)
         }
         return {Passo::Sostituisci};
     }
-    const int errore = blocca(fd, F_WRLCK);
+    const int errore = blocca(fd.fd, F_WRLCK);
     if (errore == 0) {
         // Who holds it, said at once: a start kept out meanwhile finds what
         // a copy that ended left, and names no one.
-        scriviTitolare(fd);
-        if (!filesicuro::haIlNome(fd, c.fd, nome())) {
-            ::close(fd);
+        scriviTitolare(fd.fd);
+        if (!filesicuro::haIlNome(fd.fd, c.fd.fd, nome()))
             return {Passo::Ripeti};
-        }
-        sistema(c, fd);
-        return {Passo::Presa, Esito::Riservata, nullptr, fd};
+        sistema(c, fd.fd);
+        return presa(std::move(fd));
     }
-    if (senzaBlocchi(errore)) {
-        ::close(fd);
+    if (senzaBlocchi(errore))
         return fine(Esito::SenzaBlocchi, nome().constData());
-    }
-    if (errore != EAGAIN && errore != EACCES) {
-        ::close(fd);
+    if (errore != EAGAIN && errore != EACCES)
         return fine(Esito::Inservibile, nome().constData());
-    }
     // Who holds it: a copy holds a write lock; a read lock alone is not a
     // copy (a replacement under way, or a process that may read the file).
     struct flock l = filesicuro::tuttoIlFile(F_WRLCK);
-    const bool letto = ::fcntl(fd, F_OFD_GETLK, &l) == 0;
+    const bool letto = ::fcntl(fd.fd, F_OFD_GETLK, &l) == 0;
     const int erroreLettura = errno;
-    const qint64 titolare = letto && l.l_type == F_WRLCK ? leggiTitolare(fd) : -1;
-    ::close(fd);
+    const qint64 titolare = letto && l.l_type == F_WRLCK ? leggiTitolare(fd.fd) : -1;
+    fd.chiudi();
     if (!letto)
         return senzaBlocchi(erroreLettura) ? fine(Esito::SenzaBlocchi, nome().constData())
                                            : fine(Esito::Inservibile, nome().constData());
@@ -276,20 +292,18 @@ Passo prendiNuovo(const Cartella &c)
 {
     for (int giri = 0, pause = 0; pause < kPause && giri < 10 * kPause; ++giri) {
         int erroreBlocco = 0;
-        int fd = filesicuro::creaNuovo(c.fd, nomeNuovo(), filesicuro::Uso::Blocco, [&](int nuovo) {
+        Descrittore fd(filesicuro::creaNuovo(c.fd.fd, nomeNuovo(), filesicuro::Uso::Blocco, [&](int nuovo) {
             erroreBlocco = blocca(nuovo, F_WRLCK);
             // Who holds it is said before it may become the lock file.
             if (erroreBlocco == 0)
                 scriviTitolare(nuovo);
             errno = erroreBlocco;
             return erroreBlocco == 0;
-        });
-        if (fd >= 0) {
-            if (!filesicuro::haIlNome(fd, c.fd, nomeNuovo())) {
-                ::close(fd);
+        }));
+        if (fd.valido()) {
+            if (!filesicuro::haIlNome(fd.fd, c.fd.fd, nomeNuovo()))
                 continue;
-            }
-            return {Passo::Presa, Esito::Riservata, nullptr, fd};
+            return presa(std::move(fd));
         }
         if (erroreBlocco != 0)
             return senzaBlocchi(erroreBlocco) ? fine(Esito::SenzaBlocchi, nome().constData())
@@ -302,8 +316,8 @@ Passo prendiNuovo(const Cartella &c)
         // There already: another start's, or left by one that ended. Only a
         // plain file with one name is opened; anything else is no start's
         // and stays.
-        fd = filesicuro::apriRegolare(c.fd, nomeNuovo(), O_RDWR);
-        if (fd < 0) {
+        fd.prendi(filesicuro::apriRegolare(c.fd.fd, nomeNuovo(), O_RDWR));
+        if (!fd.valido()) {
             if (errno == ENOENT)
                 continue; // gone meanwhile
             if (errno != EACCES)
@@ -313,18 +327,18 @@ Passo prendiNuovo(const Cartella &c)
             // an older version). A start at work gives it within moments,
             // and checks its name after, so an old one goes.
             struct stat st;
-            if (::fstatat(c.fd, nomeNuovo().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            if (::fstatat(c.fd.fd, nomeNuovo().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
                 && std::time(nullptr) - st.st_ctime > kAbbandonato) {
-                if (::unlinkat(c.fd, nomeNuovo().constData(), 0) == 0)
+                if (::unlinkat(c.fd.fd, nomeNuovo().constData(), 0) == 0)
                     continue;
             }
             std::this_thread::sleep_for(kPausa);
             ++pause;
             continue;
         }
-        const int errore = blocca(fd, F_WRLCK);
+        const int errore = blocca(fd.fd, F_WRLCK);
         if (errore != 0) {
-            ::close(fd);
+            fd.chiudi();
             if (senzaBlocchi(errore))
                 return fine(Esito::SenzaBlocchi, nome().constData());
             if (errore != EAGAIN && errore != EACCES)
@@ -333,13 +347,10 @@ Passo prendiNuovo(const Cartella &c)
             ++pause;
             continue;
         }
-        if (!filesicuro::haIlNome(fd, c.fd, nomeNuovo())) {
-            ::close(fd);
+        if (!filesicuro::haIlNome(fd.fd, c.fd.fd, nomeNuovo()))
             continue;
-        }
         // Left by a start that ended: held now, so it goes.
-        ::unlinkat(c.fd, nomeNuovo().constData(), 0);
-        ::close(fd);
+        ::unlinkat(c.fd.fd, nomeNuovo().constData(), 0);
     }
     return fine(Esito::Inservibile, nomeNuovo().constData());
 }
@@ -347,30 +358,30 @@ Passo prendiNuovo(const Cartella &c)
 // Replaces the file at the lock's name with a new one, unless a copy holds it.
 Passo sostituisci(const Cartella &c)
 {
-    const Passo nuovo = prendiNuovo(c);
+    Passo nuovo = prendiNuovo(c);
     if (nuovo.tipo != Passo::Presa)
         return nuovo;
     // Gives ".quorvale.lock.new" up, with the step's end.
     const auto rinuncia = [&](Passo p) {
-        ::unlinkat(c.fd, nomeNuovo().constData(), 0);
-        ::close(nuovo.fd);
+        ::unlinkat(c.fd.fd, nomeNuovo().constData(), 0);
+        nuovo.fd.chiudi();
         return p;
     };
 
     // Only a plain file is opened (and locked), whatever other names it
     // has; a link, a pipe or a device is no copy's lock, and is replaced.
     bool mancante = false;
-    const int vecchio = filesicuro::apriRegolare(c.fd, nome(), O_RDONLY, nullptr, true);
-    if (vecchio < 0 && errno == ENOENT)
+    Descrittore vecchio(filesicuro::apriRegolare(c.fd.fd, nome(), O_RDONLY, nullptr, true));
+    if (!vecchio.valido() && errno == ENOENT)
         mancante = true;
-    else if (vecchio < 0 && errno != ELOOP && errno != EPERM)
+    else if (!vecchio.valido() && errno != ELOOP && errno != EPERM)
         return rinuncia(fine(Esito::Inservibile, nome().constData()));
-    if (vecchio >= 0) {
+    if (vecchio.valido()) {
         // No copy may hold it while it is replaced.
-        const int errore = blocca(vecchio, F_RDLCK);
+        const int errore = blocca(vecchio.fd, F_RDLCK);
         if (errore != 0) {
-            const qint64 titolare = leggiTitolare(vecchio);
-            ::close(vecchio);
+            const qint64 titolare = leggiTitolare(vecchio.fd);
+            vecchio.chiudi();
             if (senzaBlocchi(errore))
                 return rinuncia(fine(Esito::SenzaBlocchi, nome().constData()));
             if (errore == EAGAIN || errore == EACCES)
@@ -382,28 +393,23 @@ Passo sostituisci(const Cartella &c)
     // Nothing to replace: nothing made meanwhile is replaced either, on
     // every file system.
     const bool spostato =
-        mancante ? filesicuro::nominaSeLibero(nuovo.fd, c.fd, nomeNuovo(), nome())
-                 : ::renameat(c.fd, nomeNuovo().constData(), c.fd, nome().constData()) == 0;
+        mancante ? filesicuro::nominaSeLibero(nuovo.fd.fd, c.fd.fd, nomeNuovo(), nome())
+                 : ::renameat(c.fd.fd, nomeNuovo().constData(), c.fd.fd, nome().constData()) == 0;
     const int erroreSpostamento = errno;
-    if (vecchio >= 0)
-        ::close(vecchio);
+    // Its read lock goes only now that the new file has the name.
+    vecchio.chiudi();
     if (!spostato) {
-        if (erroreSpostamento == ENOENT || (mancante && erroreSpostamento == EBUSY)) {
-            // Taken away from under this start: the name is no longer its own.
-            ::close(nuovo.fd);
-            return {Passo::Ripeti};
-        }
+        if (erroreSpostamento == ENOENT || (mancante && erroreSpostamento == EBUSY))
+            return {Passo::Ripeti}; // taken away from under this start: the name is no longer its own
         if (erroreSpostamento == EEXIST)
             return rinuncia({Passo::Ripeti});
         // The folder does not let this user replace the file (the sticky
         // bit and a file of another user), or the system cannot.
         return rinuncia(fine(Esito::Inservibile, nome().constData()));
     }
-    if (!filesicuro::haIlNome(nuovo.fd, c.fd, nome())) {
-        ::close(nuovo.fd);
+    if (!filesicuro::haIlNome(nuovo.fd.fd, c.fd.fd, nome()))
         return {Passo::Ripeti};
-    }
-    return {Passo::Presa, Esito::Riservata, nullptr, nuovo.fd};
+    return presa(std::move(nuovo.fd));
 }
 
 // A user who may only read the folder takes no lock; a copy that may write
@@ -428,7 +434,7 @@ QString nomeFileNuovo()
 Risultato riserva(const QString &cartella)
 {
     const QString pulita = QDir::cleanPath(cartella);
-    if (g_descrittore >= 0) {
+    if (g_blocco.valido()) {
         if (pulita == g_cartella)
             return {Esito::Riservata, pulita + QLatin1Char('/') + nomeFile()};
         rilascia();
@@ -438,21 +444,18 @@ Risultato riserva(const QString &cartella)
     };
 
     Cartella c;
-    c.fd = cammino::apriCartella(pulita);
+    c.fd.prendi(cammino::apriCartella(pulita));
     struct stat st;
-    if (c.fd < 0 || ::fstat(c.fd, &st) != 0) {
-        if (c.fd >= 0)
-            ::close(c.fd);
+    if (!c.fd.valido() || ::fstat(c.fd.fd, &st) != 0)
         return risultato(Esito::SoloLettura, nullptr); // no folder: nothing to change either
-    }
     c.percorso = pulita;
     c.proprietario = st.st_uid;
     c.gruppo = st.st_gid;
     c.modo = st.st_mode;
-    c.acl = filesicuro::aclPredefinita(c.fd);
+    c.acl = filesicuro::aclPredefinita(c.fd.fd);
 
     Passo p = fine(Esito::Inservibile, nome().constData());
-    if (::faccessat(c.fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    if (::faccessat(c.fd.fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
         p = guarda(c);
     } else {
         for (int giro = 0; giro < kGiri; ++giro) {
@@ -466,9 +469,8 @@ Risultato riserva(const QString &cartella)
             p = fine(Esito::Inservibile, nome().constData());
         }
     }
-    ::close(c.fd);
     if (p.tipo == Passo::Presa) {
-        g_descrittore = p.fd;
+        g_blocco = std::move(p.fd);
         g_cartella = pulita;
         return risultato(Esito::Riservata, nullptr);
     }
@@ -479,14 +481,12 @@ Risultato riserva(const QString &cartella)
 
 bool tenuta(const QString &cartella)
 {
-    return g_descrittore >= 0 && QDir::cleanPath(cartella) == g_cartella;
+    return g_blocco.valido() && QDir::cleanPath(cartella) == g_cartella;
 }
 
 void rilascia()
 {
-    if (g_descrittore >= 0)
-        ::close(g_descrittore);
-    g_descrittore = -1;
+    g_blocco.chiudi();
     g_cartella.clear();
 }
 

@@ -51,8 +51,11 @@ struct Risultato
     // The full path of the lock file concerned.
     QString file;
     // With InUso: the user whose copy holds the folder, as that copy wrote
-    // it in the lock file; -1 when it said nothing readable (a copy of an
-    // older version, or one that has only just taken the lock).
+    // it in the lock file, when the process written there runs as that
+    // user; -1 when it said nothing readable (a copy of an older version,
+    // or one that has only just taken the lock) or named a user its
+    // process does not run as (anyone who may write the folder may write
+    // the file).
     qint64 titolare = -1;
 };
 

@@ -1,9 +1,10 @@
 #include "platform/office.h"
 
+#include "file/descrittore.h"
+#include "file/safefile.h"
+
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -15,6 +16,8 @@
 #include <memory>
 
 #include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +65,38 @@ Sessione &sessione()
 QByteArray nativo(const QString &percorso)
 {
     return QFile::encodeName(percorso);
+}
+
+// The names a folder holds, "." and ".." aside; none when it cannot be
+// listed.
+QStringList nomiIn(const QString &cartella)
+{
+    QStringList nomi;
+    const Descrittore fd(::open(nativo(cartella).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valido())
+        for (const QByteArray &nome : filesicuro::nomiNellaCartella(fd.fd))
+            nomi.append(QFile::decodeName(nome));
+    return nomi;
+}
+
+// Whether the open folder holds, at any depth, a file (or a link)
+// changed after dopo; its subfolders are entered, never through a link.
+bool conRecenti(int cartella, time_t dopo)
+{
+    for (const QByteArray &nome : filesicuro::nomiNellaCartella(cartella)) {
+        struct stat st;
+        if (::fstatat(cartella, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            const Descrittore sotto(
+                ::openat(cartella, nome.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sotto.valido() && conRecenti(sotto.fd, dopo))
+                return true;
+        } else if (st.st_mtime > dopo) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Whether a path is a real folder (with cartella) or a plain file of this
@@ -204,10 +239,9 @@ bool comeFresca(const QString &percorso)
 void rimuoviRunConcluse(const QString &base)
 {
     static const QRegularExpression nomeRun(QStringLiteral("^[0-9]+-[0-9a-f]{8}$"));
-    QDir dir(base);
+    const QDir dir(base);
     QSet<QString> run;
-    const QStringList voci = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &v : voci) {
+    for (const QString &v : nomiIn(base)) {
         const QString nome = v.endsWith(QLatin1String(".lock")) ? v.chopped(5) : v;
         if (nomeRun.match(nome).hasMatch())
             run.insert(nome);
@@ -242,9 +276,7 @@ void rimuoviDocumentiPrecedenti()
     // The fresh folders of earlier runs that could use no lasting place.
     static const QRegularExpression nomeRiserva(QLatin1Char('^') + kPrefissoRiserva + QStringLiteral("[A-Za-z0-9]{6}$"));
     const QDir tmp(QDir::tempPath());
-    const QStringList voci = tmp.entryList({kPrefissoRiserva + QLatin1Char('*')},
-                                           QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &v : voci) {
+    for (const QString &v : nomiIn(tmp.path())) {
         const QString base = tmp.filePath(v);
         if (!nomeRiserva.match(v).hasMatch() || base == sessione().base || !comeFresca(base))
             continue;
@@ -260,14 +292,9 @@ void rimuoviDocumentiDellaSessione()
         // A document handed over moments ago may not be open yet (a word
         // processor takes its time to start): the folder then stays,
         // unlocked, for the next start to remove.
-        const QDateTime poco = QDateTime::currentDateTime().addSecs(-kSecondiConsegna);
-        bool recente = false;
-        QDirIterator it(s.cartella, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            if (it.fileInfo().lastModified() > poco)
-                recente = true;
-        }
+        const Descrittore cartella(::open(nativo(s.cartella).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const bool recente =
+            cartella.valido() && conRecenti(cartella.fd, std::time(nullptr) - kSecondiConsegna);
         if (!recente)
             QDir(s.cartella).removeRecursively();
         if (s.blocco)

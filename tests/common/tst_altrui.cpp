@@ -9,6 +9,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -28,8 +29,9 @@
 // different owners.
 //
 // Whose a group is comes from the user database, which the test answers
-// itself for the runner and its own ids, entry by entry, as a directory
-// service that will not list every user does.
+// itself for the runner and its own ids, entry by entry, and as the list of
+// every account (or a list a directory service gives without every user,
+// or a failing one); so too the names that messages show, however long.
 
 namespace {
 
@@ -41,6 +43,9 @@ constexpr uid_t kAltro = 4301;
 // one listed that no user has as primary group: neither is the runner's own.
 constexpr gid_t kConAltri = 4398;
 constexpr gid_t kSenzaMembri = 4397;
+// A user and a group whose names take more than any first buffer.
+constexpr uid_t kNomeLungo = 4396;
+const QByteArray kLungo(40000, 'n');
 
 struct UtenteFinto
 {
@@ -55,9 +60,19 @@ struct GruppoFinto
     QList<QByteArray> membri;
 };
 // The first entry of an id is the one answered.
-QList<UtenteFinto> g_utenti = {{kAltro, kAltro, "luca"}};
-QList<GruppoFinto> g_gruppi = {
-    {kPrivato, "marta", {}}, {kConAltri, "studio", {"marta", "luca"}}, {kSenzaMembri, "archivio", {}}};
+QList<UtenteFinto> g_utenti = {{kAltro, kAltro, "luca"}, {kNomeLungo, kNomeLungo, kLungo}};
+QList<GruppoFinto> g_gruppi = {{kPrivato, "marta", {}},
+                               {kConAltri, "studio", {"marta", "luca"}},
+                               {kSenzaMembri, "archivio", {}},
+                               {kNomeLungo, kLungo, {kLungo}}};
+// The error that reading an ACL gives (0: read as ever).
+int g_erroreAcl = 0;
+// The list of every account: the known users in order, one entry for each
+// id, but for the one left out (a directory service that lists only the
+// local accounts); or, with an error, that error at its end.
+int g_prossimo = 0;
+uid_t g_fuoriElenco = uid_t(-1);
+int g_erroreElenco = 0;
 
 // Copies testo into the caller's buffer; nullptr when it does not fit.
 char *copia(const QByteArray &testo, char *&b, size_t &resto)
@@ -77,6 +92,30 @@ F vera(const char *nome)
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, nome));
 }
 
+// Fills *p with u, its strings in the caller's buffer: ERANGE when they do
+// not fit.
+int riempi(const UtenteFinto &u, struct passwd *p, char *b, size_t n)
+{
+    static char vuoto[] = "";
+    *p = {};
+    p->pw_uid = u.uid;
+    p->pw_gid = u.primario;
+    p->pw_passwd = p->pw_gecos = p->pw_dir = p->pw_shell = vuoto;
+    p->pw_name = copia(u.nome, b, n);
+    return p->pw_name ? 0 : ERANGE;
+}
+
+QList<UtenteFinto> elencati()
+{
+    QList<UtenteFinto> e;
+    for (const UtenteFinto &u : std::as_const(g_utenti)) {
+        const bool visto = std::any_of(e.cbegin(), e.cend(), [&](const UtenteFinto &v) { return v.uid == u.uid; });
+        if (!visto && !u.nome.isEmpty() && u.uid != g_fuoriElenco)
+            e.append(u);
+    }
+    return e;
+}
+
 } // namespace
 
 extern "C" int getpwuid_r(uid_t uid, struct passwd *p, char *b, size_t n, struct passwd **esito)
@@ -87,19 +126,41 @@ extern "C" int getpwuid_r(uid_t uid, struct passwd *p, char *b, size_t n, struct
         *esito = nullptr;
         if (u.nome.isEmpty())
             return 0;
-        static char vuoto[] = "";
-        *p = {};
-        p->pw_uid = u.uid;
-        p->pw_gid = u.primario;
-        p->pw_passwd = p->pw_gecos = p->pw_dir = p->pw_shell = vuoto;
-        p->pw_name = copia(u.nome, b, n);
-        if (!p->pw_name)
-            return ERANGE;
-        *esito = p;
-        return 0;
+        const int numero = riempi(u, p, b, n);
+        if (numero == 0)
+            *esito = p;
+        return numero;
     }
     static const auto f = vera<int (*)(uid_t, struct passwd *, char *, size_t, struct passwd **)>("getpwuid_r");
     return f(uid, p, b, n, esito);
+}
+
+extern "C" void setpwent() { g_prossimo = 0; }
+extern "C" void endpwent() { g_prossimo = 0; }
+
+extern "C" int getpwent_r(struct passwd *p, char *b, size_t n, struct passwd **esito)
+{
+    *esito = nullptr;
+    const QList<UtenteFinto> e = elencati();
+    if (g_prossimo >= e.size())
+        return g_erroreElenco ? g_erroreElenco : ENOENT;
+    // Too small a buffer gives the same entry at the next call.
+    const int numero = riempi(e.at(g_prossimo), p, b, n);
+    if (numero != 0)
+        return numero;
+    ++g_prossimo;
+    *esito = p;
+    return 0;
+}
+
+extern "C" acl_t acl_get_file(const char *percorso, acl_type_t tipo)
+{
+    if (g_erroreAcl) {
+        errno = g_erroreAcl;
+        return nullptr;
+    }
+    static const auto f = vera<acl_t (*)(const char *, acl_type_t)>("acl_get_file");
+    return f(percorso, tipo);
 }
 
 extern "C" int getgrgid_r(gid_t gid, struct group *g, char *b, size_t n, struct group **esito)
@@ -201,6 +262,10 @@ private slots:
     void tabella();
     void acl_data();
     void acl();
+    void aclIlleggibile_data();
+    void aclIlleggibile();
+    void nomi_data();
+    void nomi();
 };
 
 void TestAltrui::initTestCase()
@@ -223,32 +288,51 @@ void TestAltrui::gruppi_data()
     QTest::addColumn<uint>("gid");
     QTest::addColumn<QByteArray>("nomeGruppo"); // empty: a group the database does not know
     QTest::addColumn<QByteArrayList>("membri");
+    // The list of every account: "" every account, none other with the group
+    // as primary; "eve" another account has it as primary, "root" so has the
+    // superuser; "senza l'utente" a list without the runner's own account (a
+    // directory service that lists only the local ones); "errore" a list
+    // that fails.
+    QTest::addColumn<QString>("elenco");
     QTest::addColumn<bool>("conAltri");
     QTest::newRow("gruppo primario, chiamato come l'utente, nessun altro membro")
-        << 4310u << QByteArray("anna") << 4310u << 4310u << QByteArray("anna") << QByteArrayList{} << false;
+        << 4310u << QByteArray("anna") << 4310u << 4310u << QByteArray("anna") << QByteArrayList{} << "" << false;
     QTest::newRow("gruppo primario che elenca soltanto l'utente")
-        << 4311u << QByteArray("anna") << 4311u << 4311u << QByteArray("anna") << QByteArrayList{"anna"} << false;
+        << 4311u << QByteArray("anna") << 4311u << 4311u << QByteArray("anna") << QByteArrayList{"anna"} << "" << false;
     QTest::newRow("gruppo primario con un altro membro")
         << 4312u << QByteArray("anna") << 4312u << 4312u << QByteArray("anna") << QByteArrayList{"anna", "luca"}
-        << true;
+        << "" << true;
     QTest::newRow("gruppo primario con un membro che il sistema non conosce")
         << 4313u << QByteArray("anna") << 4313u << 4313u << QByteArray("anna") << QByteArrayList{"sconosciuto"}
-        << true;
+        << "" << true;
     QTest::newRow("gruppo primario con un altro nome")
-        << 4314u << QByteArray("anna") << 4314u << 4314u << QByteArray("utenti") << QByteArrayList{} << true;
+        << 4314u << QByteArray("anna") << 4314u << 4314u << QByteArray("utenti") << QByteArrayList{} << "" << true;
     QTest::newRow("gruppo chiamato come l'utente, non primario")
-        << 4315u << QByteArray("anna") << 4316u << 4315u << QByteArray("anna") << QByteArrayList{} << true;
+        << 4315u << QByteArray("anna") << 4316u << 4315u << QByteArray("anna") << QByteArrayList{} << "" << true;
     QTest::newRow("gruppo senza membri che non è il primario dell'utente")
-        << 4317u << QByteArray("anna") << 4318u << 4317u << QByteArray("archivio") << QByteArrayList{} << true;
+        << 4317u << QByteArray("anna") << 4318u << 4317u << QByteArray("archivio") << QByteArrayList{} << "" << true;
     QTest::newRow("gruppo che il sistema non conosce")
-        << 4319u << QByteArray("anna") << 4319u << 4319u << QByteArray() << QByteArrayList{} << true;
+        << 4319u << QByteArray("anna") << 4319u << 4319u << QByteArray() << QByteArrayList{} << "" << true;
     QTest::newRow("utente che il sistema non conosce")
-        << 4320u << QByteArray() << 4320u << 4320u << QByteArray("anna") << QByteArrayList{} << true;
+        << 4320u << QByteArray() << 4320u << 4320u << QByteArray("anna") << QByteArrayList{} << "" << true;
+    QTest::newRow("gruppo primario anche di un altro account")
+        << 4321u << QByteArray("anna") << 4321u << 4321u << QByteArray("anna") << QByteArrayList{} << "eve" << true;
+    QTest::newRow("gruppo primario anche del superutente")
+        << 4322u << QByteArray("anna") << 4322u << 4322u << QByteArray("anna") << QByteArrayList{} << "root"
+        << false;
+    QTest::newRow("elenco degli account senza l'utente")
+        << 4323u << QByteArray("anna") << 4323u << 4323u << QByteArray("anna") << QByteArrayList{}
+        << "senza l'utente" << true;
+    QTest::newRow("elenco degli account che fallisce")
+        << 4324u << QByteArray("anna") << 4324u << 4324u << QByteArray("anna") << QByteArrayList{} << "errore"
+        << true;
 }
 
 // A group is the runner's own only when the database plainly says so:
-// the runner's primary group, named as the runner, with no one else listed.
-// Any other group may hold someone the database does not list.
+// the runner's primary group, named as the runner, with no one else listed
+// and no other account's primary group. Any other group may hold someone
+// the database does not list, and so may every group where the accounts
+// cannot all be listed.
 void TestAltrui::gruppi()
 {
     QFETCH(uint, uid);
@@ -257,11 +341,24 @@ void TestAltrui::gruppi()
     QFETCH(uint, gid);
     QFETCH(QByteArray, nomeGruppo);
     QFETCH(QByteArrayList, membri);
+    QFETCH(QString, elenco);
     QFETCH(bool, conAltri);
     const auto prima = std::make_pair(g_utenti, g_gruppi);
-    const auto rimetti = qScopeGuard([&] { std::tie(g_utenti, g_gruppi) = prima; });
+    const auto rimetti = qScopeGuard([&] {
+        std::tie(g_utenti, g_gruppi) = prima;
+        g_fuoriElenco = uid_t(-1);
+        g_erroreElenco = 0;
+    });
     const uid_t io = comeEsecutore(uid_t(uid));
     g_utenti.prepend({io, gid_t(primario), nomeUtente});
+    if (elenco == QLatin1String("eve"))
+        g_utenti.append({uid_t(uid) + 100, gid_t(gid), "eve"});
+    else if (elenco == QLatin1String("root"))
+        g_utenti.append({0, gid_t(gid), "root"});
+    else if (elenco == QLatin1String("senza l'utente"))
+        g_fuoriElenco = io;
+    else if (elenco == QLatin1String("errore"))
+        g_erroreElenco = EIO;
     if (!nomeGruppo.isEmpty())
         g_gruppi.append({gid_t(gid), nomeGruppo, membri});
     ComeUtente chi{uid_t(uid)};
@@ -411,6 +508,81 @@ void TestAltrui::acl()
     ::close(c);
     ::close(f);
     QCOMPARE(risposta, scrivibile);
+}
+
+void TestAltrui::aclIlleggibile_data()
+{
+    QTest::addColumn<int>("errore"); // what reading an ACL gives
+    QTest::addColumn<int>("modoCartella");
+    QTest::addColumn<int>("modoFile");
+    QTest::addColumn<bool>("scrivibile");
+    // The runner's private group, whose bits alone let no one else in.
+    QTest::newRow("file che il gruppo scrive") << EIO << 0755 << 0664 << true;
+    QTest::newRow("file che solo il proprietario scrive") << EIO << 0755 << 0644 << false;
+    QTest::newRow("nome in una cartella che il gruppo scrive") << EIO << 0775 << 0644 << true;
+    QTest::newRow("file system senza ACL") << EOPNOTSUPP << 0775 << 0664 << false;
+}
+
+// An ACL that cannot be read may let anyone in, as far as its mask (the
+// group's bits) allows: the object counts as written by others wherever
+// those bits let write. A file system without ACLs has none.
+void TestAltrui::aclIlleggibile()
+{
+    QFETCH(int, errore);
+    QFETCH(int, modoCartella);
+    QFETCH(int, modoFile);
+    QFETCH(bool, scrivibile);
+    if (::geteuid() != 0)
+        QSKIP("files of the runner's private group can be made only by the superuser");
+    QTemporaryDir tmp;
+    const QByteArray cartella = QFile::encodeName(tmp.filePath(QStringLiteral("cartella")));
+    const QByteArray file = cartella + "/file";
+    QCOMPARE(::mkdir(cartella.constData(), 0755), 0);
+    QCOMPARE(::close(::open(file.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)), 0);
+    for (const auto &[p, modo] : {std::make_pair(cartella, modoCartella), std::make_pair(file, modoFile)}) {
+        QCOMPARE(::chown(p.constData(), kIo, kPrivato), 0);
+        QCOMPARE(::chmod(p.constData(), mode_t(modo)), 0);
+    }
+    const int c = ::open(cartella.constData(), O_PATH | O_CLOEXEC);
+    const int f = ::open(file.constData(), O_PATH | O_CLOEXEC);
+    QVERIFY(c >= 0 && f >= 0);
+    bool risposta = false;
+    bool senzaErrore = true;
+    {
+        ComeUtente io;
+        senzaErrore = !altrui::scrivibileDaAltri(f, c);
+        g_erroreAcl = errore;
+        risposta = altrui::scrivibileDaAltri(f, c);
+        g_erroreAcl = 0;
+    }
+    ::close(c);
+    ::close(f);
+    // Read as ever, nobody else writes either.
+    QVERIFY(senzaErrore);
+    QCOMPARE(risposta, scrivibile);
+}
+
+void TestAltrui::nomi_data()
+{
+    QTest::addColumn<bool>("gruppo");
+    QTest::addColumn<uint>("id");
+    QTest::addColumn<QByteArray>("nome");
+    QTest::newRow("utente") << false << uint(kAltro) << QByteArray("luca");
+    QTest::newRow("gruppo") << true << uint(kConAltri) << QByteArray("studio");
+    QTest::newRow("utente dal nome lunghissimo") << false << uint(kNomeLungo) << kLungo;
+    QTest::newRow("gruppo dal nome lunghissimo") << true << uint(kNomeLungo) << kLungo;
+    QTest::newRow("utente che il sistema non conosce") << false << 4395u << QByteArray("4395");
+    QTest::newRow("gruppo che il sistema non conosce") << true << 4395u << QByteArray("4395");
+}
+
+// The names messages show come from the same lookups, safe from any
+// thread, whatever a name's length; a number where there is no name.
+void TestAltrui::nomi()
+{
+    QFETCH(bool, gruppo);
+    QFETCH(uint, id);
+    QFETCH(QByteArray, nome);
+    QCOMPARE(gruppo ? altrui::nomeGruppo(gid_t(id)) : altrui::nomeUtente(uid_t(id)), QString::fromLatin1(nome));
 }
 
 QTEST_MAIN(TestAltrui)

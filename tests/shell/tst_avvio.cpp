@@ -32,15 +32,27 @@ QByteArray nativo(const QString &percorso) { return QFile::encodeName(percorso);
 // A user whose own group has no one else in it, and a group that has
 // others (nobody's own group). A group counts as the user's own only when
 // the user database says so (the user's primary group, named as the user,
-// with no one else listed): one of the system's users, then, or none ({0}).
+// with no one else listed, and no other account's primary group): one of
+// the system's users, then, or none ({0}).
 const Utente kSuperutente{0, {0}};
 Utente utentePrivato()
 {
+    const auto soloSuo = [](uid_t uid, gid_t gid) {
+        bool solo = true;
+        ::setpwent();
+        while (const struct passwd *altro = ::getpwent())
+            solo = solo && (altro->pw_uid == uid || altro->pw_uid == 0 || altro->pw_gid != gid);
+        ::endpwent();
+        return solo;
+    };
     for (const char *nome : {"bin", "daemon", "sys"}) {
         const struct passwd *p = ::getpwnam(nome);
         const struct group *g = p ? ::getgrgid(p->pw_gid) : nullptr;
-        if (g && qstrcmp(g->gr_name, nome) == 0 && (!g->gr_mem || !*g->gr_mem))
-            return Utente{p->pw_uid, {p->pw_gid}};
+        if (g && qstrcmp(g->gr_name, nome) == 0 && (!g->gr_mem || !*g->gr_mem)) {
+            const Utente u{p->pw_uid, {p->pw_gid}};
+            if (soloSuo(u.uid, u.gruppi.front()))
+                return u;
+        }
     }
     return kSuperutente;
 }

@@ -108,6 +108,27 @@ QString testoSenzaBlocchi(const QString &cartella)
 
 QByteArray nativo(const QString &percorso) { return QFile::encodeName(percorso); }
 
+// The line a copy writes into the lock file it holds: its user's number,
+// its process and when that started (empty when the process is not there).
+QByteArray rigaTitolare(uid_t uid, qint64 pid)
+{
+    QFile stato(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stato.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return QByteArray();
+    const QByteArray s = stato.read(4096);
+    const QList<QByteArray> campi = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    if (campi.size() < 20)
+        return QByteArray();
+    return QByteArray::number(qulonglong(uid)) + ' ' + QByteArray::number(pid) + ' ' + campi.at(19) + '\n';
+}
+
+// The user a process runs as, as its entry in /proc tells.
+uid_t proprietarioDi(qint64 pid)
+{
+    struct stat st {};
+    return ::stat(("/proc/" + QByteArray::number(pid)).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
+}
+
 // A data folder the real program is started on: unless told otherwise, it
 // gets the password file, so that a start that gets in waits at the sign-in
 // window.
@@ -1072,21 +1093,27 @@ void TestCopiaUnica::copiaApertaBloccoFuoriModo()
 
 void TestCopiaUnica::titolareNominato_data()
 {
-    QTest::addColumn<bool>("versionePrecedente");
-    QTest::newRow("una copia di questo utente") << false;
-    QTest::newRow("una copia che non dice chi l'ha avviata") << true;
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("una copia di questo utente") << "copia";
+    QTest::newRow("una copia che non dice chi l'ha avviata") << "versione precedente";
+    // Lines a member wrote into the file, naming a live process with its
+    // start time but not the user it runs as.
+    QTest::newRow("un altro utente scritto con un processo di questo") << "altro utente";
+    QTest::newRow("questo utente scritto con un processo di un altro") << "processo altrui";
 }
 
 // A start kept out names the data folder and the user whose copy holds it,
 // as that copy wrote it in the lock file; a copy that wrote nothing there
-// (an older version) is a copy of this or another user.
+// (an older version) is a copy of this or another user, and so is one whose
+// line names a user that the process written there does not run as (any
+// member may write the file).
 void TestCopiaUnica::titolareNominato()
 {
-    QFETCH(bool, versionePrecedente);
+    QFETCH(QString, caso);
     Ambiente a;
     FERMATI_SE_FALLITO(portaProgramma(a.cartella()));
     const Utente io{::geteuid(), {::getegid()}};
-    if (!versionePrecedente) {
+    if (caso == QLatin1String("copia")) {
         QProcess prima;
         avvia(prima, a.cartella(), io);
         FERMATI_SE_FALLITO(verificaAvviato(prima, a.cartella()));
@@ -1095,7 +1122,26 @@ void TestCopiaUnica::titolareNominato()
         ferma(prima);
         return;
     }
-    a.scrivi(copiaunica::nomeFile(), QByteArray());
+    QByteArray riga;
+    QProcess estraneo;
+    const auto fermaEstraneo = qScopeGuard([&] { ferma(estraneo); });
+    if (caso == QLatin1String("altro utente")) {
+        riga = rigaTitolare(kSocio.uid, ::getpid());
+    } else if (caso == QLatin1String("processo altrui")) {
+        qint64 pid = 1;
+        if (::geteuid() == 0) {
+            comeUtente(estraneo, kSocio);
+            estraneo.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+            QVERIFY(estraneo.waitForStarted(60000));
+            pid = estraneo.processId();
+        }
+        if (proprietarioDi(pid) == io.uid || proprietarioDi(pid) == uid_t(-1))
+            QSKIP("no process of another user can be seen here: one is started only by the superuser");
+        riga = rigaTitolare(io.uid, pid);
+    }
+    if (caso != QLatin1String("versione precedente"))
+        QVERIFY(!riga.isEmpty());
+    a.scrivi(copiaunica::nomeFile(), riga);
     QVERIFY(QFile::setPermissions(a.percorso(copiaunica::nomeFile()),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     const Descrittore blocco(::open(nativo(a.percorso(copiaunica::nomeFile())).constData(), O_RDWR | O_CLOEXEC));
@@ -1138,16 +1184,8 @@ void TestCopiaUnica::bloccoFattoNelFrattempo()
     const QString blocco = a.percorso(copiaunica::nomeFile());
     // The other start's file, held as a copy holds it, saying whose it is.
     Descrittore altro;
-    QByteArray riga;
-    {
-        QFile stato(QStringLiteral("/proc/self/stat"));
-        QVERIFY(stato.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-        const QByteArray s = stato.read(4096);
-        const QList<QByteArray> campi = s.mid(s.lastIndexOf(')') + 2).split(' ');
-        QVERIFY(campi.size() > 19);
-        riga = QByteArray::number(qulonglong(altrui::esecutore())) + ' ' + QByteArray::number(::getpid()) + ' '
-               + campi.at(19) + '\n';
-    }
+    const QByteArray riga = rigaTitolare(altrui::esecutore(), ::getpid());
+    QVERIFY(!riga.isEmpty());
     const QByteArray intero = ganci::nomeIntero(blocco);
     ganci::allaChiamata(
         ganci::Momento::Prima,

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -166,6 +167,7 @@ private slots:
     void cartellaDatiCondivisa();
     void membroCheMetteUnCollegamento();
     void membroCheSpostaLaCartella();
+    void archivioGiudicatoNellaCartellaTenuta();
     void archivioOccupato_data();
     void archivioOccupato();
     void runVerificaPrimaDiCostruire_data();
@@ -174,6 +176,8 @@ private slots:
     void sudo();
     void opzioneSbagliata_data();
     void opzioneSbagliata();
+    void daUnaCartellaRimossa_data();
+    void daUnaCartellaRimossa();
     void nienteAccantoAlloStrumento();
 
 private:
@@ -866,6 +870,45 @@ void TestInstallazione::membroCheSpostaLaCartella()
     QCOMPARE(voci(spostata), QStringList{kPassword});
 }
 
+// What stands at the store's name is judged in the data folder the install
+// holds, never by its path looked up again: a member who puts another folder
+// with a good store at the data folder's name, right after the install found
+// a folder at the store's name, has the install refuse all the same.
+void TestInstallazione::archivioGiudicatoNellaCartellaTenuta()
+{
+    const QString studio = m_tmp->filePath(QStringLiteral("srv/studio"));
+    const QString store = studio + QLatin1Char('/') + kPassword;
+    QVERIFY(QDir().mkpath(store));
+    const QString spostata = m_tmp->filePath(QStringLiteral("srv/spostata"));
+    const QByteArray nome = ganci::nomeIntero(studio);
+    const QByteArray nomeStore = nome + '/' + nativo(kPassword);
+    // Once the store could not be made, at the next lookup of the folder's
+    // name.
+    ganci::allaChiamata(
+        ganci::Momento::Dopo,
+        [nomeStore](const ganci::Chiamata &c) {
+            return (QByteArray(c.funzione).startsWith("link") || (c.flag & O_CREAT)) && c.percorso == nomeStore;
+        },
+        [&] {
+            ganci::allaChiamata(
+                ganci::Momento::Prima,
+                [nome](const ganci::Chiamata &c) { return ganci::ricerca(c) && c.percorso == nome; },
+                [&] {
+                    ::rename(nativo(studio).constData(), nativo(spostata).constData());
+                    ::mkdir(nativo(studio).constData(), 0755);
+                    QFile::copy(archivioIniziale(), store);
+                });
+        });
+    QString errore;
+    QVERIFY(!installaQui(m_tmp->filePath(QStringLiteral("programma")), studio, &errore));
+    QVERIFY2(errore.startsWith(QStringLiteral("no password store was made in %1: %2 is there already and is not one "
+                                              "the program can use (a folder)")
+                                   .arg(studio, store)),
+             qPrintable(errore));
+    QVERIFY(QFileInfo(store).isDir());
+    QVERIFY(!QFileInfo::exists(spostata));
+}
+
 void TestInstallazione::archivioOccupato_data()
 {
     QTest::addColumn<QString>("cosa");
@@ -1040,6 +1083,47 @@ void TestInstallazione::opzioneSbagliata()
     QCOMPARE(esito, 2);
     QVERIFY2(m_uscita.contains(QStringLiteral("usage: ")), qPrintable(m_uscita));
     QCOMPARE(albero(m_tmp->path()), prima);
+}
+
+void TestInstallazione::daUnaCartellaRimossa_data()
+{
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<QString>("relativo"); // the name refused
+    QTest::newRow("cartella del programma") << QStringList{"--check", "--program", "Quorvale"} << "Quorvale";
+    QTest::newRow("cartella dei dati") << QStringList{"--check", "--data", "dati", "--program", "@/programma"}
+                                       << "dati";
+}
+
+// Started from a folder that was removed meanwhile, the install tool cannot
+// tell what a relative name means: it refuses it, saying why and what to
+// do, and judges nothing, never taking the name from the folder it moved to
+// (the home folder, where the judgement would pass).
+void TestInstallazione::daUnaCartellaRimossa()
+{
+    QFETCH(QStringList, argomenti);
+    QFETCH(QString, relativo);
+    for (QString &a : argomenti)
+        a.replace(QLatin1Char('@'), m_tmp->path());
+    const QString rimossa = m_tmp->filePath(QStringLiteral("rimossa"));
+    QVERIFY(QDir().mkpath(rimossa));
+    const QStringList prima = albero(m_tmp->path());
+    QProcess p;
+    p.setWorkingDirectory(rimossa);
+    p.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"),
+                                                   QStringLiteral("rmdir -- \"$0\" && exec \"$@\""), rimossa,
+                                                   QStringLiteral(QUORVALE_STRUMENTO_INSTALLA)}
+                                           + argomenti);
+    QVERIFY(p.waitForFinished(60000));
+    const QString uscita = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(uscita, QStringLiteral("scripts/install: cannot tell which folder %1 is: the folder the install was "
+                                    "started in no longer exists. Name it by its whole path, or start the install "
+                                    "again from a folder that exists\n")
+                         .arg(relativo));
+    QVERIFY(!QFileInfo::exists(rimossa));
+    QCOMPARE(albero(m_tmp->path()), prima.filter(QRegularExpression(QStringLiteral("^(?!%1 )")
+                                                                        .arg(QRegularExpression::escape(rimossa)))));
 }
 
 // The install tool, as root runs it, trusts nothing beside itself: a
