@@ -174,6 +174,24 @@ bool gruppoConAltri(gid_t gid)
     return altri;
 }
 
+bool elencatoNelGruppo(uid_t uid, gid_t gid)
+{
+    struct passwd p;
+    std::vector<char> bp;
+    if (!voceUtente(uid, &p, &bp))
+        return false;
+    if (p.pw_gid == gid)
+        return true;
+    struct group g;
+    std::vector<char> bg;
+    if (!p.pw_name || !voceGruppo(gid, &g, &bg))
+        return false;
+    for (char **m = g.gr_mem; m && *m; ++m)
+        if (std::strcmp(*m, p.pw_name) == 0)
+            return true;
+    return false;
+}
+
 bool scrivibileDaAltri(const struct stat &st, const struct stat *cartella, bool conAcl)
 {
     const uid_t io = esecutore();

@@ -47,6 +47,12 @@ QString nomeGruppo(gid_t gid);
 // else.
 bool gruppoConAltri(gid_t gid);
 
+// Whether the user database lists the user uid in the group gid: as its
+// primary group, or among the group's members. A session counts a group
+// added only from its next login, so the user's running processes may
+// lack one that is listed.
+bool elencatoNelGruppo(uid_t uid, gid_t gid);
+
 // st: what is asked about; cartella, when given: the folder holding its
 // name. conAcl: whether st carries an ACL beyond its permission bits.
 bool scrivibileDaAltri(const struct stat &st, const struct stat *cartella = nullptr, bool conAcl = false);

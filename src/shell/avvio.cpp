@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,20 +42,55 @@ void cartellaNonApribile(const QString &percorso, bool indicata)
                 QString(), msg::Icona::Critica);
 }
 
+// Whether this process has the group: its own or one of its others.
+bool haIlGruppo(gid_t gid)
+{
+    if (::getegid() == gid)
+        return true;
+    const int n = ::getgroups(0, nullptr);
+    if (n <= 0)
+        return false;
+    std::vector<gid_t> gruppi(static_cast<size_t>(n));
+    const int letti = ::getgroups(n, gruppi.data());
+    return letti > 0 && std::find(gruppi.begin(), gruppi.begin() + letti, gid) != gruppi.begin() + letti;
+}
+
+// This user may not enter the data folder. What to do depends on what the
+// user database says of the folder's group: a user it does not list asks
+// to be added; one it lists, whose session lacks the group, began the
+// session before being added; one whose session has it (or who owns the
+// folder) is kept out by the folder's permissions.
 void senzaAccesso(const QString &percorso, bool indicata, const struct stat &st)
 {
+    const uid_t io = altrui::esecutore();
+    const QString utente = altrui::nomeUtente(io);
     const QString gruppo = altrui::nomeGruppo(st.st_gid);
-    msg::mostra(QStringLiteral("Questo utente non ha il permesso di accedere alla cartella dei dati %1%2, che "
-                               "appartiene al gruppo %3.")
-                        .arg(QDir::toNativeSeparators(percorso),
-                             indicata ? QStringLiteral(", indicata all'avvio") : QString(), gruppo)
-                    + msg::kParagrafo
-                    + QStringLiteral("Chi è stato aggiunto da poco al gruppo %1 deve prima chiudere la sessione "
-                                     "(uscire dal desktop) e accedere di nuovo: l'aggiunta vale soltanto per le "
-                                     "sessioni iniziate dopo. Chi non fa parte del gruppo deve chiedere "
-                                     "all'amministratore del sistema di esservi aggiunto.")
-                          .arg(gruppo)
-                    + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
+    const QString cartella = QDir::toNativeSeparators(percorso);
+    QString cheFare;
+    if (st.st_uid != io && !altrui::elencatoNelGruppo(io, st.st_gid))
+        cheFare = QStringLiteral("L'utente %1 non fa parte del gruppo %2: chiedere all'amministratore del sistema "
+                                 "di aggiungerlo al gruppo %2.")
+                      .arg(utente, gruppo);
+    else if (st.st_uid != io && !haIlGruppo(st.st_gid))
+        cheFare = QStringLiteral("L'utente %1 fa parte del gruppo %2, ma questa sessione è cominciata prima che vi "
+                                 "fosse aggiunto, e l'aggiunta vale soltanto per le sessioni iniziate dopo: chiudere "
+                                 "la sessione (uscire dal desktop), accedere di nuovo e avviare di nuovo il "
+                                 "programma.")
+                      .arg(utente, gruppo);
+    else
+        cheFare = QStringLiteral("%1, ma i permessi della cartella non gli consentono di entrarvi: chiedere a chi "
+                                 "possiede la cartella o all'amministratore del sistema di correggerli (per la "
+                                 "cartella di un gruppo, come spiega il README: sudo chmod 2770 %2).")
+                      .arg(st.st_uid == io ? QStringLiteral("La cartella appartiene all'utente %1").arg(utente)
+                                           : QStringLiteral("L'utente %1 fa già parte del gruppo %2 in questa "
+                                                            "sessione")
+                                                 .arg(utente, gruppo),
+                           cartella);
+    msg::mostra(QStringLiteral("L'utente %1 non ha il permesso di accedere alla cartella dei dati %2%3, che "
+                               "appartiene al gruppo %4.")
+                        .arg(utente, cartella, indicata ? QStringLiteral(", indicata all'avvio") : QString(), gruppo)
+                    + msg::kParagrafo + cheFare + msg::kParagrafo
+                    + QStringLiteral("Il programma verrà ora terminato."),
                 QStringLiteral("Cartella dei dati non accessibile"), msg::Icona::Critica);
 }
 

@@ -13,6 +13,8 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +150,7 @@ private slots:
     void rifiutoInUnaFinestra();
     void rifiutoCollegamento_data();
     void rifiutoCollegamento();
+    void cartellaSenzaAccesso_data();
     void cartellaSenzaAccesso();
     void cartellaSenzaArchivio_data();
     void cartellaSenzaArchivio();
@@ -590,36 +593,132 @@ void TestAvvio::rifiutoCollegamento()
                  + riprovare);
 }
 
-// A user who may not look inside the data folder (not, or not yet, a
-// member of its group): the window names the folder and its group and says
-// what to do; the program ends with 1 and writes nothing there.
+namespace {
+
+// The user database of a start, for the users who may not enter a data
+// folder: anna is listed among the members of studio, carla has it as her
+// primary group, bruno and dario are not in it.
+const QByteArray kUtentiSistema = "root:x:0:0:root:/root:/bin/sh\n"
+                                  "anna:x:4321:4321::/nonexistent:/bin/sh\n"
+                                  "bruno:x:4322:4322::/nonexistent:/bin/sh\n"
+                                  "dario:x:4323:4323::/nonexistent:/bin/sh\n"
+                                  "carla:x:4324:4320::/nonexistent:/bin/sh\n";
+const QByteArray kGruppiSistema = "root:x:0:\n"
+                                  "studio:x:4320:anna\n"
+                                  "anna:x:4321:\n"
+                                  "bruno:x:4322:\n"
+                                  "dario:x:4323:\n";
+
+// The process will run as u, with the user database of passwd and group in
+// place of the system's, in a mount namespace of its own: the system's
+// files stay as they are for everyone else. vuota: an empty folder.
+void comeUtenteDelSistema(QProcess &p, const Utente &u, const QString &passwd, const QString &group,
+                          const QString &vuota)
+{
+    const std::vector<gid_t> gruppi = u.gruppi;
+    const uid_t uid = u.uid;
+    const QByteArray pw = QFile::encodeName(passwd), gr = QFile::encodeName(group), nulla = QFile::encodeName(vuota);
+    p.setChildProcessModifier([gruppi, uid, pw, gr, nulla] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount(pw.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0
+            || ::mount(gr.constData(), "/etc/group", nullptr, MS_BIND, nullptr) != 0)
+            ::_exit(98);
+        // A caching daemon of the user database is not asked.
+        for (const char *nscd : {"/run/nscd", "/var/run/nscd"})
+            if (::access(nscd, F_OK) == 0 && ::mount(nulla.constData(), nscd, nullptr, MS_BIND, nullptr) != 0)
+                ::_exit(98);
+        if (::setgroups(gruppi.size(), gruppi.data()) != 0 || ::setgid(gruppi.front()) != 0 || ::setuid(uid) != 0)
+            ::_exit(99);
+    });
+}
+
+} // namespace
+
+void TestAvvio::cartellaSenzaAccesso_data()
+{
+    QTest::addColumn<QString>("utente");
+    QTest::addColumn<uint>("uid");
+    QTest::addColumn<bool>("sessioneConStudio"); // the session has the group studio
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<QString>("cheFare"); // @: the folder
+    const QString sessione = QStringLiteral(
+        "L'utente %1 fa parte del gruppo studio, ma questa sessione è cominciata prima che vi fosse aggiunto, e "
+        "l'aggiunta vale soltanto per le sessioni iniziate dopo: chiudere la sessione (uscire dal desktop), accedere "
+        "di nuovo e avviare di nuovo il programma.");
+    const QString permessi = QStringLiteral(
+        "%1, ma i permessi della cartella non gli consentono di entrarvi: chiedere a chi possiede la cartella o "
+        "all'amministratore del sistema di correggerli (per la cartella di un gruppo, come spiega il README: sudo "
+        "chmod 2770 @).");
+    QTest::newRow("non elencato nel gruppo")
+        << "bruno" << 4322u << false << 02770
+        << "L'utente bruno non fa parte del gruppo studio: chiedere all'amministratore del sistema di aggiungerlo al "
+           "gruppo studio.";
+    QTest::newRow("tra i membri, sessione di prima") << "anna" << 4321u << false << 02770
+                                                      << sessione.arg(QStringLiteral("anna"));
+    QTest::newRow("gruppo primario, sessione di prima") << "carla" << 4324u << false << 02770
+                                                         << sessione.arg(QStringLiteral("carla"));
+    QTest::newRow("nel gruppo in questa sessione")
+        << "anna" << 4321u << true << 02700
+        << permessi.arg(QStringLiteral("L'utente anna fa già parte del gruppo studio in questa sessione"));
+    // As an ordinary user: this user, on a folder of its own.
+    QTest::newRow("proprietario") << "dario" << 4323u << false << 0
+                                  << permessi.arg(QStringLiteral("La cartella appartiene all'utente %1"));
+}
+
+// A user who may not look inside the data folder: the window names the
+// user, the folder and its group, and says what to do as the user database
+// tells the cases apart (not in the group: ask to be added; listed, but in
+// a session begun before: log in again; in the group in this session, or
+// the folder's owner: the folder's permissions), and nothing else; the
+// program ends with 1 and writes nothing there.
 void TestAvvio::cartellaSenzaAccesso()
 {
-    const Utente chi = utenteComune();
+    QFETCH(QString, utente);
+    QFETCH(uint, uid);
+    QFETCH(bool, sessioneConStudio);
+    QFETCH(int, modo);
+    QFETCH(QString, cheFare);
+    const bool proprietario = uid == 4323;
+    const bool superutente = ::geteuid() == 0;
+    if (!superutente && !proprietario)
+        QSKIP("other users can be taken only by the superuser");
     const QString dati = cartellaDati(QStringLiteral("studio"));
-    const gid_t gruppo = ::geteuid() == 0 ? kStudio : ::getegid();
-    if (::geteuid() == 0)
-        QCOMPARE(::chown(nativo(dati).constData(), 0, gruppo), 0);
-    QCOMPARE(::chmod(nativo(dati).constData(), ::geteuid() == 0 ? 02770 : 0), 0);
+    QString gruppo = QStringLiteral("studio");
+    if (superutente) {
+        QCOMPARE(::chown(nativo(dati).constData(), proprietario ? uid : 0, kStudio), 0);
+    } else {
+        utente = altrui::nomeUtente(::geteuid());
+        gruppo = altrui::nomeGruppo(::getegid());
+    }
+    if (proprietario)
+        cheFare = cheFare.arg(utente);
+    cheFare.replace(QLatin1Char('@'), dati);
+    QCOMPARE(::chmod(nativo(dati).constData(), mode_t(modo)), 0);
 
     QProcess p;
-    avvia(p, kEseguibile, {dati}, chi);
+    p.setProcessEnvironment(ambienteConSonda(QStringLiteral(QUORVALE_SONDA_AVVIO), m_casa));
+    if (superutente) {
+        const QString passwd = m_tmp->filePath(QStringLiteral("passwd"));
+        const QString group = m_tmp->filePath(QStringLiteral("group"));
+        for (const auto &[file, righe] : {std::pair{passwd, kUtentiSistema}, std::pair{group, kGruppiSistema}}) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(righe) == righe.size());
+        }
+        Utente chi{uid, {gid_t(uid)}};
+        if (sessioneConStudio)
+            chi.gruppi.push_back(kStudio);
+        comeUtenteDelSistema(p, chi, passwd, group, cartella(QStringLiteral("vuota")));
+    }
+    p.start(kEseguibile, {dati});
     const Esito e = attendi(p);
     QCOMPARE(::chmod(nativo(dati).constData(), 0755), 0);
-    QVERIFY(e.finito);
-    QCOMPARE(e.codice, 1);
+    QVERIFY2(e.finito && e.codice == 1, qPrintable(QString::number(e.codice) + QLatin1Char(' ') + e.errore));
     QCOMPARE(e.boxes.size(), 1);
     QCOMPARE(e.boxes[0].titolo, kTitoloSenzaAccesso);
-    const struct group *g = ::getgrgid(gruppo);
-    const QString nomeGruppo = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gruppo);
     QCOMPARE(e.boxes[0].testo,
-             QStringLiteral("Questo utente non ha il permesso di accedere alla cartella dei dati %1, indicata "
-                            "all'avvio, che appartiene al gruppo %2.\n\nChi è stato aggiunto da poco al gruppo %2 "
-                            "deve prima chiudere la sessione (uscire dal desktop) e accedere di nuovo: l'aggiunta "
-                            "vale soltanto per le sessioni iniziate dopo. Chi non fa parte del gruppo deve chiedere "
-                            "all'amministratore del sistema di esservi aggiunto.\n\nIl programma verrà ora "
-                            "terminato.")
-                 .arg(dati, nomeGruppo));
+             QStringLiteral("L'utente %1 non ha il permesso di accedere alla cartella dei dati %2, indicata "
+                            "all'avvio, che appartiene al gruppo %3.\n\n%4\n\nIl programma verrà ora terminato.")
+                 .arg(utente, dati, gruppo, cheFare));
     QCOMPARE(QDir(dati).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("unins000.dll")});
 }
