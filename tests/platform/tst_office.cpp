@@ -731,12 +731,12 @@ private slots:
                                 .arg(desktop.programmaCheRegistra(), chiusa)
                                 .toUtf8());
         std::optional<shell::Esito> avuto;
+        // The program's own wait: the desktop's answer and the opener's
+        // start may take seconds on a loaded machine, and only an opener
+        // still running when the wait is over is at issue here.
         shell::ServizioReale reale;
-        // Ample for the desktop's answer (a shell's echo), and the test's
-        // own length.
-        reale.attesa = 2000;
         reale.apriUrl(QUrl(QStringLiteral("tel:061234567")), [&avuto](shell::Esito e) { avuto = e; });
-        QTRY_VERIFY_WITH_TIMEOUT(avuto, shell::kAttesaDesktop);
+        QTRY_VERIFY_WITH_TIMEOUT(avuto, 3 * shell::kAttesaDesktop);
         QCOMPARE(*avuto, shell::Esito::Consegnato);
         QTRY_COMPARE_WITH_TIMEOUT(desktop.ricevuti(), QStringList{QStringLiteral("tel:061234567")},
                                   shell::kAttesaDesktop);

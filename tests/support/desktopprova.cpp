@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include <cstdio>
 
@@ -129,6 +130,13 @@ TerminaleCatturato::TerminaleCatturato()
 TerminaleCatturato::~TerminaleCatturato()
 {
     scritto();
+    // A failure's reason (the test's own report among it) is seen.
+    if (QTest::currentTestFailed() && !m_scritto.isEmpty()) {
+        const QByteArray testo = "--- what the test and its children wrote on the terminal meanwhile:\n" + m_scritto
+                                 + (m_scritto.endsWith('\n') ? "" : "\n") + "--- end of what they wrote\n";
+        std::fwrite(testo.constData(), 1, size_t(testo.size()), stdout);
+        std::fflush(stdout);
+    }
 }
 
 QByteArray TerminaleCatturato::scritto()

@@ -52,7 +52,9 @@ private:
 
 // What is written on the terminal (standard output and error, the test's
 // own and its children's) while the object lives goes to a file instead;
-// scritto() tells what was.
+// scritto() tells what was. When the test has failed by the time the
+// object goes, what was written is shown on the terminal after all: the
+// test's report of the failure is among it.
 class TerminaleCatturato
 {
 public:
