@@ -1014,7 +1014,7 @@ void TestInstallazione::sudo()
     QFETCH(QString, messaggio);
     QFETCH(QByteArray, passi);
     if (::geteuid() != 0)
-        QSKIP("a run through sudo is a run as the superuser");
+        QSKIP("a run through sudo needs the superuser");
     // The real build and test commands, on a CMake and a CTest that only
     // say that they ran.
     for (const char *s : {"build", "test"}) {
