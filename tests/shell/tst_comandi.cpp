@@ -109,6 +109,11 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("other users can be taken only by the superuser");
     }
+    void altraCartella()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only the superuser can give a folder to another user");
+    }
     void altroMotivo() { QSKIP("pdftotext is not installed"); }
     void comeRoot()
     {
@@ -379,15 +384,15 @@ void TestComandi::saltiPerIlSuperutente()
         p.start(sorgenti + QStringLiteral("/scripts/test"), {});
         QVERIFY(p.waitForFinished(300000));
         const QString uscita = QString::fromUtf8(p.readAllStandardOutput());
-        // The failing test's failure, then the count: its two rows and a
-        // whole program skipped at its start.
+        // The failing test's failure, then the count: two rows, a case and
+        // a whole program skipped at its start.
         QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 8, qPrintable(uscita));
         QVERIFY2(uscita.contains(QLatin1String("a failure of its own")), qPrintable(uscita));
         const QString ultima = uscita.trimmed().section(QLatin1Char('\n'), -1);
         if (u->uid == 0)
             QVERIFY2(!uscita.contains(QLatin1String("skipped because")), qPrintable(uscita));
         else
-            QCOMPARE(ultima, QStringLiteral("3 test cases were skipped because they need the superuser: they run "
+            QCOMPARE(ultima, QStringLiteral("4 test cases were skipped because they need the superuser: they run "
                                             "when scripts/test runs as root, as in CI."));
     }
 }
