@@ -2,6 +2,7 @@
 #include "platform/copiaunica.h"
 #include "platform/messages.h"
 #include "platform/office.h"
+#include "file/installazione.h"
 #include "file/programfolder.h"
 #include "platform/sessionegrafica.h"
 #include "shell/avvio.h"
@@ -14,18 +15,30 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 namespace {
 
-const char *const kUso = "Uso: quorvale [CARTELLA]\n"
-                         "\n"
-                         "Avvia Quorvale sulla cartella dei dati CARTELLA (gli archivi, le anagrafiche, i margini di "
-                         "stampa e l'archivio delle password);\n"
-                         "senza CARTELLA, sulla cartella del programma stesso. Una cartella dei dati si prepara con "
-                         "l'installazione:\n"
-                         "scripts/install --data CARTELLA (vedere il README).\n";
+// The usage, with the command that prepares a data folder for this very
+// program (its folder, through sudo where that is root's).
+QByteArray uso()
+{
+    const QByteArray eseguibile = cartella::percorsoEseguibile();
+    const QString programma = eseguibile.isEmpty()
+                                  ? QStringLiteral("CARTELLA_DEL_PROGRAMMA")
+                                  : QFile::decodeName(eseguibile.left(std::max<qsizetype>(eseguibile.lastIndexOf('/'), 1)));
+    return QStringLiteral("Uso: quorvale [CARTELLA]\n"
+                          "\n"
+                          "Avvia Quorvale sulla cartella dei dati CARTELLA (gli archivi, le anagrafiche, i margini di "
+                          "stampa e l'archivio delle password);\n"
+                          "senza CARTELLA, sulla cartella del programma stesso. Una cartella dei dati si prepara con "
+                          "l'installazione, nella cartella dei sorgenti del programma:\n"
+                          "%1 (vedere il README).\n")
+        .arg(installazione::comandoCartellaDati(QStringLiteral("CARTELLA"), programma))
+        .toUtf8();
+}
 
 // --help or -h before any "--" (after it, a folder's name).
 bool chiedeAiuto(int argc, char **argv)
@@ -60,7 +73,7 @@ int main(int argc, char *argv[])
     // Nothing is ever read relative to wherever the program was started.
     cartella::lasciaCartellaDiLavoro();
     if (chiedeAiuto(argc, argv)) {
-        std::fputs(kUso, stdout);
+        std::fputs(uso().constData(), stdout);
         return 0;
     }
 
@@ -88,7 +101,7 @@ int main(int argc, char *argv[])
     const bool fineOpzioni = argomenti.value(0) == QLatin1String("--");
     const QStringList dati = fineOpzioni ? argomenti.mid(1) : argomenti;
     if (dati.size() > 1 || (!fineOpzioni && dati.value(0).startsWith(QLatin1Char('-')))) {
-        std::fputs(kUso, stderr);
+        std::fputs(uso().constData(), stderr);
         msg::mostra(QStringLiteral("Quorvale non riconosce gli argomenti con cui è stato avviato: %1")
                             .arg(argomenti.join(QLatin1Char(' ')))
                         + msg::kParagrafo

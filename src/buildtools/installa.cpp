@@ -2,7 +2,8 @@
 //   installa --from <build's program folder> --store <first password store>
 //            --program <folder> [--data <folder>] [--menu <applications folder>]
 //            [--home <the installer's home folder>]
-// or judges the folders only, making and writing nothing:
+// or judges the folders only, by the same rules, making and writing nothing
+// (and says what the install would warn of):
 //   installa --check --program <folder> [--data <folder>]
 // The program's files go into the program folder, the password store into
 // the data folder (the program folder when none is named) when it has
@@ -96,17 +97,20 @@ int main(int argc, char *argv[])
     if (r.programma.isEmpty())
         return uso();
     QString errore;
+    QStringList avvisi;
     if (controllo) {
         if (!r.origine.isEmpty() || !r.archivio.isEmpty() || !r.menu.isEmpty() || !r.casa.isEmpty())
             return uso();
-        if (installazione::verifica(r, &errore))
+        const bool va = installazione::verifica(r, &errore, &avvisi);
+        for (const QString &avviso : std::as_const(avvisi))
+            di(avviso);
+        if (va)
             return 0;
         di(errore);
         return 1;
     }
     if (r.origine.isEmpty() || r.archivio.isEmpty())
         return uso();
-    QStringList avvisi;
     const bool fatto = installazione::installa(r, &errore, &avvisi);
     for (const QString &avviso : std::as_const(avvisi))
         di(avviso);

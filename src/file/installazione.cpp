@@ -18,11 +18,13 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 #include <acl/libacl.h>
 #include <sys/acl.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +81,58 @@ QString descriviNonCartella(int cartella, const QByteArray &nome, const QString 
     return QStringLiteral("%1: %2").arg(percorso, spiega(numero));
 }
 
+// What the install made (folders, files where nothing stood), so that an
+// install that fails takes it away again: each name with the folder it was
+// made in and the file it named, removed only while it still names that
+// file (a folder only when empty), the last made first. Undone when it
+// ends, unless kept.
+class Fatti
+{
+public:
+    Fatti() = default;
+    Fatti(const Fatti &) = delete;
+    Fatti &operator=(const Fatti &) = delete;
+    ~Fatti() { disfa(); }
+
+    void annota(int cartella, const QByteArray &nome)
+    {
+        struct stat st;
+        if (::fstatat(cartella, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return;
+        Voce v;
+        v.cartella.prendi(::fcntl(cartella, F_DUPFD_CLOEXEC, 0));
+        v.nome = nome;
+        v.id = idFile(st);
+        v.eCartella = S_ISDIR(st.st_mode);
+        if (v.cartella.valido())
+            m_voci.push_back(std::move(v));
+    }
+    void tieni() { m_voci.clear(); }
+
+private:
+    void disfa()
+    {
+        const int numero = errno;
+        for (auto it = m_voci.rbegin(); it != m_voci.rend(); ++it) {
+            struct stat st;
+            if (::fstatat(it->cartella.fd, it->nome.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                && idFile(st) == it->id)
+                ::unlinkat(it->cartella.fd, it->nome.constData(), it->eCartella ? AT_REMOVEDIR : 0);
+        }
+        m_voci.clear();
+        errno = numero;
+    }
+
+    struct Voce
+    {
+        Descrittore cartella;
+        QByteArray nome;
+        IdFile id;
+        bool eCartella = false;
+    };
+    std::vector<Voce> m_voci;
+};
+
 // Whether a folder may be made in the open folder sopra (its path).
 using Creabile = std::function<bool(int sopra, const QString &percorso, QString *errore)>;
 
@@ -86,14 +140,27 @@ using Creabile = std::function<bool(int sopra, const QString &percorso, QString 
 // would be made.
 constexpr int kDaFare = -2;
 
+// Gives the folder nome, just made in the open folder sopra, the mode modo
+// that the user's mask may have narrowed (its setgid bit, passed on from
+// sopra, stays).
+bool modoEsatto(int sopra, const QByteArray &nome, mode_t modo)
+{
+    const Descrittore fd(::openat(sopra, nome.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0)
+        return false;
+    return (st.st_mode & 0777) == modo || ::fchmod(fd.fd, (st.st_mode & 07000) | modo) == 0;
+}
+
 // Reaches the folder percorso names through the walker (a link under its
-// rule), making what is missing with the mode modo (under the user's mask),
-// one folder at a time, each relative to the folder above it, once creabile
-// (when given) allows it. A descriptor (O_PATH), or -1 with *errore. With
-// soloGiudica, nothing is made: a missing folder that would be made (the
-// first of them allowed by creabile) gives kDaFare.
+// rule), making what is missing with the mode modo, one folder at a time,
+// each relative to the folder above it, once creabile (when given) allows
+// it; what it makes goes into *fatti. A descriptor (O_PATH), or -1 with
+// *errore. With soloGiudica, nothing is made: a missing folder that would
+// be made (the first of them allowed by creabile) gives kDaFare, and
+// *antenato (when given) the folder it would be made in.
 int raggiungi(const QString &percorso, mode_t modo, QString *errore, const Creabile &creabile = {},
-              bool soloGiudica = false)
+              bool soloGiudica = false, Fatti *fatti = nullptr, Descrittore *antenato = nullptr)
 {
     int fd = cammino::apriCartella(percorso);
     if (fd >= 0)
@@ -105,7 +172,7 @@ int raggiungi(const QString &percorso, mode_t modo, QString *errore, const Creab
         *errore = QStringLiteral("%1: %2").arg(percorso, spiega(numero));
         return -1;
     }
-    const int su = raggiungi(padre, modo, errore, creabile, soloGiudica);
+    const int su = raggiungi(padre, modo, errore, creabile, soloGiudica, fatti, antenato);
     if (su == kDaFare)
         return kDaFare; // made inside a folder of the install's own
     const Descrittore sopra(su);
@@ -118,11 +185,23 @@ int raggiungi(const QString &percorso, mode_t modo, QString *errore, const Creab
             return -1;
         struct stat st;
         if (soloGiudica && ::fstatat(sopra.fd, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
-            && errno == ENOENT)
+            && errno == ENOENT) {
+            if (antenato)
+                antenato->prendi(::fcntl(sopra.fd, F_DUPFD_CLOEXEC, 0));
             return kDaFare;
-        if (!soloGiudica && ::mkdirat(sopra.fd, nome.constData(), modo) != 0 && errno != EEXIST) {
-            *errore = QStringLiteral("cannot make the folder %1: %2").arg(percorso, spiega(errno));
-            return -1;
+        }
+        if (!soloGiudica) {
+            if (::mkdirat(sopra.fd, nome.constData(), modo) == 0) {
+                if (fatti)
+                    fatti->annota(sopra.fd, nome);
+                if (!modoEsatto(sopra.fd, nome, modo)) {
+                    *errore = QStringLiteral("cannot set the mode of the folder %1: %2").arg(percorso, spiega(errno));
+                    return -1;
+                }
+            } else if (errno != EEXIST) {
+                *errore = QStringLiteral("cannot make the folder %1: %2").arg(percorso, spiega(errno));
+                return -1;
+            }
         }
     }
     fd = cammino::apriCartella(percorso);
@@ -236,12 +315,233 @@ bool gruppoDellaCartella(int fd, int cartella, int *rifiuto)
     return false;
 }
 
-QString gruppoRifiutato(const QString &file, int cartella, int numero)
+// How the installer runs a command on something of the user proprietario:
+// through sudo when the install itself runs through it (root for a user
+// who is not), or when it is another user's.
+QString sudo(uid_t proprietario)
 {
-    struct stat c {};
-    ::fstat(cartella, &c);
-    return QStringLiteral("cannot give %1 the group %2 of its folder: you are not a member of %2 (%3)")
-        .arg(file, nomeGruppo(c.st_gid), spiega(numero));
+    const uid_t io = altrui::esecutore();
+    if (io != 0)
+        return proprietario == io ? QString() : QStringLiteral("sudo ");
+    const QByteArray chi = qgetenv("SUDO_USER");
+    return !chi.isEmpty() && chi != "root" ? QStringLiteral("sudo ") : QString();
+}
+
+// Whether the installer may give a file the group gid: the superuser, or
+// a member of it (its own group or one of its others).
+bool membro(gid_t gid)
+{
+    if (altrui::esecutore() == 0 || gid == ::getegid())
+        return true;
+    const int n = ::getgroups(0, nullptr);
+    std::vector<gid_t> gruppi(size_t(std::max(n, 0)));
+    const int letti = n > 0 ? ::getgroups(n, gruppi.data()) : 0;
+    return std::find(gruppi.begin(), gruppi.begin() + std::max(letti, 0), gid) != gruppi.begin() + std::max(letti, 0);
+}
+
+// The group of a folder made in the open folder sopra: sopra's own where
+// its setgid bit passes it on, else the installer's.
+gid_t gruppoDellaNuova(int sopra)
+{
+    struct stat st;
+    if (::fstat(sopra, &st) == 0 && (st.st_mode & S_ISGID))
+        return st.st_gid;
+    return ::getegid();
+}
+
+QString gruppoRifiutato(const QString &file, gid_t gruppo)
+{
+    return QStringLiteral("cannot give %1 the group %2 of its folder: you are not a member of %2. Install as a "
+                          "member of %2, or choose a folder of a group of yours")
+        .arg(file, nomeGruppo(gruppo));
+}
+
+// The permissions of one ACL entry: 4 read, 2 write, 1 search or run.
+mode_t permessi(acl_entry_t voce)
+{
+    acl_permset_t p;
+    if (acl_get_permset(voce, &p) != 0)
+        return 0;
+    return (acl_get_perm(p, ACL_READ) == 1 ? 4 : 0) | (acl_get_perm(p, ACL_WRITE) == 1 ? 2 : 0)
+           | (acl_get_perm(p, ACL_EXECUTE) == 1 ? 1 : 0);
+}
+
+// The ACL of the open object fd of this type, or null where it has none
+// beyond its permission bits (an access ACL) or none at all (a default
+// one). Freed by the caller.
+acl_t aclDi(int fd, acl_type_t tipo)
+{
+    acl_t a = acl_get_file(percorsoDescrittore(fd).constData(), tipo);
+    if (a && (tipo == ACL_TYPE_ACCESS ? acl_equiv_mode(a, nullptr) == 0 : acl_entries(a) <= 0)) {
+        acl_free(a);
+        return nullptr;
+    }
+    return a;
+}
+
+// The named user or group of an ACL entry, as a message shows it.
+QString chiNellaVoce(acl_entry_t voce, acl_tag_t tipo)
+{
+    void *q = acl_get_qualifier(voce);
+    if (!q)
+        return QStringLiteral("?");
+    const QString chi = tipo == ACL_USER ? QStringLiteral("user %1").arg(nomeUtente(*static_cast<uid_t *>(q)))
+                                         : QStringLiteral("group %1").arg(nomeGruppo(*static_cast<gid_t *>(q)));
+    acl_free(q);
+    return chi;
+}
+
+// Whether a member of the group gid who is not the owner may do bit (1:
+// search or run) on the open object fd, st its status: by the group's bits
+// where it is the object's group, else by the others' bits, or by the
+// entries of its ACL that match the group (the mask limiting them), else
+// by the others' entry.
+bool gruppoPuo(int fd, const struct stat &st, gid_t gid, mode_t bit)
+{
+    acl_t a = aclDi(fd, ACL_TYPE_ACCESS);
+    if (!a)
+        return ((st.st_gid == gid ? st.st_mode >> 3 : st.st_mode) & bit) != 0;
+    mode_t maschera = 07;
+    mode_t altri = 0;
+    bool trovata = false;
+    mode_t concessi = 0;
+    acl_entry_t voce;
+    for (int quale = ACL_FIRST_ENTRY; acl_get_entry(a, quale, &voce) == 1; quale = ACL_NEXT_ENTRY) {
+        acl_tag_t tipo;
+        if (acl_get_tag_type(voce, &tipo) != 0)
+            continue;
+        if (tipo == ACL_MASK) {
+            maschera = permessi(voce);
+        } else if (tipo == ACL_OTHER) {
+            altri = permessi(voce);
+        } else if (tipo == ACL_GROUP_OBJ && st.st_gid == gid) {
+            trovata = true;
+            concessi |= permessi(voce);
+        } else if (tipo == ACL_GROUP) {
+            const auto *q = static_cast<gid_t *>(acl_get_qualifier(voce));
+            if (q && *q == gid) {
+                trovata = true;
+                concessi |= permessi(voce);
+            }
+            if (q)
+                acl_free(const_cast<gid_t *>(q));
+        }
+    }
+    acl_free(a);
+    return trovata ? (concessi & maschera & bit) != 0 : (altri & bit) != 0;
+}
+
+// The first folder on the way to the open folder fd, itself included, that
+// the members of the group gid may not pass; empty when they pass them all.
+// *st: its status.
+QByteArray chiusaAlGruppo(int fd, gid_t gid, struct stat *st)
+{
+    const QByteArray reale = percorsoReale(fd);
+    if (reale.isEmpty())
+        return QFile::encodeName(QStringLiteral("?"));
+    Descrittore passo(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    QByteArray qui = "/";
+    const QList<QByteArray> nomi = reale.split('/');
+    for (qsizetype i = 0;; ++i) {
+        if (passo.fd < 0 || ::fstat(passo.fd, st) != 0 || !S_ISDIR(st->st_mode) || !gruppoPuo(passo.fd, *st, gid, 1))
+            return qui;
+        while (i < nomi.size() && nomi.at(i).isEmpty())
+            ++i;
+        if (i >= nomi.size())
+            return QByteArray();
+        qui = (qui == "/" ? QByteArray() : qui) + '/' + nomi.at(i);
+        passo.prendi(::openat(passo.fd, nomi.at(i).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    }
+}
+
+// Who outside the group of the open data folder may write it (write and
+// search: by the others' bits, by an ACL entry of a user or a group, or by
+// a default ACL that would open its new files to them) or else read it.
+struct Apertura
+{
+    bool scrivono = false;
+    bool perModo = false; // the others' bits say so
+    bool perAcl = false;  // an ACL says so
+    QStringList come;     // how, as a message says it
+};
+
+Apertura apertura(int fd, const struct stat &st)
+{
+    Apertura scrittura;
+    Apertura lettura;
+    if ((st.st_mode & 0003) == 0003) {
+        scrittura.perModo = true;
+        scrittura.come << QStringLiteral("mode %1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    } else if (st.st_mode & 0007) {
+        lettura.perModo = true;
+        lettura.come << QStringLiteral("mode %1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    }
+    acl_entry_t voce;
+    if (acl_t a = aclDi(fd, ACL_TYPE_ACCESS)) {
+        mode_t maschera = 07;
+        for (int quale = ACL_FIRST_ENTRY; acl_get_entry(a, quale, &voce) == 1; quale = ACL_NEXT_ENTRY) {
+            acl_tag_t tipo;
+            if (acl_get_tag_type(voce, &tipo) == 0 && tipo == ACL_MASK)
+                maschera = permessi(voce);
+        }
+        for (int quale = ACL_FIRST_ENTRY; acl_get_entry(a, quale, &voce) == 1; quale = ACL_NEXT_ENTRY) {
+            acl_tag_t tipo;
+            if (acl_get_tag_type(voce, &tipo) != 0 || (tipo != ACL_USER && tipo != ACL_GROUP))
+                continue;
+            const mode_t p = permessi(voce) & maschera;
+            Apertura &a2 = (p & 03) == 03 ? scrittura : lettura;
+            if (p) {
+                a2.perAcl = true;
+                a2.come << QStringLiteral("an ACL entry of %1").arg(chiNellaVoce(voce, tipo));
+            }
+        }
+        acl_free(a);
+    }
+    // New files open to them: through the default ACL's entries of users
+    // and groups, or its others' entry where others may enter the folder.
+    if (acl_t a = aclDi(fd, ACL_TYPE_DEFAULT)) {
+        mode_t maschera = 07;
+        for (int quale = ACL_FIRST_ENTRY; acl_get_entry(a, quale, &voce) == 1; quale = ACL_NEXT_ENTRY) {
+            acl_tag_t tipo;
+            if (acl_get_tag_type(voce, &tipo) == 0 && tipo == ACL_MASK)
+                maschera = permessi(voce);
+        }
+        bool apre = false;
+        for (int quale = ACL_FIRST_ENTRY; acl_get_entry(a, quale, &voce) == 1; quale = ACL_NEXT_ENTRY) {
+            acl_tag_t tipo;
+            if (acl_get_tag_type(voce, &tipo) != 0)
+                continue;
+            if ((tipo == ACL_USER || tipo == ACL_GROUP) && (permessi(voce) & maschera & 02))
+                apre = true;
+            if (tipo == ACL_OTHER && (permessi(voce) & 02) && (st.st_mode & 0001))
+                apre = true;
+        }
+        acl_free(a);
+        if (apre) {
+            scrittura.perAcl = true;
+            scrittura.come << QStringLiteral("its default ACL, for the files made in it");
+        }
+    }
+    if (scrittura.perModo || scrittura.perAcl) {
+        scrittura.scrivono = true;
+        return scrittura;
+    }
+    return lettura;
+}
+
+// The commands that close the data folder percorso (of the user
+// proprietario) to those that a refusal or a warning names.
+QString chiudi(const Apertura &a, const QString &percorso, uid_t proprietario)
+{
+    QStringList comandi;
+    if (a.perAcl)
+        comandi << sudo(proprietario) + QStringLiteral("setfacl -R -b ") + perLaShell(percorso);
+    if (a.perModo)
+        comandi << sudo(proprietario) + QStringLiteral("chmod -R o= ") + perLaShell(percorso);
+    QString detto = comandi.join(QStringLiteral(" and then "));
+    if (a.perAcl)
+        detto += QStringLiteral(" (setfacl is in the Debian package acl)");
+    return detto;
 }
 
 // What stands at nome in the open folder cartella, which the install did
@@ -280,11 +580,16 @@ QString nonUnArchivio(int cartella, const QString &percorsoCartella, const QStri
         .arg(percorsoCartella, file, cosa);
 }
 
-QString apertoDallAcl(const QString &file)
+// A file of the program that the default ACL of its folder (the open
+// folder cartella, named percorsoCartella) opens to others.
+QString apertoDallAcl(const QString &file, int cartella, const QString &percorsoCartella)
 {
-    return QStringLiteral("%1 would be writable by users other than you and root (a default ACL of its folder?): "
-                          "remove the folder's default ACL (setfacl -k FOLDER)")
-        .arg(file);
+    struct stat c {};
+    ::fstat(cartella, &c);
+    return QStringLiteral("%1 would be writable by users other than you and root through the default ACL of its "
+                          "folder: remove that ACL with %2setfacl -k %3 (setfacl is in the Debian package acl), "
+                          "then install again")
+        .arg(file, sudo(c.st_uid), perLaShell(percorsoCartella));
 }
 
 // Whether a file the install makes in the open folder cartella would be
@@ -338,13 +643,15 @@ bool aclApreINuovi(int cartella)
 }
 
 // Makes the file nome in the open folder cartella (named percorsoCartella)
-// new, as the program makes its files, with dati in it; with eseguibile,
-// runnable by every class that may read it. With sostituisci (a file of
-// the program, in the installer's own folder), it replaces what stands at
-// nome in one rename, and must be writable by nobody else; without, a file
-// already there stays and *esisteva says so.
+// new, as the program makes its files, but under the mask maschera in place
+// of the installer's, with dati in it; with eseguibile, runnable by every
+// class that may read it. With sostituisci (a file of the program, in the
+// installer's own folder), it replaces what stands at nome in one rename,
+// and must be writable by nobody else; without, a file already there stays
+// and *esisteva says so. A file made where nothing stood goes into *fatti.
 bool scriviFile(int cartella, const QString &percorsoCartella, const QString &nome, const QByteArray &dati,
-                bool eseguibile, bool sostituisci, QString *errore, bool *esisteva = nullptr)
+                bool eseguibile, bool sostituisci, mode_t maschera, QString *errore, Fatti *fatti,
+                bool *esisteva = nullptr)
 {
     const QString file = QDir(percorsoCartella).filePath(nome);
     QByteArray temporaneo;
@@ -352,16 +659,18 @@ bool scriviFile(int cartella, const QString &percorsoCartella, const QString &no
         temporaneo = nativo(kPrefissoInstallazione + nome + QLatin1Char('.') + filesicuro::parteCasuale());
     const QByteArray nomeNuovo = sostituisci ? temporaneo : nativo(nome);
     int rifiuto = 0;
-    const Descrittore nuovo(filesicuro::creaNuovo(cartella, nomeNuovo, filesicuro::Uso::Dati, [&](int fd) {
-        return gruppoDellaCartella(fd, cartella, &rifiuto) && scriviTuttoFd(fd, dati);
-    }));
+    const Descrittore nuovo(filesicuro::creaNuovo(
+        cartella, nomeNuovo, filesicuro::Uso::Dati,
+        [&](int fd) { return gruppoDellaCartella(fd, cartella, &rifiuto) && scriviTuttoFd(fd, dati); }, maschera));
     if (nuovo.fd < 0) {
         const int numero = errno;
         if (!sostituisci && numero == EEXIST && esisteva) {
             *esisteva = true;
             return true;
         }
-        *errore = rifiuto ? gruppoRifiutato(file, cartella, rifiuto)
+        struct stat c {};
+        ::fstat(cartella, &c);
+        *errore = rifiuto ? gruppoRifiutato(file, c.st_gid)
                           : QStringLiteral("cannot write %1: %2").arg(file, spiega(numero));
         return false;
     }
@@ -377,17 +686,35 @@ bool scriviFile(int cartella, const QString &percorsoCartella, const QString &no
         return false;
     }
     // A program's file is judged by the outcome: a default ACL of the
-    // folder may have opened it to others.
+    // folder may have opened it to others, or the file system kept none of
+    // the mode given.
     if (sostituisci && altrui::scrivibileDaAltri(nuovo.fd, cartella)) {
-        *errore = apertoDallAcl(file);
+        if (filesicuro::aclPredefinita(cartella))
+            *errore = apertoDallAcl(file, cartella, percorsoCartella);
+        else if (altrui::scrivibileDaAltri(nuovo.fd))
+            *errore = QStringLiteral("%1 is writable by users other than you and root (mode %2, owner %3, group %4) "
+                                     "although the install gave it to you alone: the file system of %5 does not "
+                                     "keep the owners and modes given to its files. Choose a folder on a file "
+                                     "system that keeps them")
+                          .arg(file)
+                          .arg(::fstat(nuovo.fd, &st) == 0 ? st.st_mode & 07777 : 0, 4, 8, QLatin1Char('0'))
+                          .arg(nomeUtente(st.st_uid), nomeGruppo(st.st_gid), percorsoCartella);
+        else
+            *errore = QStringLiteral("%1 changed while the program was installed there: try again").arg(percorsoCartella);
         togli();
         return false;
     }
+    struct stat prima;
+    const bool nuovoNome = !sostituisci
+                           || (::fstatat(cartella, nativo(nome).constData(), &prima, AT_SYMLINK_NOFOLLOW) != 0
+                               && errno == ENOENT);
     if (sostituisci && ::renameat(cartella, temporaneo.constData(), cartella, nativo(nome).constData()) != 0) {
         *errore = QStringLiteral("cannot replace %1: %2").arg(file, spiega(errno));
         togli();
         return false;
     }
+    if (nuovoNome && fatti)
+        fatti->annota(cartella, nativo(nome));
     if (esisteva)
         *esisteva = false;
     return true;
@@ -565,9 +892,9 @@ bool programmaQui(int cartella, const QString &programma, const QString &fuori, 
         *errore += QStringLiteral(".\n%1 holds the data of an earlier install that shared the program with them: "
                                   "move it as the README's \"Moving from an earlier shared folder\" says. It "
                                   "becomes the data folder of a program installed apart, where only root writes "
-                                  "(for instance sudo scripts/install --data %1 /opt/quorvale); then the old "
+                                  "(for instance %2scripts/install --data %1 /opt/quorvale); then the old "
                                   "program's files are removed from it and it is closed to users outside its group")
-                       .arg(programma);
+                       .arg(perLaShell(programma), sudo(0));
     return false;
 }
 
@@ -597,29 +924,183 @@ void togliVoceVecchia(int cartellaMenu, const QByteArray &voce)
         ::unlinkat(cartellaMenu, nome.constData(), 0);
 }
 
-} // namespace
-
-bool verifica(const Richiesta &r, QString *errore)
+// The install of r is everyone's: the superuser's, for a data folder
+// apart, whose menu entry goes into everyone's menu.
+bool perTutti(const Richiesta &r)
 {
-    const mode_t maschera = filesicuro::mascheraCreazione();
+    return altrui::esecutore() == 0 && !r.dati.isEmpty();
+}
+
+// The mode of the folders made for the program (and its menu entry): for
+// everyone's install, open to all, whatever the installer's mask; else
+// what the installer's mask leaves. Only the installer writes them.
+mode_t modoCartelle(const Richiesta &r)
+{
+    return perTutti(r) ? mode_t(0755) : 0755 & ~filesicuro::mascheraCreazione();
+}
+
+// The mask under which the program's own files and the menu entry are made,
+// whatever the installer's: only the installer writes them, everyone may
+// read them.
+constexpr mode_t kMascheraProgramma = 022;
+
+// The mode of a data folder that the install makes: the installer's alone
+// (a group's is made as the README says, before the install).
+constexpr mode_t kModoCartellaDati = 0700;
+
+// The mask under which the password store is made: read and write for each
+// class that may write the data folder (a group sharing it), as the
+// program makes its files there, and for the others at most what the
+// installer's mask lets them read.
+mode_t mascheraArchivio()
+{
+    return filesicuro::mascheraCreazione() | 022;
+}
+
+// Judges the install of r, making nothing: what the install would refuse,
+// before it makes anything, and what it would warn of (*avvisi). One set of
+// rules for --check and for the install itself.
+bool giudica(const Richiesta &r, QString *errore, QStringList *avvisi)
+{
     const QString programma = QDir::cleanPath(r.programma);
     const QString fuori = fuoriDa(programma);
-    const int fd = raggiungi(programma, 0755 & ~maschera, errore, creabilePrivata(fuori, 0755 & ~maschera), true);
+    const mode_t modo = modoCartelle(r);
+    Descrittore sopraProgramma;
+    const int fd = raggiungi(programma, modo, errore, creabilePrivata(fuori, modo), true, nullptr, &sopraProgramma);
     if (fd == -1)
         return false;
-    if (fd >= 0) {
-        const Descrittore cartella(fd);
+    const Descrittore cartella(fd >= 0 ? fd : -1);
+    const QString eseguibile = QDir(programma).filePath(fileDelProgramma().constFirst());
+    struct stat st;
+    if (cartella.valido()) {
         if (!programmaQui(cartella.fd, programma, fuori, errore))
             return false;
         if (aclApreINuovi(cartella.fd)) {
-            *errore = apertoDallAcl(QDir(programma).filePath(fileDelProgramma().constFirst()));
+            *errore = apertoDallAcl(eseguibile, cartella.fd, programma);
             return false;
         }
     }
-    if (r.dati.isEmpty())
-        return true;
-    const Descrittore dati(raggiungi(QDir::cleanPath(r.dati), 0777 & ~maschera, errore, {}, true));
-    return dati.fd != -1;
+    // The program's files get the program folder's group.
+    const gid_t gruppoProgramma = cartella.valido() ? (::fstat(cartella.fd, &st) == 0 ? st.st_gid : gid_t(-1))
+                                                    : gruppoDellaNuova(sopraProgramma.fd);
+    if (!membro(gruppoProgramma)) {
+        *errore = gruppoRifiutato(eseguibile, gruppoProgramma);
+        return false;
+    }
+
+    // The data folder: the program folder itself, or the one named.
+    const QString dati = r.dati.isEmpty() ? programma : QDir::cleanPath(r.dati);
+    const QString archivio = QDir(dati).filePath(archiviopassword::kFile);
+    Descrittore cartellaDati;
+    Descrittore sopraDati;
+    if (r.dati.isEmpty()) {
+        if (cartella.valido())
+            cartellaDati.prendi(::fcntl(cartella.fd, F_DUPFD_CLOEXEC, 0));
+    } else {
+        const int d = raggiungi(dati, kModoCartellaDati, errore, {}, true, nullptr, &sopraDati);
+        if (d == -1)
+            return false;
+        if (d >= 0)
+            cartellaDati.prendi(d);
+    }
+    gid_t gruppoDati = r.dati.isEmpty() ? gruppoProgramma : gid_t(-1);
+    if (cartellaDati.valido()) {
+        if (::fstat(cartellaDati.fd, &st) != 0) {
+            *errore = QStringLiteral("%1: %2").arg(dati, spiega(errno));
+            return false;
+        }
+        gruppoDati = st.st_gid;
+        if (!r.dati.isEmpty()) {
+            // A data folder of a group is the group's alone: others may not
+            // even read its slips, and never replace a file there.
+            const Apertura a = apertura(cartellaDati.fd, st);
+            if (a.scrivono) {
+                *errore = QStringLiteral("%1, the data folder, may be written by users outside its group %2 (%3), "
+                                         "who could replace its password store or an archive: close it to them "
+                                         "with %4, then install again")
+                              .arg(dati, nomeGruppo(st.st_gid), a.come.join(QStringLiteral(", ")),
+                                   chiudi(a, dati, st.st_uid));
+                return false;
+            }
+            if (!a.come.isEmpty())
+                avvisi->append(QStringLiteral("%1 may be read by users outside its group %2 (%3): close it to "
+                                              "them with %4")
+                                   .arg(dati, nomeGruppo(st.st_gid), a.come.join(QStringLiteral(", ")),
+                                        chiudi(a, dati, st.st_uid)));
+            // The store gets the data folder's group.
+            if (!membro(st.st_gid)) {
+                *errore = gruppoRifiutato(archivio, st.st_gid);
+                return false;
+            }
+        }
+        // What stands at the store's name must be a store the program can
+        // use.
+        struct stat s;
+        if (::fstatat(cartellaDati.fd, nativo(archiviopassword::kFile).constData(), &s, AT_SYMLINK_NOFOLLOW) == 0) {
+            const QString motivo = nonUnArchivio(cartellaDati.fd, dati, archiviopassword::kFile);
+            if (!motivo.isEmpty()) {
+                *errore = motivo;
+                return false;
+            }
+        }
+    } else if (!r.dati.isEmpty()) {
+        gruppoDati = gruppoDellaNuova(sopraDati.fd);
+    }
+
+    // Everyone's menu entry starts the program for the data folder's
+    // group: its members must reach it. The folders the install makes are
+    // open to them; those there already are looked at.
+    if (perTutti(r)) {
+        const int finora = cartella.valido() ? cartella.fd : sopraProgramma.fd;
+        const QByteArray chiusa = chiusaAlGruppo(finora, gruppoDati, &st);
+        if (!chiusa.isEmpty()) {
+            const QString dove = QFile::decodeName(chiusa);
+            const QString cheFare
+                = dove == programma
+                      ? QStringLiteral("open it to them with %1chmod 755 %2, then install again")
+                            .arg(sudo(st.st_uid), perLaShell(dove))
+                      : QStringLiteral("install it in a folder they may reach, for instance with %1scripts/install "
+                                       "--data %2 /opt/quorvale")
+                            .arg(sudo(0), perLaShell(dati));
+            *errore = QStringLiteral("%1: the members of group %2, the group of %3, for whom the menu entry is "
+                                     "made, could not start it: %4 (mode %5, owner %6, group %7) does not let them "
+                                     "pass. %8")
+                          .arg(fuori, nomeGruppo(gruppoDati), dati, dove)
+                          .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))
+                          .arg(nomeUtente(st.st_uid), nomeGruppo(st.st_gid), cheFare.at(0).toUpper() + cheFare.mid(1));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QString perLaShell(const QString &parola)
+{
+    static const QString comuni = QStringLiteral("/._+-,:@%=");
+    bool tale = !parola.isEmpty();
+    for (QChar c : parola)
+        if (!(c.isLetterOrNumber() || comuni.contains(c)))
+            tale = false;
+    if (tale)
+        return parola;
+    return QLatin1Char('\'') + QString(parola).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+}
+
+QString comandoCartellaDati(const QString &dati, const QString &programma)
+{
+    // The install of a program folder of root's is root's too.
+    struct stat st;
+    const Descrittore fd(cammino::apriCartella(programma));
+    const bool delSuperutente = fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && st.st_uid == 0;
+    return (delSuperutente ? QStringLiteral("sudo ") : QString()) + QStringLiteral("scripts/install --data ")
+           + perLaShell(dati) + QLatin1Char(' ') + perLaShell(programma);
+}
+
+bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
+{
+    return giudica(r, errore, avvisi);
 }
 
 bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
@@ -644,12 +1125,16 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
     QByteArray password;
     if (!leggiDellaBuild(r.archivio, &password, archiviopassword::kByteMassimi))
         return false;
-    const mode_t maschera = filesicuro::mascheraCreazione();
+    // What would be refused is refused before anything is made.
+    if (!giudica(r, errore, avvisi))
+        return false;
+    // What is made from here on goes again if the install fails.
+    Fatti fatti;
 
     const QString programma = QDir::cleanPath(r.programma);
     const QString fuori = fuoriDa(programma);
-    const Descrittore cartella(
-        raggiungi(programma, 0755 & ~maschera, errore, creabilePrivata(fuori, 0755 & ~maschera)));
+    const mode_t modo = modoCartelle(r);
+    const Descrittore cartella(raggiungi(programma, modo, errore, creabilePrivata(fuori, modo), false, &fatti));
     if (cartella.fd < 0 || !programmaQui(cartella.fd, programma, fuori, errore))
         return false;
     QStringList nomi;
@@ -657,7 +1142,8 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
         nomi << p.first;
     rimuoviRimasti(cartella.fd, nomi + QStringList{kVoceMenu});
     for (const auto &[nome, dati] : std::as_const(propri))
-        if (!scriviFile(cartella.fd, programma, nome, dati, nome == fileDelProgramma().constFirst(), true, errore))
+        if (!scriviFile(cartella.fd, programma, nome, dati, nome == fileDelProgramma().constFirst(), true,
+                        kMascheraProgramma, errore, &fatti))
             return false;
     sincronizza(cartella.fd);
 
@@ -666,11 +1152,12 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
     // store the program can use.
     const QString dati = r.dati.isEmpty() ? programma : QDir::cleanPath(r.dati);
     const Descrittore cartellaDati(r.dati.isEmpty() ? ::fcntl(cartella.fd, F_DUPFD_CLOEXEC, 0)
-                                                     : raggiungi(dati, 0777 & ~maschera, errore));
+                                                     : raggiungi(dati, kModoCartellaDati, errore, {}, false, &fatti));
     if (cartellaDati.fd < 0)
         return false;
     bool esisteva = false;
-    if (!scriviFile(cartellaDati.fd, dati, archiviopassword::kFile, password, false, false, errore, &esisteva))
+    if (!scriviFile(cartellaDati.fd, dati, archiviopassword::kFile, password, false, false, mascheraArchivio(), errore,
+                    &fatti, &esisteva))
         return false;
     if (esisteva) {
         const QString motivo = nonUnArchivio(cartellaDati.fd, dati, archiviopassword::kFile);
@@ -681,21 +1168,14 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
     } else {
         sincronizza(cartellaDati.fd);
     }
-    // A data folder of a group is the group's alone: others may not even
-    // read its slips.
-    struct stat st;
-    if (!r.dati.isEmpty() && ::fstat(cartellaDati.fd, &st) == 0 && (st.st_mode & S_IRWXO))
-        avvisi->append(QStringLiteral("%1 may be read by users outside its group %2 (mode %3): close it to them "
-                                      "with chmod o= %1, and its files with chmod -R o= %1")
-                           .arg(dati, nomeGruppo(st.st_gid))
-                           .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')));
+    fatti.tieni();
 
     if (r.menu.isEmpty())
         return true;
     const QString menu = QDir::cleanPath(r.menu);
     const QString fuoriMenu = QStringLiteral("the program has no entry in the applications menu");
     QString motivo;
-    const Descrittore cartellaMenu(raggiungi(menu, 0755 & ~maschera, &motivo, creabilePrivata(fuoriMenu, 0755 & ~maschera)));
+    const Descrittore cartellaMenu(raggiungi(menu, modo, &motivo, creabilePrivata(fuoriMenu, modo)));
     if (cartellaMenu.fd < 0 || !soloNostra(cartellaMenu.fd, menu, fuoriMenu, &motivo)) {
         avvisi->append(motivo.startsWith(fuoriMenu) ? motivo : fuoriMenu + QStringLiteral(": ") + motivo);
         return true;
@@ -709,7 +1189,7 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
         return true;
     }
     rimuoviRimasti(cartellaMenu.fd, {nomeVoce});
-    if (!scriviFile(cartellaMenu.fd, menu, nomeVoce, voce, false, true, &motivo)) {
+    if (!scriviFile(cartellaMenu.fd, menu, nomeVoce, voce, false, true, kMascheraProgramma, &motivo, nullptr)) {
         avvisi->append(fuoriMenu + QStringLiteral(": ") + motivo);
         return true;
     }

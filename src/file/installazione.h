@@ -53,15 +53,44 @@ QByteArray voceMenu(const QString &eseguibile, const QString &dati, const QStrin
                     const QString &titolo = QStringLiteral("Quorvale"));
 
 // Installs. False, with *errore naming the folder or file and the reason,
-// when something cannot be done: what was done before stays (the program's
-// files each replaced whole or not at all). *avvisi: what the user should
-// know that did not stop the install.
+// when something cannot be done. Whatever the rules refuse is refused
+// before anything is made (as verifica says it); what fails later takes
+// away what this install made (its new folders, and the files it made
+// where none stood), while a file of the program it replaced stays
+// replaced, whole. *avvisi: what the user should know that did not stop
+// the install.
+//
+// The install gives what it makes the modes it needs, whatever the
+// installer's mask: only the installer writes the program's folders and
+// files and the menu entry, which everyone may read (for everyone's
+// install, the superuser's with a data folder apart, whatever the mask);
+// the password store is made as the program makes its files, for each
+// class that may write the data folder, the others reading at most.
 bool installa(const Richiesta &r, QString *errore, QStringList *avvisi);
 
-// Judges the program folder (and the data folder, when named) of r as the
-// install would, making and writing nothing: true when the install may go
-// there, else false with *errore as the install would say it. The build's
+// Judges the install of r by the install's own rules, making and writing
+// nothing: true when the install may go ahead, with what it would warn of
+// in *avvisi (a data folder that users outside its group may read), else
+// false with *errore as the install would say it. The rules: the program
+// folder (and every folder above it) is written by nobody but the
+// installer and root, and no default ACL would open its files to others;
+// the installer may give the files the group of their folder; a data
+// folder apart is written by nobody outside its group (its mode, an ACL
+// entry, or a default ACL opening its new files); what stands at the
+// store's name is a store the program can use; and, for everyone's
+// install, the data folder's group may reach the program. The build's
 // files are not looked at.
-bool verifica(const Richiesta &r, QString *errore);
+bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi);
+
+// A word (a path) as a shell's command line takes it, unchanged: as it is
+// when it holds only letters, digits and characters no shell reads
+// specially, else in single quotes.
+QString perLaShell(const QString &parola);
+
+// The command, run in the program's sources, that prepares the data folder
+// dati (anew, its store deleted) for the program installed in programma:
+// scripts/install with both folders, through sudo where the program folder
+// is root's, whose install is root's too.
+QString comandoCartellaDati(const QString &dati, const QString &programma);
 
 } // namespace installazione

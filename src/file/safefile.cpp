@@ -369,8 +369,9 @@ bool aclPredefinita(int cartella)
 }
 
 namespace {
-// preparaNuovo, for a folder known to have a default ACL or not.
-bool daiPermessi(int fd, int cartella, Uso uso, bool acl)
+// preparaNuovo, for a folder known to have a default ACL or not, under
+// the file-creation mask maschera.
+bool daiPermessi(int fd, int cartella, Uso uso, bool acl, mode_t maschera)
 {
     struct stat c;
     struct stat f;
@@ -386,7 +387,7 @@ bool daiPermessi(int fd, int cartella, Uso uso, bool acl)
         f.st_gid = c.st_gid;
     if (acl)
         return true;
-    return ::fchmod(fd, modoNuovo(c.st_uid, c.st_gid, c.st_mode, f.st_uid, f.st_gid, uso, mascheraCreazione())) == 0;
+    return ::fchmod(fd, modoNuovo(c.st_uid, c.st_gid, c.st_mode, f.st_uid, f.st_gid, uso, maschera)) == 0;
 }
 
 // Makes the file nome in the open folder with mode modo, prepared by
@@ -427,15 +428,17 @@ int creaPreparato(int cartella, const QByteArray &nome, mode_t modo, const std::
 
 bool preparaNuovo(int fd, int cartella, Uso uso)
 {
-    return daiPermessi(fd, cartella, uso, aclPredefinita(cartella));
+    return daiPermessi(fd, cartella, uso, aclPredefinita(cartella), mascheraCreazione());
 }
 
-int creaNuovo(int cartella, const QByteArray &nome, Uso uso, const std::function<bool(int)> &prima)
+int creaNuovo(int cartella, const QByteArray &nome, Uso uso, const std::function<bool(int)> &prima,
+              std::optional<mode_t> maschera)
 {
     // Under a default ACL the file takes it as the system gives it.
     const bool acl = aclPredefinita(cartella);
+    const mode_t m = maschera ? *maschera : mascheraCreazione();
     return creaPreparato(cartella, nome, acl ? 0666 : 0600,
-                         [&](int fd) { return (!prima || prima(fd)) && daiPermessi(fd, cartella, uso, acl); });
+                         [&](int fd) { return (!prima || prima(fd)) && daiPermessi(fd, cartella, uso, acl, m); });
 }
 
 void vietaScritture(const QString &cartella)

@@ -13,6 +13,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 
 // Checked file reading and writing. Every file is reached through the
 // walker (cammino.h), which follows a link only under its rule, and every
@@ -143,8 +144,11 @@ bool preparaNuovo(int fd, int cartella, Uso uso);
 // its name: it is made unnamed and then given its name, where the file
 // system allows, or else made under its name (exclusively, never through a
 // link) and prepared at once. The descriptor (read and write), or -1 with
-// errno set: EEXIST when the name is taken.
-int creaNuovo(int cartella, const QByteArray &nome, Uso uso, const std::function<bool(int)> &prima = {});
+// errno set: EEXIST when the name is taken. maschera, when given, stands
+// for the user's file-creation mask (the install's files, whose modes do
+// not depend on the installer's mask).
+int creaNuovo(int cartella, const QByteArray &nome, Uso uso, const std::function<bool(int)> &prima = {},
+              std::optional<mode_t> maschera = std::nullopt);
 
 // The names the open folder cartella holds, "." and ".." aside, as one
 // listing sees them; none when it cannot be listed.

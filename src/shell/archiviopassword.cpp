@@ -1,6 +1,7 @@
 #include "shell/archiviopassword.h"
 
 #include "common/behaviours.h"
+#include "file/installazione.h"
 #include "file/safefile.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -113,10 +114,11 @@ void mostraArchivioNonValido()
                                "essere letto da questo utente: non contiene una password che il programma possa usare.")
                         .arg(kFile, dati)
                     + msg::kParagrafo
-                    + QStringLiteral("Chi amministra la cartella lo elimini, con il programma chiuso, ed esegua "
-                                     "di nuovo l'installazione con scripts/install --data %1, che ne crea uno nuovo "
-                                     "con la password iniziale (vedere il README).")
-                          .arg(dati)
+                    + QStringLiteral("Chi amministra la cartella lo elimini, con il programma chiuso, e dia di nuovo, "
+                                     "nella cartella dei sorgenti del programma, il comando dell'installazione:")
+                    + msg::kParagrafo + installazione::comandoCartellaDati(cartella::dati(), cartella::propri())
+                    + msg::kParagrafo
+                    + QStringLiteral("Il comando ne crea uno nuovo con la password iniziale (vedere il README).")
                     + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
                 QStringLiteral("Archivio delle password danneggiato"), msg::Icona::Critica);
 }

@@ -6,6 +6,7 @@
 #include "file/altrui.h"
 #include "file/cammino.h"
 #include "file/descrittore.h"
+#include "file/installazione.h"
 #include "file/safefile.h"
 #include "platform/copiaunica.h"
 #include "platform/messages.h"
@@ -96,18 +97,19 @@ void senzaAccesso(const QString &percorso, bool indicata, const struct stat &st)
 
 void nonCartellaDati(const QString &percorso)
 {
-    const QString cartella = QDir::toNativeSeparators(percorso);
     msg::mostra(QStringLiteral("La cartella %1, indicata all'avvio come cartella dei dati, non contiene l'archivio "
                                "delle password %2: non è una cartella dei dati di Quorvale, oppure l'archivio è "
                                "stato eliminato.")
-                        .arg(cartella, archiviopassword::kFile)
+                        .arg(QDir::toNativeSeparators(percorso), archiviopassword::kFile)
                     + msg::kParagrafo
                     + QStringLiteral("Controllare di aver indicato la cartella giusta. Una cartella dei dati si "
-                                     "prepara con l'installazione del programma: chi lo installa (l'amministratore, "
-                                     "per una cartella condivisa con i colleghi) esegue scripts/install --data %1, "
-                                     "che vi crea l'archivio delle password con la password iniziale (vedere il "
-                                     "README).")
-                          .arg(cartella)
+                                     "prepara con l'installazione di questo programma: chi lo installa "
+                                     "(l'amministratore, per una cartella condivisa con i colleghi) dà, nella "
+                                     "cartella dei sorgenti del programma, il comando:")
+                    + msg::kParagrafo + installazione::comandoCartellaDati(percorso, cartella::propri())
+                    + msg::kParagrafo
+                    + QStringLiteral("Il comando crea nella cartella l'archivio delle password con la password "
+                                     "iniziale (vedere il README).")
                     + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
                 QStringLiteral("Cartella dei dati non valida"), msg::Icona::Critica);
 }

@@ -87,17 +87,35 @@ QString testoRifiuto(const QString &colpevole, bool ilProgramma)
                             "l'amministratore, e lo avvii da lì.");
 }
 
+// The command that prepares a data folder for the program in the folder
+// programma, as the windows give it: through sudo where that folder is
+// root's; a path with a blank in single quotes.
+QString comandoPer(const QString &dati, const QString &programma)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(programma).constData(), &st);
+    const auto parola = [](const QString &p) { return p.contains(QLatin1Char(' ')) ? QLatin1Char('\'') + p + QLatin1Char('\'') : p; };
+    return (st.st_uid == 0 ? QStringLiteral("sudo ") : QString()) + QStringLiteral("scripts/install --data ")
+           + parola(dati) + QLatin1Char(' ') + parola(programma);
+}
+
+// The folder of the program the tests start.
+QString cartellaEseguibile()
+{
+    return QFileInfo(kEseguibile).absolutePath();
+}
+
 // A folder named at the start that holds no password store.
 QString testoNonValida(const QString &cartella)
 {
     return QStringLiteral("La cartella %1, indicata all'avvio come cartella dei dati, non contiene l'archivio delle "
                           "password unins000.dll: non è una cartella dei dati di Quorvale, oppure l'archivio è stato "
                           "eliminato.\n\nControllare di aver indicato la cartella giusta. Una cartella dei dati si "
-                          "prepara con l'installazione del programma: chi lo installa (l'amministratore, per una "
-                          "cartella condivisa con i colleghi) esegue scripts/install --data %1, che vi crea "
-                          "l'archivio delle password con la password iniziale (vedere il README).\n\nIl programma "
-                          "verrà ora terminato.")
-        .arg(cartella);
+                          "prepara con l'installazione di questo programma: chi lo installa (l'amministratore, per "
+                          "una cartella condivisa con i colleghi) dà, nella cartella dei sorgenti del programma, il "
+                          "comando:\n\n%2\n\nIl comando crea nella cartella l'archivio delle password con la "
+                          "password iniziale (vedere il README).\n\nIl programma verrà ora terminato.")
+        .arg(cartella, comandoPer(cartella, cartellaEseguibile()));
 }
 
 // What a folder holds, with each file's bytes.
@@ -156,6 +174,9 @@ private slots:
     void cartellaSenzaArchivio();
     void archivioDanneggiato_data();
     void archivioDanneggiato();
+    void riparazioneComeDetta_data();
+    void riparazioneComeDetta();
+    void gruppoPrimarioCondiviso();
     void argomenti_data();
     void argomenti();
     void cartellaDiLavoroPiantata_data();
@@ -181,6 +202,11 @@ private:
     void copiaMia(const QString &percorso, mode_t modo = 0755);
     // A data folder of this user holding the password store.
     QString cartellaDati(const QString &nome);
+    // Runs scripts/install of the sources as u, with these arguments and
+    // extra variables besides the build folder, a home folder and the
+    // menus under the test's folder; false, with what it said, on failure.
+    bool installa(const QStringList &argomenti, const Utente &u, const QList<QPair<QString, QString>> &variabili = {},
+                  QString *detto = nullptr);
 
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_casa;
@@ -796,10 +822,154 @@ void TestAvvio::archivioDanneggiato()
     QCOMPARE(e.boxes[0].testo,
              QStringLiteral("L'archivio delle password unins000.dll della cartella dei dati %1 è danneggiato o non "
                             "può essere letto da questo utente: non contiene una password che il programma possa "
-                            "usare.\n\nChi amministra la cartella lo elimini, con il programma chiuso, ed esegua di "
-                            "nuovo l'installazione con scripts/install --data %1, che ne crea uno nuovo con la "
-                            "password iniziale (vedere il README).\n\nIl programma verrà ora terminato.")
-                 .arg(cartella));
+                            "usare.\n\nChi amministra la cartella lo elimini, con il programma chiuso, e dia di "
+                            "nuovo, nella cartella dei sorgenti del programma, il comando dell'installazione:\n\n%2"
+                            "\n\nIl comando ne crea uno nuovo con la password iniziale (vedere il README).\n\nIl "
+                            "programma verrà ora terminato.")
+                 .arg(cartella, comandoPer(cartella, cartellaEseguibile())));
+}
+
+bool TestAvvio::installa(const QStringList &argomenti, const Utente &u,
+                         const QList<QPair<QString, QString>> &variabili, QString *detto)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVALE_BUILD_DIR"), QStringLiteral(QUORVALE_BUILD_DIR));
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), m_tmp->filePath(QStringLiteral("share")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_casa + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("HOME"), m_casa);
+    for (const char *v : {"QUORVALE_FOLDER", "SUDO_USER"})
+        env.remove(QLatin1String(v));
+    for (const auto &[nome, valore] : variabili)
+        env.insert(nome, valore);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    comeUtente(p, u);
+    p.start(QStringLiteral(QUORVALE_SCRIPT_INSTALL), argomenti);
+    const bool finito = p.waitForFinished(120000);
+    const QString uscita = QString::fromLocal8Bit(p.readAll());
+    if (detto)
+        *detto = uscita;
+    return finito && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+void TestAvvio::riparazioneComeDetta_data()
+{
+    QTest::addColumn<bool>("danneggiato"); // else: deleted
+    QTest::newRow("archivio danneggiato") << true;
+    QTest::newRow("archivio eliminato") << false;
+}
+
+// The repair a window gives for a data folder's store works as written:
+// the program installed apart (by the superuser, for a group's folder), its
+// store damaged or deleted, the window names the command, which, run word
+// for word in the program's sources, makes a new store for that very
+// program (the menu entry still starts it on that folder, nothing goes
+// into a program folder of the installer's own) and the program starts
+// again, up to its sign-in window.
+void TestAvvio::riparazioneComeDetta()
+{
+    QFETCH(bool, danneggiato);
+    const bool superutente = ::geteuid() == 0;
+    const QString programma = m_tmp->filePath(QStringLiteral("opt/quorvale"));
+    if (!superutente)
+        cartellaMia(QStringLiteral("opt"));
+    const QString dati = superutente ? cartella(QStringLiteral("srv/studio"), 0, kStudio, 02770)
+                                     : cartellaMia(QStringLiteral("srv/studio"), 0700);
+    const Utente chi = superutente ? kTitolare : questoUtente();
+    QString detto;
+    QVERIFY2(installa({QStringLiteral("--data"), dati, programma}, questoUtente(), {}, &detto), qPrintable(detto));
+    const QString archivio = dati + QStringLiteral("/unins000.dll");
+    QVERIFY(QFile::remove(archivio));
+    if (danneggiato) {
+        QFile f(archivio);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Uninstall]\r\nSettings=   \r\n");
+    }
+    const QString eseguibile = programma + QStringLiteral("/quorvale");
+    QProcess p;
+    avvia(p, eseguibile, {dati}, chi);
+    const Esito e = attendi(p);
+    QVERIFY(e.finito);
+    QCOMPARE(e.codice, 1);
+    QCOMPARE(e.boxes.size(), 1);
+    QCOMPARE(e.boxes[0].titolo, danneggiato ? kTitoloDanneggiato : kTitoloNonValida);
+    // The command is a paragraph of its own.
+    QString comando;
+    for (const QString &paragrafo : e.boxes[0].testo.split(QStringLiteral("\n\n")))
+        if (paragrafo.startsWith(QLatin1String("scripts/install ")) || paragrafo.startsWith(QLatin1String("sudo ")))
+            comando = paragrafo;
+    QCOMPARE(comando, comandoPer(dati, programma));
+
+    // Deleted, as the window says, and the command run in the sources, by
+    // the superuser through sudo (here a sudo that runs it as it is).
+    QFile::remove(archivio);
+    const QString bin = cartellaMia(QStringLiteral("bin"));
+    QFile sudo(bin + QStringLiteral("/sudo"));
+    QVERIFY(sudo.open(QIODevice::WriteOnly));
+    sudo.write("#!/bin/sh\nexec \"$@\"\n");
+    sudo.close();
+    QCOMPARE(::chmod(nativo(sudo.fileName()).constData(), 0755), 0);
+    QProcess riparazione;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVALE_BUILD_DIR"), QStringLiteral(QUORVALE_BUILD_DIR));
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), m_tmp->filePath(QStringLiteral("share")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_casa + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("HOME"), m_casa);
+    env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    for (const char *v : {"QUORVALE_FOLDER", "SUDO_USER"})
+        env.remove(QLatin1String(v));
+    riparazione.setProcessEnvironment(env);
+    riparazione.setProcessChannelMode(QProcess::MergedChannels);
+    riparazione.setWorkingDirectory(QFileInfo(QStringLiteral(QUORVALE_SCRIPT_INSTALL)).absolutePath()
+                                    + QStringLiteral("/.."));
+    riparazione.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), comando});
+    QVERIFY(riparazione.waitForFinished(120000));
+    QVERIFY2(riparazione.exitStatus() == QProcess::NormalExit && riparazione.exitCode() == 0,
+             riparazione.readAll().constData());
+
+    QVERIFY(QFileInfo(archivio).isFile());
+    QVERIFY(!QFileInfo::exists(m_casa + QStringLiteral("/Quorvale")));
+    const QString applicazioni = superutente ? m_tmp->filePath(QStringLiteral("share/applications"))
+                                             : m_casa + QStringLiteral("/.local/share/applications");
+    QFile voce(applicazioni + QLatin1Char('/') + installazione::nomeVoceMenu(dati, m_casa));
+    QVERIFY(voce.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(voce.readAll())
+                .split(QLatin1Char('\n'))
+                .contains(QStringLiteral("Exec=%1 %2").arg(eseguibile, dati)));
+    QCOMPARE(QDir(applicazioni).entryList(QDir::Files), QStringList{QFileInfo(voce).fileName()});
+    QProcess dopo;
+    avvia(dopo, eseguibile, {dati}, chi, {{QStringLiteral("QUORVALE_SONDA_FINESTRE"), QStringLiteral("1")}});
+    QByteArray uscita;
+    const bool accesso = attendiAccesso(dopo, &uscita);
+    dopo.kill();
+    dopo.waitForFinished(60000);
+    QVERIFY2(accesso, dopo.readAllStandardError().constData());
+    QVERIFY(boxes(uscita).isEmpty());
+}
+
+// A user whose primary group others are in (users, say), with the mask
+// 002: the install into the home folder's program folder gives what it
+// makes the user's write alone, and the program starts there.
+void TestAvvio::gruppoPrimarioCondiviso()
+{
+    SOLO_SUPERUTENTE();
+    const Utente utente{4324, {kGruppoConAltri}};
+    m_casa = cartella(QStringLiteral("casa-4324"), utente.uid, kGruppoConAltri, 0755);
+    ::umask(002);
+    QString detto;
+    const bool fatto = installa({}, utente, {}, &detto);
+    QProcess p;
+    avvia(p, m_casa + QStringLiteral("/Quorvale/quorvale"), {}, utente,
+          {{QStringLiteral("QUORVALE_SONDA_FINESTRE"), QStringLiteral("1")}});
+    ::umask(022);
+    QVERIFY2(fatto, qPrintable(detto));
+    QByteArray uscita;
+    const bool accesso = attendiAccesso(p, &uscita);
+    p.kill();
+    p.waitForFinished(60000);
+    QVERIFY2(accesso, p.readAllStandardError().constData());
+    QVERIFY(boxes(uscita).isEmpty());
 }
 
 void TestAvvio::argomenti_data()
@@ -839,7 +1009,8 @@ void TestAvvio::argomenti()
     const QString uso = QStringLiteral(
         "Uso: quorvale [CARTELLA]\n\nAvvia Quorvale sulla cartella dei dati CARTELLA (gli archivi, le anagrafiche, i "
         "margini di stampa e l'archivio delle password);\nsenza CARTELLA, sulla cartella del programma stesso. Una "
-        "cartella dei dati si prepara con l'installazione:\nscripts/install --data CARTELLA (vedere il README).\n");
+        "cartella dei dati si prepara con l'installazione, nella cartella dei sorgenti del programma:\n%1 (vedere il "
+        "README).\n").arg(comandoPer(QStringLiteral("CARTELLA"), cartellaEseguibile()));
     switch (codice) {
     case 0:
         QCOMPARE(e.uscita, uso);

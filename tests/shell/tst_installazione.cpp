@@ -159,12 +159,17 @@ private slots:
     void gruppiEModi();
     void gruppoNonConcesso_data();
     void gruppoNonConcesso();
+    void mascheraDiUnGruppoCondiviso();
     void voceDelMenu();
     void nomiDelleVoci_data();
     void nomiDelleVoci();
     void voceMenuCitata_data();
     void voceMenuCitata();
     void cartellaDatiCondivisa();
+    void cartellaDatiAperta_data();
+    void cartellaDatiAperta();
+    void programmaPerIlGruppo_data();
+    void programmaPerIlGruppo();
     void membroCheMetteUnCollegamento();
     void membroCheSpostaLaCartella();
     void archivioGiudicatoNellaCartellaTenuta();
@@ -174,6 +179,8 @@ private slots:
     void runVerificaPrimaDiCostruire();
     void sudo_data();
     void sudo();
+    void superutenteSenzaCartella_data();
+    void superutenteSenzaCartella();
     void opzioneSbagliata_data();
     void opzioneSbagliata();
     void daUnaCartellaRimossa_data();
@@ -200,6 +207,9 @@ private:
     // into dati.
     bool installaQui(const QString &programma, const QString &dati, QString *errore);
     void valida(const QString &applicazioni);
+    // Who installs into the home folder's own program folder: this user,
+    // or, for the superuser (who has none), a user who owns the home folder.
+    const Utente *diCasa();
 
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_sorgenti;
@@ -304,6 +314,14 @@ int TestInstallazione::esegui(const QString &script, const QStringList &argoment
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+const Utente *TestInstallazione::diCasa()
+{
+    if (::geteuid() != 0)
+        return nullptr;
+    prepara(m_casa, kUtente.uid, kUtente.uid, 0755);
+    return &kUtente;
+}
+
 bool TestInstallazione::installaQui(const QString &programma, const QString &dati, QString *errore)
 {
     installazione::Richiesta r;
@@ -343,8 +361,10 @@ void TestInstallazione::primaVolta()
     QFETCH(QStringList, ambiente);
     QFETCH(QString, cartella);
     const QString dove = m_tmp->filePath(cartella);
+    // Named by neither, the folder is the installer's own.
+    const Utente *chi = argomenti.isEmpty() && ambiente.isEmpty() ? diCasa() : nullptr;
 
-    QVERIFY2(installa(argomenti, ambiente) == 0, qPrintable(m_uscita));
+    QVERIFY2(installa(argomenti, ambiente, chi) == 0, qPrintable(m_uscita));
     QStringList attese = kPropri + QStringList{kIcona, kPassword};
     attese.sort();
     QCOMPARE(voci(dove), attese);
@@ -424,7 +444,8 @@ void TestInstallazione::rifiuti_data()
     QTest::newRow("cartella sopra scrivibile da tutti") << "sopra 0777" << "sopra/Quorvale" << "@/sopra may be written by users other than you and root (mode 0777";
     QTest::newRow("da fare dove altri scrivono") << "sopra 0777 da fare" << "sopra/Quorvale/programma" << "a folder made in @/sopra could be replaced by other users";
     QTest::newRow("ACL predefinita che apre i file ad altri") << "acl" << "Quorvale"
-                                                              << "@/Quorvale/quorvale would be writable by users other than you and root (a default ACL";
+                                                              << "@/Quorvale/quorvale would be writable by users other than you and root through "
+                                                                 "the default ACL of its folder: remove that ACL with setfacl -k @/Quorvale";
     QTest::newRow("cartella condivisa di una versione precedente")
         << "condivisa" << "Quorvale"
         << "@/Quorvale holds the data of an earlier install that shared the program with them: move it as the README's "
@@ -526,7 +547,10 @@ void TestInstallazione::attraversoUnCollegamento()
     const QString vera = m_tmp->filePath(QStringLiteral("disco/Quorvale"));
     QVERIFY(QDir().mkpath(vera));
     QVERIFY(QFile::link(vera, m_casa + QStringLiteral("/Quorvale")));
-    QCOMPARE(installa({}), 0);
+    const Utente *chi = diCasa();
+    if (chi)
+        prepara(vera, chi->uid, chi->gruppi.front(), 0755);
+    QVERIFY2(installa({}, {}, chi) == 0, qPrintable(m_uscita));
     QStringList attese = kPropri + QStringList{kIcona, kPassword};
     attese.sort();
     QCOMPARE(voci(vera), attese);
@@ -544,18 +568,22 @@ void TestInstallazione::gruppiEModi_data()
     QTest::addColumn<int>("maschera");
     QTest::addColumn<int>("modoEseguibile");
     QTest::addColumn<int>("modoFile");
+    QTest::addColumn<int>("modoArchivio");
     // The superuser's own group has no one else in it: it may write.
-    QTest::newRow("gruppo che scrive, senza altri") << 0 << 0775 << 022 << 0775 << 0664;
-    QTest::newRow("gruppo che scrive senza poter cercare") << int(kGruppoConAltri) << 0765 << 022 << 0755 << 0644;
-    QTest::newRow("cartella setgid di un gruppo") << int(kGruppoConAltri) << 02755 << 022 << 0755 << 0644;
-    QTest::newRow("maschera 077") << 0 << 0755 << 077 << 0700 << 0600;
-    QTest::newRow("maschera 002, gruppo privato") << 0 << 0775 << 002 << 0775 << 0664;
+    QTest::newRow("gruppo che scrive, senza altri") << 0 << 0775 << 022 << 0775 << 0664 << 0664;
+    QTest::newRow("gruppo che scrive senza poter cercare") << int(kGruppoConAltri) << 0765 << 022 << 0755 << 0644 << 0644;
+    QTest::newRow("cartella setgid di un gruppo") << int(kGruppoConAltri) << 02755 << 022 << 0755 << 0644 << 0644;
+    QTest::newRow("maschera 077") << 0 << 0755 << 077 << 0755 << 0644 << 0600;
+    QTest::newRow("maschera 002, gruppo privato") << 0 << 0775 << 002 << 0775 << 0664 << 0664;
+    QTest::newRow("maschera 000") << 0 << 0755 << 0 << 0755 << 0644 << 0644;
 }
 
-// Every file the install makes gets the folder's group and the mode the
-// program gives its own: read and write for each class that may write the
-// folder (write and search), what the mask leaves for the others, and run
-// where read for the executable.
+// Every file the install makes gets the folder's group. The program's own
+// files get read and write for each class that may write the folder (write
+// and search) and read for everyone, whatever the mask: only the installer
+// writes them, and anyone may run the program. The password store, a data
+// file, is made as the program makes its files, but for the classes that may
+// not write the folder the mask leaves at most read.
 void TestInstallazione::gruppiEModi()
 {
     QFETCH(int, gruppo);
@@ -563,6 +591,7 @@ void TestInstallazione::gruppiEModi()
     QFETCH(int, maschera);
     QFETCH(int, modoEseguibile);
     QFETCH(int, modoFile);
+    QFETCH(int, modoArchivio);
     SOLO_SUPERUTENTE();
     const QString dove = m_tmp->filePath(QStringLiteral("Quorvale"));
     QVERIFY(QDir().mkpath(dove));
@@ -574,7 +603,8 @@ void TestInstallazione::gruppiEModi()
     for (const QString &nome : kPropri + QStringList{kIcona, kPassword}) {
         const struct stat st = stato(dove + QLatin1Char('/') + nome);
         QCOMPARE(st.st_gid, gid_t(gruppo));
-        QCOMPARE(int(st.st_mode & 07777), nome == kPropri.first() ? modoEseguibile : modoFile);
+        QCOMPARE(int(st.st_mode & 07777),
+                 nome == kPropri.first() ? modoEseguibile : nome == kPassword ? modoArchivio : modoFile);
     }
 }
 
@@ -598,14 +628,52 @@ void TestInstallazione::gruppoNonConcesso()
     scrivi(dove + QStringLiteral("/quorvale"), "vecchio");
     prepara(dove + QStringLiteral("/quorvale"), kUtente.uid, kUtente.uid, 0755);
     prepara(dove, kUtente.uid, gid_t(gruppo), 0755);
-    const QStringList prima = istantanea(dove);
-    QVERIFY(installa({dove}, {}, &kUtente) != 0);
-    // The reason is the refused change's own.
-    QVERIFY2(m_uscita.contains(QStringLiteral("cannot give %1/quorvale the group %2 of its folder: you are not a "
-                                              "member of %2 (%3)\n")
-                                   .arg(dove, nome, QString::fromLocal8Bit(std::strerror(EPERM)))),
-             qPrintable(m_uscita));
-    QCOMPARE(istantanea(dove), prima);
+    // A folder to be made where the setgid bit passes that group on.
+    const QString sopra = m_tmp->filePath(QStringLiteral("sopra"));
+    QVERIFY(QDir().mkpath(sopra));
+    prepara(sopra, kUtente.uid, gid_t(gruppo), 02755);
+    const QStringList prima = albero(m_tmp->path());
+    for (const QString &cartella : {dove, sopra + QStringLiteral("/Quorvale")}) {
+        // The check says it as the install does, before anything is made.
+        for (const bool controllo : {true, false}) {
+            QVERIFY(installa(controllo ? QStringList{QStringLiteral("--check"), cartella} : QStringList{cartella},
+                             {QStringLiteral("QUORVALE_PROVA_PASSI=/dev/null")}, &kUtente)
+                    != 0);
+            QVERIFY2(m_uscita.contains(QStringLiteral("cannot give %1/quorvale the group %2 of its folder: you are not "
+                                                      "a member of %2. ")
+                                           .arg(cartella, nome)),
+                     qPrintable(m_uscita));
+            QCOMPARE(albero(m_tmp->path()), prima);
+        }
+    }
+    QCOMPARE(leggi(dove + QStringLiteral("/quorvale")), QByteArray("vecchio"));
+}
+
+// A user whose primary group has others in it (such as users), with the
+// mask 002 that gives that group write: the check and the install agree,
+// and the install gives what it makes only the user's write, so the
+// program may start there.
+void TestInstallazione::mascheraDiUnGruppoCondiviso()
+{
+    SOLO_SUPERUTENTE();
+    const Utente utente{4313, {kGruppoConAltri}};
+    prepara(m_casa, utente.uid, kGruppoConAltri, 0755);
+    const QString dove = m_casa + QStringLiteral("/Quorvale");
+    ::umask(002);
+    const int controllo = installa({QStringLiteral("--check")}, {QStringLiteral("QUORVALE_PROVA_PASSI=/dev/null")}, &utente);
+    const QString detto = m_uscita;
+    const int esito = installa({}, {}, &utente);
+    ::umask(022);
+    QVERIFY2(controllo == 0, qPrintable(detto));
+    QVERIFY2(esito == 0, qPrintable(m_uscita));
+    QCOMPARE(stato(dove).st_mode & 07777, mode_t(0755));
+    for (const QString &nome : kPropri + QStringList{kIcona, kPassword}) {
+        const struct stat st = stato(dove + QLatin1Char('/') + nome);
+        QCOMPARE(st.st_uid, utente.uid);
+        QCOMPARE(st.st_mode & 07777, nome == kPropri.first() ? mode_t(0755) : mode_t(0644));
+    }
+    const QString voce = m_casa + QStringLiteral("/.local/share/applications/quorvale.desktop");
+    QCOMPARE(stato(voce).st_mode & 07777, mode_t(0644));
 }
 
 // Each install has an entry of its own, named and titled by its data
@@ -799,6 +867,181 @@ void TestInstallazione::cartellaDatiCondivisa()
     valida(applicazioni);
 }
 
+void TestInstallazione::cartellaDatiAperta_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<QString>("acl");         // the folder's own ACL, as text; empty: none
+    QTest::addColumn<QString>("predefinita"); // its default ACL; empty: none
+    QTest::addColumn<bool>("rifiutata");      // else: installed, with a warning
+    QTest::addColumn<QString>("come");        // what the message says lets them in
+    QTest::addColumn<QString>("comando");     // what closes it, @ the data folder
+    QTest::newRow("scrivibile da tutti") << 02777 << "" << "" << true << "(mode 2777)" << "chmod -R o= @";
+    QTest::newRow("scrivibile da tutti, con lo sticky bit") << 01777 << "" << "" << true << "(mode 1777)"
+                                                            << "chmod -R o= @";
+    QTest::newRow("una voce ACL di un utente")
+        << 02770 << "u::rwx,g::rwx,o::---,u:4310:rwx,m::rwx" << "" << true << "(an ACL entry of user 4310)"
+        << "setfacl -R -b @";
+    QTest::newRow("un'ACL predefinita che apre i file nuovi")
+        << 02770 << "" << "u::rwx,g::rwx,o::---,g:4399:rw-,m::rwx" << true
+        << "(its default ACL, for the files made in it)" << "setfacl -R -b @";
+    QTest::newRow("leggibile da tutti") << 02775 << "" << "" << false << "(mode 2775)" << "chmod -R o= @";
+    QTest::newRow("una voce ACL che legge") << 02770 << "u::rwx,g::rwx,o::---,u:4310:r-x,m::rwx" << "" << false
+                                            << "(an ACL entry of user 4310)" << "setfacl -R -b @";
+}
+
+// A data folder apart that users outside its group may write (its mode, an
+// ACL entry, a default ACL that opens the files made there) is refused by
+// the check and the install alike, before anything is made, naming the
+// folder and the command that closes it: run as said, it does, and the
+// install goes ahead. One that they may only read is said by both, and
+// installed.
+void TestInstallazione::cartellaDatiAperta()
+{
+    QFETCH(int, modo);
+    QFETCH(QString, acl);
+    QFETCH(QString, predefinita);
+    QFETCH(bool, rifiutata);
+    QFETCH(QString, come);
+    QFETCH(QString, comando);
+    const QString studio = m_tmp->filePath(QStringLiteral("studio"));
+    const QString programma = m_tmp->filePath(QStringLiteral("programma"));
+    QVERIFY(QDir().mkpath(studio));
+    QCOMPARE(::chmod(nativo(studio).constData(), mode_t(modo)), 0);
+    for (const auto &[testo, tipo] : {std::pair{acl, ACL_TYPE_ACCESS}, std::pair{predefinita, ACL_TYPE_DEFAULT}}) {
+        if (testo.isEmpty())
+            continue;
+        acl_t a = acl_from_text(testo.toLatin1().constData());
+        QVERIFY(a);
+        const int fatto = acl_set_file(nativo(studio).constData(), tipo, a);
+        const int numero = errno;
+        acl_free(a);
+        if (fatto != 0 && numero == EOPNOTSUPP)
+            QSKIP("the temporary folder's file system has no ACLs");
+        QCOMPARE(fatto, 0);
+    }
+    const QStringList prima = albero(m_tmp->path());
+    comando.replace(QLatin1Char('@'), studio);
+    const QString detto = rifiutata ? QStringLiteral("%1, the data folder, may be written by users outside its group ").arg(studio)
+                                    : QStringLiteral("%1 may be read by users outside its group ").arg(studio);
+    for (const bool controllo : {true, false}) {
+        QStringList argomenti{QStringLiteral("--data"), studio, programma};
+        if (controllo)
+            argomenti.prepend(QStringLiteral("--check"));
+        const int esito = installa(argomenti);
+        QVERIFY2(m_uscita.contains(detto) && m_uscita.contains(come) && m_uscita.contains(QStringLiteral("with ") + comando),
+                 qPrintable(m_uscita));
+        QFile::remove(m_tmp->filePath(QStringLiteral("passi")));
+        if (!rifiutata) {
+            QVERIFY2(esito == 0, qPrintable(m_uscita));
+            continue;
+        }
+        QCOMPARE(esito, 1);
+        QCOMPARE(albero(m_tmp->path()), prima);
+    }
+    if (!rifiutata) {
+        QCOMPARE(voci(studio), QStringList{kPassword});
+        return;
+    }
+    // The command, word for word, closes it.
+    if (comando.startsWith(QLatin1String("setfacl"))
+        && QStandardPaths::findExecutable(QStringLiteral("setfacl")).isEmpty())
+        return; // nothing of the acl package here: the refusal was seen
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), comando});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAll().constData());
+    QVERIFY2(installa({QStringLiteral("--data"), studio, programma}) == 0, qPrintable(m_uscita));
+    QVERIFY2(!m_uscita.contains(QStringLiteral("outside its group")), qPrintable(m_uscita));
+    QCOMPARE(voci(studio), QStringList{kPassword});
+}
+
+void TestInstallazione::programmaPerIlGruppo_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("programma"); // under the temporary folder
+    QTest::addColumn<QString>("messaggio"); // empty: installed; @ the temporary folder
+    QTest::newRow("sotto una cartella chiusa")
+        << "chiusa" << "chiusa/quorvale"
+        << "@/chiusa (mode 0700, owner root, group root) does not let them pass. Install it in a folder they may "
+           "reach, for instance with scripts/install --data @/studio /opt/quorvale";
+    QTest::newRow("la cartella del programma chiusa")
+        << "programma chiuso" << "opt/quorvale"
+        << "@/opt/quorvale (mode 0700, owner root, group root) does not let them pass. Open it to them with "
+           "chmod 755 @/opt/quorvale, then install again";
+    QTest::newRow("chiusa, ma non al gruppo") << "acl" << "chiusa/quorvale" << "";
+    QTest::newRow("maschera 077") << "077" << "opt/quorvale" << "";
+}
+
+// Root's install for a group's data folder gives everyone's menu an entry
+// that the group's members start: a program folder they cannot reach (under
+// a folder closed to them, such as /root) is refused before anything is
+// made, by the check as by the install, naming what stops them and what to
+// do. What the install makes for them is open to them, whatever the mask.
+void TestInstallazione::programmaPerIlGruppo()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, programma);
+    QFETCH(QString, messaggio);
+    SOLO_SUPERUTENTE();
+    const QString studio = m_tmp->filePath(QStringLiteral("studio"));
+    QVERIFY(QDir().mkpath(studio));
+    prepara(studio, 0, kGruppoMembri, 02770);
+    const QString dove = m_tmp->filePath(programma);
+    if (caso == QLatin1String("chiusa") || caso == QLatin1String("acl")) {
+        QVERIFY(QDir().mkpath(m_tmp->filePath(QStringLiteral("chiusa"))));
+        prepara(m_tmp->filePath(QStringLiteral("chiusa")), 0, 0, 0700);
+    } else if (caso == QLatin1String("programma chiuso")) {
+        QVERIFY(QDir().mkpath(dove));
+        prepara(dove, 0, 0, 0700);
+    }
+    if (caso == QLatin1String("acl")) {
+        // The group may pass by a named entry of its own.
+        acl_t a = acl_from_text("u::rwx,g::---,o::---,g:4312:--x,m::--x");
+        QVERIFY(a);
+        const int fatto = acl_set_file(nativo(m_tmp->filePath(QStringLiteral("chiusa"))).constData(), ACL_TYPE_ACCESS, a);
+        const int numero = errno;
+        acl_free(a);
+        if (fatto != 0 && numero == EOPNOTSUPP)
+            QSKIP("the temporary folder's file system has no ACLs");
+        QCOMPARE(fatto, 0);
+    }
+    const QStringList prima = albero(m_tmp->path());
+    if (!messaggio.isEmpty()) {
+        messaggio.replace(QLatin1Char('@'), m_tmp->path());
+        for (const bool controllo : {true, false}) {
+            QStringList argomenti{QStringLiteral("--data"), studio, dove};
+            if (controllo)
+                argomenti.prepend(QStringLiteral("--check"));
+            QCOMPARE(installa(argomenti), 1);
+            QVERIFY2(m_uscita.contains(QStringLiteral("the program is not installed into %1: the members of group "
+                                                      "4312, the group of %2, for whom the menu entry is made, could "
+                                                      "not start it: ")
+                                           .arg(dove, studio))
+                         && m_uscita.contains(messaggio),
+                     qPrintable(m_uscita));
+            QFile::remove(m_tmp->filePath(QStringLiteral("passi")));
+            QCOMPARE(albero(m_tmp->path()), prima);
+        }
+        return;
+    }
+    ::umask(caso == QLatin1String("077") ? 077 : 022);
+    const int esito = installa({QStringLiteral("--data"), studio, dove});
+    ::umask(022);
+    QVERIFY2(esito == 0, qPrintable(m_uscita));
+    // The folders made, the program's files and the entry: open to all.
+    for (QString c = dove; c != m_tmp->path(); c = QFileInfo(c).path())
+        if (!c.endsWith(QLatin1String("/chiusa")))
+            QCOMPARE(stato(c).st_mode & 07777, mode_t(0755));
+    for (const QString &nome : kPropri + QStringList{kIcona})
+        QCOMPARE(stato(dove + QLatin1Char('/') + nome).st_mode & 07777,
+                 nome == kPropri.first() ? mode_t(0755) : mode_t(0644));
+    const QString applicazioni = m_tmp->filePath(QStringLiteral("sistema/applications"));
+    QCOMPARE(stato(applicazioni).st_mode & 07777, mode_t(0755));
+    QCOMPARE(stato(applicazioni + QLatin1Char('/') + installazione::nomeVoceMenu(studio, QString())).st_mode & 07777,
+             mode_t(0644));
+}
+
 // A member of the data folder's group puts a link to a file of the
 // superuser's at the store's name right before the superuser's install
 // makes the store: the link is never written through, the file keeps its
@@ -826,7 +1069,10 @@ void TestInstallazione::membroCheMetteUnCollegamento()
             ::lchown(nativo(store).constData(), kMembro.uid, kGruppoMembri);
         });
     QString errore;
-    QVERIFY(!installaQui(m_tmp->filePath(QStringLiteral("programma")), studio, &errore));
+    const QString programma = m_tmp->filePath(QStringLiteral("programma"));
+    QVERIFY(!installaQui(programma, studio, &errore));
+    // The program folder this install made goes with it.
+    QVERIFY(!QFileInfo::exists(programma) && !QFileInfo(programma).isSymLink());
     QVERIFY2(errore.startsWith(QStringLiteral("no password store was made in %1: %2 is there already").arg(studio, store))
                  && errore.contains(QStringLiteral("a symbolic link of user 4311 to %1").arg(segreto)),
              qPrintable(errore));
@@ -841,8 +1087,9 @@ void TestInstallazione::membroCheMetteUnCollegamento()
 }
 
 // A member moves the data folder away and puts a link to a folder of the
-// superuser's in its place right after the install found it: the store goes
-// into the folder the install found, never into the one the link names.
+// superuser's in its place right after the install found it to make the
+// store: the store goes into the folder the install found, never into the
+// one the link names.
 void TestInstallazione::membroCheSpostaLaCartella()
 {
     SOLO_SUPERUTENTE();
@@ -856,8 +1103,16 @@ void TestInstallazione::membroCheSpostaLaCartella()
     prepara(segreta, 0, 0, 0700);
     const QString spostata = srv + QStringLiteral("/spostata");
     const QByteArray nome = ganci::nomeIntero(studio);
+    // Once the install makes things (its first unnamed file), having judged
+    // the folders.
+    bool giudicato = false;
     ganci::allaChiamata(
-        ganci::Momento::Dopo, [nome](const ganci::Chiamata &c) { return ganci::ricerca(c) && c.percorso == nome; },
+        ganci::Momento::Dopo,
+        [nome, &giudicato](const ganci::Chiamata &c) {
+            if ((c.flag & O_TMPFILE) == O_TMPFILE)
+                giudicato = true;
+            return giudicato && ganci::ricerca(c) && c.percorso == nome;
+        },
         [&] {
             ::rename(nativo(studio).constData(), nativo(spostata).constData());
             QFile::link(segreta, studio);
@@ -917,8 +1172,9 @@ void TestInstallazione::archivioOccupato_data()
 }
 
 // Something at the store's name of a data folder that is no store the
-// program could use: the install fails, naming it and saying what to do,
-// never that the program is installed.
+// program could use: the check and the install refuse it, naming it and
+// saying what to do, never that the program is installed, and nothing is
+// made.
 void TestInstallazione::archivioOccupato()
 {
     QFETCH(QString, cosa);
@@ -929,12 +1185,21 @@ void TestInstallazione::archivioOccupato()
         QVERIFY(QDir().mkdir(store));
     else
         QVERIFY(QFile::link(m_tmp->filePath(QStringLiteral("manca")), store));
-    QCOMPARE(installa({QStringLiteral("--data"), studio, m_tmp->filePath(QStringLiteral("programma"))}), 1);
-    QVERIFY2(m_uscita.contains(QStringLiteral("scripts/install: no password store was made in %1: %2 is there "
-                                              "already and is not one the program can use (%3")
-                                   .arg(studio, store, cosa))
-                 && !m_uscita.contains(QStringLiteral("is installed")),
-             qPrintable(m_uscita));
+    const QStringList prima = albero(m_tmp->path());
+    // Said by the check as by the install, before anything is made.
+    for (const bool controllo : {true, false}) {
+        QStringList argomenti{QStringLiteral("--data"), studio, m_tmp->filePath(QStringLiteral("programma"))};
+        if (controllo)
+            argomenti.prepend(QStringLiteral("--check"));
+        QCOMPARE(installa(argomenti), 1);
+        QVERIFY2(m_uscita.contains(QStringLiteral("scripts/install: no password store was made in %1: %2 is there "
+                                                  "already and is not one the program can use (%3")
+                                       .arg(studio, store, cosa))
+                     && !m_uscita.contains(QStringLiteral("is installed")),
+                 qPrintable(m_uscita));
+        QFile::remove(m_tmp->filePath(QStringLiteral("passi")));
+        QCOMPARE(albero(m_tmp->path()), prima);
+    }
 }
 
 void TestInstallazione::runVerificaPrimaDiCostruire_data()
@@ -955,6 +1220,9 @@ void TestInstallazione::runVerificaPrimaDiCostruire_data()
         << QStringList{"--folder", "~/aperta"} << "casa"
         << "@/casa/aperta may be written by users other than you and root (mode 0777"
         << QByteArray("setup\nbuild quorvale_installa\n");
+    QTest::newRow("il superutente senza cartella")
+        << QStringList{} << "casa" << "as root, name the program folder (scripts/run --folder FOLDER)"
+        << QByteArray("<manca>");
 }
 
 // scripts/run judges the folder before it builds the program: what needs
@@ -968,10 +1236,15 @@ void TestInstallazione::runVerificaPrimaDiCostruire()
     QFETCH(QString, casa);
     QFETCH(QString, messaggio);
     QFETCH(QByteArray, passi);
+    const bool delSuperutente = QByteArray(QTest::currentDataTag()) == "il superutente senza cartella";
+    if (delSuperutente && ::geteuid() != 0)
+        QSKIP("the refusal is the superuser's: it needs the superuser");
     scrivi(m_casa + QStringLiteral("/un file"), "un file");
     QVERIFY(QDir().mkpath(m_casa + QStringLiteral("/aperta")));
     QCOMPARE(::chmod(nativo(m_casa + QStringLiteral("/aperta")).constData(), 0777), 0);
-    const int esito = esegui(QStringLiteral("run"), argomenti, {QStringLiteral("HOME=@/") + casa});
+    // Root names its folder: the home folder's is a user's.
+    const Utente *chi = argomenti.isEmpty() && !delSuperutente && ::geteuid() == 0 ? &kUtente : nullptr;
+    const int esito = esegui(QStringLiteral("run"), argomenti, {QStringLiteral("HOME=@/") + casa}, chi);
     QCOMPARE(leggi(m_tmp->filePath(QStringLiteral("passi"))), passi);
     if (!messaggio.isEmpty()) {
         QVERIFY(esito != 0);
@@ -1044,6 +1317,46 @@ void TestInstallazione::sudo()
     QVERIFY2(esito == 0, qPrintable(m_uscita));
     if (argomenti.contains(QStringLiteral("--data")))
         QCOMPARE(voci(m_tmp->filePath(QStringLiteral("studio"))), QStringList{kPassword});
+}
+
+void TestInstallazione::superutenteSenzaCartella_data()
+{
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<QStringList>("ambiente");
+    QTest::addColumn<QString>("esempio"); // the command the refusal gives, @ the temporary folder
+    QTest::newRow("nessuna cartella") << QStringList{} << QStringList{}
+                                      << "scripts/install --data /srv/quorvale /opt/quorvale";
+    QTest::newRow("la sola cartella dei dati") << QStringList{"--data", "@/studio"} << QStringList{}
+                                               << "scripts/install --data @/studio /opt/quorvale";
+    QTest::newRow("attraverso sudo") << QStringList{"--data", "@/studio"} << QStringList{"SUDO_USER=i49nessuno"}
+                                     << "sudo scripts/install --data @/studio /opt/quorvale";
+    QTest::newRow("solo il controllo") << QStringList{"--check", "--data", "@/studio"} << QStringList{}
+                                       << "scripts/install --data @/studio /opt/quorvale";
+}
+
+// Root has no program folder of its own for a desktop program: named by
+// neither an argument nor QUORVALE_FOLDER, it is refused at once, with
+// nothing made (no /root/Quorvale, no menu entry), saying to name one and
+// how, as the reader runs it.
+void TestInstallazione::superutenteSenzaCartella()
+{
+    QFETCH(QStringList, argomenti);
+    QFETCH(QStringList, ambiente);
+    QFETCH(QString, esempio);
+    if (::geteuid() != 0)
+        QSKIP("the refusal is the superuser's: it needs the superuser");
+    QVERIFY(QDir().mkpath(m_tmp->filePath(QStringLiteral("studio"))));
+    prepara(m_tmp->filePath(QStringLiteral("studio")), 0, kGruppoMembri, 02770);
+    const QStringList prima = albero(m_tmp->path());
+    QCOMPARE(installa(argomenti, ambiente), 1);
+    esempio.replace(QLatin1Char('@'), m_tmp->path());
+    QVERIFY2(m_uscita.startsWith(QStringLiteral("scripts/install: as root, name the program folder: root has no "
+                                                "program folder of its own for a desktop program, and nothing was "
+                                                "made."))
+                 && m_uscita.contains(QStringLiteral(": ") + esempio + QStringLiteral(" (README")),
+             qPrintable(m_uscita));
+    QCOMPARE(leggi(m_tmp->filePath(QStringLiteral("passi"))), QByteArray("<manca>"));
+    QCOMPARE(albero(m_tmp->path()), prima);
 }
 
 void TestInstallazione::opzioneSbagliata_data()
