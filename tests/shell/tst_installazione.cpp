@@ -945,7 +945,7 @@ void TestInstallazione::cartellaDatiAperta()
     // The command, word for word, closes it.
     if (comando.startsWith(QLatin1String("setfacl"))
         && QStandardPaths::findExecutable(QStringLiteral("setfacl")).isEmpty())
-        return; // nothing of the acl package here: the refusal was seen
+        QSKIP("setfacl is missing (scripts/setup --test installs it): the refusal was seen, its command not run");
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), comando});
