@@ -24,7 +24,6 @@
 #include <sys/acl.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -432,24 +431,43 @@ bool gruppoPuo(int fd, const struct stat &st, gid_t gid, mode_t bit)
 }
 
 // The first folder on the way to the open folder fd, itself included, that
-// the members of the group gid may not pass; empty when they pass them all.
-// *st: its status.
-QByteArray chiusaAlGruppo(int fd, gid_t gid, struct stat *st)
+// the members of the group gid may not pass (dove empty when they pass them
+// all), with its status; or the step that could not be looked at, and why.
+struct Passaggio
 {
+    QByteArray dove;
+    struct stat stato {};
+    int errore = 0;
+};
+
+Passaggio chiusaAlGruppo(int fd, gid_t gid)
+{
+    Passaggio p;
     const QByteArray reale = percorsoReale(fd);
-    if (reale.isEmpty())
-        return QFile::encodeName(QStringLiteral("?"));
+    if (reale.isEmpty()) {
+        p.errore = errno ? errno : ENOENT;
+        p.dove = percorsoDescrittore(fd);
+        return p;
+    }
     Descrittore passo(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    QByteArray qui = "/";
+    p.dove = "/";
     const QList<QByteArray> nomi = reale.split('/');
     for (qsizetype i = 0;; ++i) {
-        if (passo.fd < 0 || ::fstat(passo.fd, st) != 0 || !S_ISDIR(st->st_mode) || !gruppoPuo(passo.fd, *st, gid, 1))
-            return qui;
+        if (passo.fd < 0 || ::fstat(passo.fd, &p.stato) != 0) {
+            p.errore = errno;
+            return p;
+        }
+        if (!S_ISDIR(p.stato.st_mode)) {
+            p.errore = ENOTDIR;
+            return p;
+        }
+        if (!gruppoPuo(passo.fd, p.stato, gid, 1))
+            return p;
         while (i < nomi.size() && nomi.at(i).isEmpty())
             ++i;
         if (i >= nomi.size())
-            return QByteArray();
-        qui = (qui == "/" ? QByteArray() : qui) + '/' + nomi.at(i);
+            return Passaggio{};
+        p.dove = (p.dove == "/" ? QByteArray() : p.dove) + '/' + nomi.at(i);
         passo.prendi(::openat(passo.fd, nomi.at(i).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     }
 }
@@ -696,9 +714,10 @@ bool scriviFile(int cartella, const QString &percorsoCartella, const QString &no
                                      "although the install gave it to you alone: the file system of %5 does not "
                                      "keep the owners and modes given to its files. Choose a folder on a file "
                                      "system that keeps them")
-                          .arg(file)
-                          .arg(::fstat(nuovo.fd, &st) == 0 ? st.st_mode & 07777 : 0, 4, 8, QLatin1Char('0'))
-                          .arg(nomeUtente(st.st_uid), nomeGruppo(st.st_gid), percorsoCartella);
+                          .arg(file,
+                               QStringLiteral("%1").arg(::fstat(nuovo.fd, &st) == 0 ? st.st_mode & 07777 : 0, 4, 8,
+                                                        QLatin1Char('0')),
+                               nomeUtente(st.st_uid), nomeGruppo(st.st_gid), percorsoCartella);
         else
             *errore = QStringLiteral("%1 changed while the program was installed there: try again").arg(percorsoCartella);
         togli();
@@ -1035,8 +1054,9 @@ bool giudica(const Richiesta &r, QString *errore, QStringList *avvisi)
         }
         // What stands at the store's name must be a store the program can
         // use.
-        struct stat s;
-        if (::fstatat(cartellaDati.fd, nativo(archiviopassword::kFile).constData(), &s, AT_SYMLINK_NOFOLLOW) == 0) {
+        struct stat occupato;
+        if (::fstatat(cartellaDati.fd, nativo(archiviopassword::kFile).constData(), &occupato, AT_SYMLINK_NOFOLLOW)
+            == 0) {
             const QString motivo = nonUnArchivio(cartellaDati.fd, dati, archiviopassword::kFile);
             if (!motivo.isEmpty()) {
                 *errore = motivo;
@@ -1052,22 +1072,26 @@ bool giudica(const Richiesta &r, QString *errore, QStringList *avvisi)
     // open to them; those there already are looked at.
     if (perTutti(r)) {
         const int finora = cartella.valido() ? cartella.fd : sopraProgramma.fd;
-        const QByteArray chiusa = chiusaAlGruppo(finora, gruppoDati, &st);
-        if (!chiusa.isEmpty()) {
-            const QString dove = QFile::decodeName(chiusa);
+        const Passaggio chiusa = chiusaAlGruppo(finora, gruppoDati);
+        const QString dove = QFile::decodeName(chiusa.dove);
+        if (chiusa.errore) {
+            *errore = QStringLiteral("%1: cannot check %2: %3").arg(fuori, dove, spiega(chiusa.errore));
+            return false;
+        }
+        if (!dove.isEmpty()) {
             const QString cheFare
-                = dove == programma
-                      ? QStringLiteral("open it to them with %1chmod 755 %2, then install again")
-                            .arg(sudo(st.st_uid), perLaShell(dove))
-                      : QStringLiteral("install it in a folder they may reach, for instance with %1scripts/install "
+                = cartella.valido() && chiusa.dove == percorsoReale(cartella.fd)
+                      ? QStringLiteral("Open it to them with %1chmod 755 %2, then install again")
+                            .arg(sudo(chiusa.stato.st_uid), perLaShell(dove))
+                      : QStringLiteral("Install it in a folder they may reach, for instance with %1scripts/install "
                                        "--data %2 /opt/quorvale")
                             .arg(sudo(0), perLaShell(dati));
             *errore = QStringLiteral("%1: the members of group %2, the group of %3, for whom the menu entry is "
                                      "made, could not start it: %4 (mode %5, owner %6, group %7) does not let them "
                                      "pass. %8")
-                          .arg(fuori, nomeGruppo(gruppoDati), dati, dove)
-                          .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))
-                          .arg(nomeUtente(st.st_uid), nomeGruppo(st.st_gid), cheFare.at(0).toUpper() + cheFare.mid(1));
+                          .arg(fuori, nomeGruppo(gruppoDati), dati, dove,
+                               QStringLiteral("%1").arg(chiusa.stato.st_mode & 07777, 4, 8, QLatin1Char('0')),
+                               nomeUtente(chiusa.stato.st_uid), nomeGruppo(chiusa.stato.st_gid), cheFare);
             return false;
         }
     }
