@@ -171,6 +171,7 @@ private slots:
     void programmaPerIlGruppo_data();
     void programmaPerIlGruppo();
     void membroCheMetteUnCollegamento();
+    void fileApertoComunque();
     void membroCheSpostaLaCartella();
     void archivioGiudicatoNellaCartellaTenuta();
     void archivioOccupato_data();
@@ -1084,6 +1085,35 @@ void TestInstallazione::membroCheMetteUnCollegamento()
     QCOMPARE(st.st_mode & 07777, mode_t(0600));
     QCOMPARE(QFileInfo(store).symLinkTarget(), segreto);
     QCOMPARE(voci(studio), QStringList{kPassword});
+}
+
+// A program's file that comes out writable by others although the install
+// gave it to its installer alone (as on a file system that keeps no modes;
+// here its mode is opened right after the file gets its name): the refusal
+// names that cause, not a default ACL that the folder does not have, and
+// the folders this install made go with it.
+void TestInstallazione::fileApertoComunque()
+{
+    const QString programma = m_tmp->filePath(QStringLiteral("nuova/Quorvale"));
+    QByteArray temporaneo;
+    ganci::allaChiamata(
+        ganci::Momento::Dopo,
+        [&temporaneo](const ganci::Chiamata &c) {
+            if (qstrcmp(c.funzione, "linkat") != 0 || !c.percorso.contains("/.quorvale-install.quorvale."))
+                return false;
+            temporaneo = c.percorso;
+            return true;
+        },
+        [&] { ::chmod(temporaneo.constData(), 0666); });
+    QString errore;
+    QVERIFY(!installaQui(programma, QString(), &errore));
+    QCOMPARE(ganci::inAttesa(), 0);
+    QVERIFY2(errore.startsWith(QStringLiteral("%1/quorvale is writable by users other than you and root (mode 0777")
+                                   .arg(programma))
+                 && errore.contains(QStringLiteral("the file system of %1 does not keep the owners and modes").arg(programma))
+                 && !errore.contains(QStringLiteral("ACL")),
+             qPrintable(errore));
+    QVERIFY(!QFileInfo::exists(m_tmp->filePath(QStringLiteral("nuova"))));
 }
 
 // A member moves the data folder away and puts a link to a folder of the
