@@ -4,6 +4,7 @@
 #include "file/cammino.h"
 #include "file/archiviofile.h"
 #include "file/descrittore.h"
+#include "file/nomefile.h"
 #include "file/programfolder.h"
 #include "file/safefile.h"
 
@@ -43,14 +44,16 @@ QString spiega(int numero) { return QString::fromLocal8Bit(std::strerror(numero)
 using altrui::nomeGruppo;
 using altrui::nomeUtente;
 
-QByteArray nativo(const QString &percorso) { return QFile::encodeName(percorso); }
+// A path's bytes, and the path as a message shows it.
+QByteArray nativo(const QString &percorso) { return nomefile::perSistema(percorso); }
+QString mostrato(const QString &percorso) { return nomefile::mostrato(percorso); }
 
 // Where the symbolic link nome of the open folder cartella leads, as a
 // message shows it ("?" when it cannot be read).
 QString destinazioneMostrata(int cartella, const QByteArray &nome)
 {
     const QByteArray d = destinazioneCollegamento(cartella, nome.constData());
-    return d.isEmpty() ? QStringLiteral("?") : QFile::decodeName(d);
+    return d.isEmpty() ? QStringLiteral("?") : nomefile::mostrato(d);
 }
 
 // What stands at nome in the open folder cartella, when the walk could not
@@ -59,24 +62,26 @@ QString descriviNonCartella(int cartella, const QByteArray &nome, const QString 
 {
     struct stat st;
     if (::fstatat(cartella, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return QStringLiteral("%1: %2").arg(percorso, spiega(errno));
+        return QStringLiteral("%1: %2").arg(mostrato(percorso), spiega(errno));
     if (S_ISLNK(st.st_mode)) {
         const QString dove = destinazioneMostrata(cartella, nome);
         if (numero == EACCES)
             return QStringLiteral("%1 is a symbolic link of user %2 to %3, which is not followed: only a link of "
                                   "yours, of root or of the owner of what it leads to is")
-                .arg(percorso, nomeUtente(st.st_uid), dove);
+                .arg(mostrato(percorso), nomeUtente(st.st_uid), dove);
         if (numero == ENOENT)
             return QStringLiteral("%1 is a symbolic link to %2, which does not exist: remove the link, or make "
                                   "the folder it leads to")
-                .arg(percorso, dove);
-        return QStringLiteral("%1 is a symbolic link to %2, which is not a folder (%3)").arg(percorso, dove, spiega(numero));
+                .arg(mostrato(percorso), dove);
+        return QStringLiteral("%1 is a symbolic link to %2, which is not a folder (%3)")
+            .arg(mostrato(percorso), dove, spiega(numero));
     }
     if (S_ISREG(st.st_mode))
-        return QStringLiteral("%1 is a file, not a folder: move it away or choose another folder").arg(percorso);
+        return QStringLiteral("%1 is a file, not a folder: move it away or choose another folder")
+            .arg(mostrato(percorso));
     if (!S_ISDIR(st.st_mode))
-        return QStringLiteral("%1 is not a folder (a pipe, a socket or a device)").arg(percorso);
-    return QStringLiteral("%1: %2").arg(percorso, spiega(numero));
+        return QStringLiteral("%1 is not a folder (a pipe, a socket or a device)").arg(mostrato(percorso));
+    return QStringLiteral("%1: %2").arg(mostrato(percorso), spiega(numero));
 }
 
 // Whether a folder may be made in the open folder sopra (its path).
@@ -102,7 +107,7 @@ int raggiungi(const QString &percorso, mode_t modo, QString *errore, const Creab
     const QFileInfo fi(percorso);
     const QString padre = fi.path();
     if (padre == percorso || fi.fileName().isEmpty()) {
-        *errore = QStringLiteral("%1: %2").arg(percorso, spiega(numero));
+        *errore = QStringLiteral("%1: %2").arg(mostrato(percorso), spiega(numero));
         return -1;
     }
     const int su = raggiungi(padre, modo, errore, creabile, soloGiudica);
@@ -121,7 +126,7 @@ int raggiungi(const QString &percorso, mode_t modo, QString *errore, const Creab
             && errno == ENOENT)
             return kDaFare;
         if (!soloGiudica && ::mkdirat(sopra.fd, nome.constData(), modo) != 0 && errno != EEXIST) {
-            *errore = QStringLiteral("cannot make the folder %1: %2").arg(percorso, spiega(errno));
+            *errore = QStringLiteral("cannot make the folder %1: %2").arg(mostrato(percorso), spiega(errno));
             return -1;
         }
     }
@@ -141,11 +146,11 @@ bool soloNostra(int fd, const QString &percorso, const QString &cosa, QString *e
 {
     const QByteArray reale = percorsoReale(fd);
     if (reale.isEmpty()) {
-        *errore = QStringLiteral("%1: cannot tell where %2 lies (/proc is needed)").arg(cosa, percorso);
+        *errore = QStringLiteral("%1: cannot tell where %2 lies (/proc is needed)").arg(cosa, mostrato(percorso));
         return false;
     }
     const cartella::Controllo c = cartella::controllaPercorso(reale, fd, soloIlCammino);
-    const QString dove = QFile::decodeName(c.dove);
+    const QString dove = nomefile::mostrato(c.dove);
     switch (c.esito) {
     case cartella::Controllo::Esito::Sicuro:
         return true;
@@ -166,7 +171,7 @@ bool soloNostra(int fd, const QString &percorso, const QString &cosa, QString *e
     }
     case cartella::Controllo::Esito::Collegamento:
     case cartella::Controllo::Esito::Cambiato:
-        *errore = QStringLiteral("%1: %2 changed while it was checked: try again").arg(cosa, percorso);
+        *errore = QStringLiteral("%1: %2 changed while it was checked: try again").arg(cosa, mostrato(percorso));
         return false;
     case cartella::Controllo::Esito::Illeggibile:
         break;
@@ -186,7 +191,7 @@ Creabile creabilePrivata(const QString &cosa, mode_t modo)
             return false;
         struct stat cartella;
         if (::fstat(sopra, &cartella) != 0) {
-            *errore = QStringLiteral("%1: %2").arg(percorso, spiega(errno));
+            *errore = QStringLiteral("%1: %2").arg(mostrato(percorso), spiega(errno));
             return false;
         }
         struct stat nuova {};
@@ -198,7 +203,7 @@ Creabile creabilePrivata(const QString &cosa, mode_t modo)
         *errore = QStringLiteral("%1: a folder made in %2 could be replaced by other users (%2 has mode %3, group "
                                  "%4). Choose a folder that only you may write, with only folders of yours or of "
                                  "root above it")
-                      .arg(cosa, percorso)
+                      .arg(cosa, mostrato(percorso))
                       .arg(cartella.st_mode & 07777, 4, 8, QLatin1Char('0'))
                       .arg(nomeGruppo(cartella.st_gid));
         return false;
@@ -241,7 +246,7 @@ QString gruppoRifiutato(const QString &file, int cartella, int numero)
     struct stat c {};
     ::fstat(cartella, &c);
     return QStringLiteral("cannot give %1 the group %2 of its folder: you are not a member of %2 (%3)")
-        .arg(file, nomeGruppo(c.st_gid), spiega(numero));
+        .arg(mostrato(file), nomeGruppo(c.st_gid), spiega(numero));
 }
 
 // What stands at nome in the open folder cartella, which the install did
@@ -277,14 +282,14 @@ QString nonUnArchivio(int cartella, const QString &percorsoCartella, const QStri
     return QStringLiteral("no password store was made in %1: %2 is there already and is not one the program can "
                           "use (%3). The program will not start on %1 until it is removed: have it removed, then "
                           "install again")
-        .arg(percorsoCartella, file, cosa);
+        .arg(mostrato(percorsoCartella), mostrato(file), cosa);
 }
 
 QString apertoDallAcl(const QString &file)
 {
     return QStringLiteral("%1 would be writable by users other than you and root (a default ACL of its folder?): "
                           "remove the folder's default ACL (setfacl -k FOLDER)")
-        .arg(file);
+        .arg(mostrato(file));
 }
 
 // Whether a file the install makes in the open folder cartella would be
@@ -362,7 +367,7 @@ bool scriviFile(int cartella, const QString &percorsoCartella, const QString &no
             return true;
         }
         *errore = rifiuto ? gruppoRifiutato(file, cartella, rifiuto)
-                          : QStringLiteral("cannot write %1: %2").arg(file, spiega(numero));
+                          : QStringLiteral("cannot write %1: %2").arg(mostrato(file), spiega(numero));
         return false;
     }
     const auto togli = [&] {
@@ -372,7 +377,7 @@ bool scriviFile(int cartella, const QString &percorsoCartella, const QString &no
     struct stat st;
     if (::fstat(nuovo.fd, &st) != 0
         || (eseguibile && ::fchmod(nuovo.fd, (st.st_mode & 07777) | ((st.st_mode & 0444) >> 2)) != 0)) {
-        *errore = QStringLiteral("cannot set the mode of %1: %2").arg(file, spiega(errno));
+        *errore = QStringLiteral("cannot set the mode of %1: %2").arg(mostrato(file), spiega(errno));
         togli();
         return false;
     }
@@ -384,7 +389,7 @@ bool scriviFile(int cartella, const QString &percorsoCartella, const QString &no
         return false;
     }
     if (sostituisci && ::renameat(cartella, temporaneo.constData(), cartella, nativo(nome).constData()) != 0) {
-        *errore = QStringLiteral("cannot replace %1: %2").arg(file, spiega(errno));
+        *errore = QStringLiteral("cannot replace %1: %2").arg(mostrato(file), spiega(errno));
         togli();
         return false;
     }
@@ -407,7 +412,7 @@ void rimuoviRimasti(int cartella, const QStringList &nomi)
                                             alternative.join(QLatin1Char('|'))));
     const time_t ora = std::time(nullptr);
     for (const QByteArray &nome : filesicuro::nomiNellaCartella(cartella)) {
-        if (!forma.match(QFile::decodeName(nome)).hasMatch())
+        if (!forma.match(nomefile::daSistema(nome)).hasMatch())
             continue;
         struct stat st;
         if (::fstatat(cartella, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
@@ -495,7 +500,7 @@ QString nomeVoceMenu(const QString &dati, const QString &casa)
     // folders never share a name. A path too long for a file name is cut,
     // and the digest of the whole tells it apart.
     QByteArray nome = "quorvale";
-    for (const char c : QFile::encodeName(d)) {
+    for (const char c : nativo(d)) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
             nome += c;
         else if (c == '/')
@@ -506,7 +511,7 @@ QString nomeVoceMenu(const QString &dati, const QString &casa)
     constexpr qsizetype kLunghezza = 200;
     if (nome.size() > kLunghezza)
         nome = nome.left(kLunghezza) + '_'
-               + QCryptographicHash::hash(QFile::encodeName(d), QCryptographicHash::Sha256).toHex().left(16);
+               + QCryptographicHash::hash(nativo(d), QCryptographicHash::Sha256).toHex().left(16);
     return QString::fromLatin1(nome) + QStringLiteral(".desktop");
 }
 
@@ -551,7 +556,7 @@ bool tieneDati(int cartella)
         QStringLiteral("^([0-9]{4}\\.ccp|Intestatari\\.idb|Esecutori\\.edb|Cedolarini\\.ini|unins000\\.dll|\\.quorvale\\.lock)$"));
     const QList<QByteArray> nomi = filesicuro::nomiNellaCartella(cartella);
     return std::any_of(nomi.cbegin(), nomi.cend(),
-                       [](const QByteArray &nome) { return dati.match(QFile::decodeName(nome)).hasMatch(); });
+                       [](const QByteArray &nome) { return dati.match(nomefile::daSistema(nome)).hasMatch(); });
 }
 
 // Judges the program folder, open: soloNostra, and for a folder that holds
@@ -567,13 +572,13 @@ bool programmaQui(int cartella, const QString &programma, const QString &fuori, 
                                   "becomes the data folder of a program installed apart, where only root writes "
                                   "(for instance sudo scripts/install --data %1 /opt/quorvale); then the old "
                                   "program's files are removed from it and it is closed to users outside its group")
-                       .arg(programma);
+                       .arg(mostrato(programma));
     return false;
 }
 
 QString fuoriDa(const QString &programma)
 {
-    return QStringLiteral("the program is not installed into %1").arg(programma);
+    return QStringLiteral("the program is not installed into %1").arg(mostrato(programma));
 }
 
 // The entry formerly written as quorvale.desktop for this very install
@@ -597,10 +602,34 @@ void togliVoceVecchia(int cartellaMenu, const QByteArray &voce)
         ::unlinkat(cartellaMenu, nome.constData(), 0);
 }
 
+// Whether the menu entry of r can name its folders: an entry is UTF-8, so
+// an install that writes one is refused, before anything is made, for a
+// folder whose name is not (a Latin-1 name from an old disk, say), rather
+// than name another folder.
+bool nominabileNelMenu(const Richiesta &r, QString *errore)
+{
+    if (r.menu.isEmpty())
+        return true;
+    const auto nominabile = [&](const QString &cartella, const char *cosa, const char *altrimenti) {
+        if (nomefile::inUtf8(cartella))
+            return true;
+        *errore = QStringLiteral("%1, the %2, has a name that is not valid UTF-8 (a byte of another encoding, as names "
+                                 "from old disks and archives have), and the menu entry that the install writes, "
+                                 "which is UTF-8, cannot name it: nothing was installed. Rename it to a name in UTF-8 "
+                                 "(with mv) and install naming it so%3")
+                      .arg(mostrato(cartella), QLatin1String(cosa), QLatin1String(altrimenti));
+        return false;
+    };
+    return nominabile(QDir::cleanPath(r.programma), "program folder", ", or choose another program folder")
+           && (r.dati.isEmpty() || nominabile(QDir::cleanPath(r.dati), "data folder", ""));
+}
+
 } // namespace
 
 bool verifica(const Richiesta &r, QString *errore)
 {
+    if (!nominabileNelMenu(r, errore))
+        return false;
     const mode_t maschera = filesicuro::mascheraCreazione();
     const QString programma = QDir::cleanPath(r.programma);
     const QString fuori = fuoriDa(programma);
@@ -624,6 +653,8 @@ bool verifica(const Richiesta &r, QString *errore)
 
 bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
 {
+    if (!nominabileNelMenu(r, errore))
+        return false;
     // The build's files, read through the walker: a link there that is not
     // the builder's own leads nowhere.
     QList<QPair<QString, QByteArray>> propri;
@@ -631,8 +662,9 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
         if (filesicuro::leggiTutto(file, dati, massimo))
             return true;
         *errore = errno == ENOENT
-                      ? QStringLiteral("%1 is missing: build the program first (scripts/build quorvale)").arg(file)
-                      : QStringLiteral("cannot read %1: %2").arg(file, spiega(errno));
+                      ? QStringLiteral("%1 is missing: build the program first (scripts/build quorvale)")
+                            .arg(mostrato(file))
+                      : QStringLiteral("cannot read %1: %2").arg(mostrato(file), spiega(errno));
         return false;
     };
     for (const QString &nome : fileDelProgramma()) {
@@ -687,7 +719,7 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
     if (!r.dati.isEmpty() && ::fstat(cartellaDati.fd, &st) == 0 && (st.st_mode & S_IRWXO))
         avvisi->append(QStringLiteral("%1 may be read by users outside its group %2 (mode %3): close it to them "
                                       "with chmod o= %1, and its files with chmod -R o= %1")
-                           .arg(dati, nomeGruppo(st.st_gid))
+                           .arg(mostrato(dati), nomeGruppo(st.st_gid))
                            .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')));
 
     if (r.menu.isEmpty())
@@ -717,7 +749,7 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
         togliVoceVecchia(cartellaMenu.fd, voce);
     sincronizza(cartellaMenu.fd);
     avvisi->append(QStringLiteral("the applications menu has the entry \"%1\" (%2)")
-                       .arg(titolo, QDir(menu).filePath(nomeVoce)));
+                       .arg(titolo, mostrato(QDir(menu).filePath(nomeVoce))));
     return true;
 }
 

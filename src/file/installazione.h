@@ -55,13 +55,17 @@ QByteArray voceMenu(const QString &eseguibile, const QString &dati, const QStrin
 // Installs. False, with *errore naming the folder or file and the reason,
 // when something cannot be done: what was done before stays (the program's
 // files each replaced whole or not at all). *avvisi: what the user should
-// know that did not stop the install.
+// know that did not stop the install. Paths are taken as nomefile reads a
+// name, bytes as given; an install that writes a menu entry (r.menu) is
+// refused before anything is made when a folder the entry names is not
+// UTF-8, which an entry is.
 bool installa(const Richiesta &r, QString *errore, QStringList *avvisi);
 
 // Judges the program folder (and the data folder, when named) of r as the
 // install would, making and writing nothing: true when the install may go
 // there, else false with *errore as the install would say it. The build's
-// files are not looked at.
+// files are not looked at; r.menu only says whether an entry would be
+// written (its folder is not judged).
 bool verifica(const Richiesta &r, QString *errore);
 
 } // namespace installazione

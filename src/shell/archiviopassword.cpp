@@ -1,13 +1,12 @@
 #include "shell/archiviopassword.h"
 
 #include "common/behaviours.h"
+#include "file/nomefile.h"
 #include "file/safefile.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "file/programfolder.h"
 #include "shell/scrambler.h"
-
-#include <QDir>
 
 #include <cerrno>
 
@@ -102,22 +101,41 @@ void mostraProgrammaNonInstallato()
                 QStringLiteral("Programma non installato correttamente"), msg::Icona::Critica);
 }
 
+QString comandoInstallazione(const QString &cartella)
+{
+    if (nomefile::inUtf8(cartella))
+        return QStringLiteral("scripts/install --data ") + nomefile::mostrato(cartella);
+    return QStringLiteral("scripts/install --data seguito dalla cartella");
+}
+
+QString primaDellInstallazione(const QString &cartella)
+{
+    if (nomefile::inUtf8(cartella))
+        return QString();
+    return QStringLiteral(" Il nome %1 però non è in UTF-8 (ha un byte di un'altra codifica, come i nomi venuti da "
+                          "dischi o archivi di vecchi sistemi) e l'installazione non lo accetta, perché la voce che "
+                          "crea nel menu delle applicazioni richiede UTF-8: prima la cartella va rinominata con un "
+                          "nome in UTF-8 (con mv), e a scripts/install --data va indicato il nuovo nome.")
+        .arg(nomefile::mostrato(cartella));
+}
+
 void mostraArchivioNonValido()
 {
     if (cartella::datiConIlProgramma()) {
         mostraProgrammaNonInstallato();
         return;
     }
-    const QString dati = QDir::toNativeSeparators(cartella::dati());
+    const QString dati = cartella::dati();
     msg::mostra(QStringLiteral("L'archivio delle password %1 della cartella dei dati %2 è danneggiato o non può "
                                "essere letto da questo utente: non contiene una password che il programma possa usare.")
-                        .arg(kFile, dati)
+                        .arg(kFile, nomefile::mostrato(dati))
                     + msg::kParagrafo
                     + QStringLiteral("Chi amministra la cartella lo elimini, con il programma chiuso, ed esegua "
-                                     "di nuovo l'installazione con scripts/install --data %1, che ne crea uno nuovo "
-                                     "con la password iniziale (vedere il README).")
-                          .arg(dati)
-                    + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
+                                     "di nuovo l'installazione con %1, che ne crea uno nuovo con la password iniziale "
+                                     "(vedere il README).")
+                          .arg(comandoInstallazione(dati))
+                    + primaDellInstallazione(dati) + msg::kParagrafo
+                    + QStringLiteral("Il programma verrà ora terminato."),
                 QStringLiteral("Archivio delle password danneggiato"), msg::Icona::Critica);
 }
 
