@@ -3,13 +3,13 @@
 #include "platform/messages.h"
 #include "platform/office.h"
 #include "file/installazione.h"
+#include "file/nomefile.h"
 #include "file/programfolder.h"
 #include "platform/sessionegrafica.h"
 #include "shell/avvio.h"
 #include "shell/temporanei.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -28,7 +28,7 @@ QByteArray uso()
     const QByteArray eseguibile = cartella::percorsoEseguibile();
     const QString programma = eseguibile.isEmpty()
                                   ? QStringLiteral("CARTELLA_DEL_PROGRAMMA")
-                                  : QFile::decodeName(eseguibile.left(std::max<qsizetype>(eseguibile.lastIndexOf('/'), 1)));
+                                  : nomefile::daSistema(eseguibile.left(std::max<qsizetype>(eseguibile.lastIndexOf('/'), 1)));
     return QStringLiteral("Uso: quorvale [CARTELLA]\n"
                           "\n"
                           "Avvia Quorvale sulla cartella dei dati CARTELLA (gli archivi, le anagrafiche, i margini di "
@@ -95,15 +95,20 @@ int main(int argc, char *argv[])
 
     // The data folder named as the only argument (the toolkit's own
     // arguments are gone by now); "--" may come before it.
+    // Each as the bytes given: a folder whose name is no UTF-8 is that very
+    // folder.
     QStringList argomenti;
     for (int i = 1; i < argc; ++i)
-        argomenti << QFile::decodeName(argv[i]);
+        argomenti << nomefile::daSistema(QByteArray(argv[i]));
     const bool fineOpzioni = argomenti.value(0) == QLatin1String("--");
     const QStringList dati = fineOpzioni ? argomenti.mid(1) : argomenti;
     if (dati.size() > 1 || (!fineOpzioni && dati.value(0).startsWith(QLatin1Char('-')))) {
         std::fputs(uso().constData(), stderr);
+        QStringList mostrati;
+        for (const QString &a : std::as_const(argomenti))
+            mostrati << nomefile::mostrato(a);
         msg::mostra(QStringLiteral("Quorvale non riconosce gli argomenti con cui è stato avviato: %1")
-                            .arg(argomenti.join(QLatin1Char(' ')))
+                            .arg(mostrati.join(QLatin1Char(' ')))
                         + msg::kParagrafo
                         + QStringLiteral("Si avvia con al più un argomento, la cartella dei dati: quorvale CARTELLA, "
                                          "oppure senza argomenti sulla cartella del programma stesso (quorvale --help "

@@ -3,23 +3,25 @@
 //            --program <folder> [--data <folder>] [--menu <applications folder>]
 //            [--home <the installer's home folder>]
 // or judges the folders only, by the same rules, making and writing nothing
-// (and says what the install would warn of):
-//   installa --check --program <folder> [--data <folder>]
+// (and says what the install would warn of; --menu: an entry would be
+// written, which must be able to name them):
+//   installa --check --program <folder> [--data <folder>] [--menu <applications folder>]
 // The program's files go into the program folder, the password store into
 // the data folder (the program folder when none is named) when it has
 // none, and the menu entry into the applications folder. Each line it says
 // begins with "scripts/install: "; the exit code is 1 on failure, 2 for
-// arguments it does not know.
+// arguments it does not know. A folder is the bytes given, whatever they
+// are (nomefile), and each message shows it as the shell writes it.
 //
 // Run by root too, it trusts nothing beside itself, as the program does:
 // the toolkit's paths are built in (a qt.conf among its resources), its
 // own folder is no plugin folder, and it makes no application object, so
 // it needs no screen, no display and no platform setting.
 
-#include "file/programfolder.h"
 #include "file/installazione.h"
+#include "file/nomefile.h"
+#include "file/programfolder.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -30,7 +32,7 @@ namespace {
 void di(const QString &testo)
 {
     for (const QString &riga : testo.split(QLatin1Char('\n')))
-        std::fprintf(stderr, "scripts/install: %s\n", qPrintable(riga));
+        std::fprintf(stderr, "scripts/install: %s\n", nomefile::perSistema(riga).constData());
 }
 
 // Whatever the toolkit says is said too, a fatal message (after which it
@@ -43,7 +45,7 @@ void riferisci(QtMsgType, const QMessageLogContext &, const QString &testo)
 int uso()
 {
     di(QStringLiteral("usage: installa --from FOLDER --store FILE --program FOLDER [--data FOLDER] [--menu FOLDER] "
-                      "[--home FOLDER] | --check --program FOLDER [--data FOLDER]"));
+                      "[--home FOLDER] | --check --program FOLDER [--data FOLDER] [--menu FOLDER]"));
     return 2;
 }
 
@@ -79,7 +81,7 @@ int main(int argc, char *argv[])
             valore = &r.casa;
         if (!valore || i + 1 >= argc || !valore->isEmpty())
             return uso();
-        const QString dato = QFile::decodeName(argv[++i]);
+        const QString dato = nomefile::daSistema(QByteArray(argv[++i]));
         if (dato.isEmpty())
             return uso();
         // A relative name means the folder the install was started in: one
@@ -90,7 +92,7 @@ int main(int argc, char *argv[])
             di(QStringLiteral("cannot tell which folder %1 is: the folder the install was started in no longer "
                               "exists. Name it by its whole path, or start the install again from a folder that "
                               "exists")
-                   .arg(dato));
+                   .arg(nomefile::mostrato(dato)));
             return 1;
         }
     }
@@ -99,7 +101,7 @@ int main(int argc, char *argv[])
     QString errore;
     QStringList avvisi;
     if (controllo) {
-        if (!r.origine.isEmpty() || !r.archivio.isEmpty() || !r.menu.isEmpty() || !r.casa.isEmpty())
+        if (!r.origine.isEmpty() || !r.archivio.isEmpty() || !r.casa.isEmpty())
             return uso();
         const bool va = installazione::verifica(r, &errore, &avvisi);
         for (const QString &avviso : std::as_const(avvisi))

@@ -1,6 +1,7 @@
 #include "common/recordeditor.h"
 
 #include "common/recordfile.h"
+#include "file/nomefile.h"
 #include "file/safefile.h"
 #include "platform/messages.h"
 
@@ -149,12 +150,14 @@ QString motivoDelloScompiglio(const filesicuro::Scompiglio &s)
     const auto nomi = [](const QStringList &elenco) {
         QStringList tra;
         for (const QString &n : elenco)
-            tra << QStringLiteral("«") + n + QStringLiteral("»");
+            tra << QStringLiteral("«") + nomefile::mostrato(n) + QStringLiteral("»");
         return tra.join(QStringLiteral(", "));
     };
-    const QString nome = QStringLiteral("«") + s.destinazione + QStringLiteral("»");
-    QString testo = msg::kParagrafo + QStringLiteral("Durante l'operazione un altro utente ha spostato i file della cartella ")
-                    + s.cartella + QStringLiteral(" e non è stato possibile rimetterli come erano: ");
+    const QString nome = QStringLiteral("«") + nomefile::mostrato(s.destinazione) + QStringLiteral("»");
+    QString testo = msg::kParagrafo
+                    + QStringLiteral("Durante l'operazione un altro utente ha spostato i file della cartella ")
+                    + nomefile::mostrato(s.cartella)
+                    + QStringLiteral(" e non è stato possibile rimetterli come erano: ");
     testo += s.nuovo.isEmpty() ? QStringLiteral("la nuova versione di ") + nome
                                      + QStringLiteral(" non si trova più nella cartella")
                                : QStringLiteral("la nuova versione di ") + nome
@@ -167,7 +170,7 @@ QString motivoDelloScompiglio(const filesicuro::Scompiglio &s)
     if (!s.recuperato.isEmpty() && !s.nuovo.contains(s.recuperato) && !s.vecchio.contains(s.recuperato))
         testo += QStringLiteral(" Un altro file, che era stato messo al posto del file temporaneo del programma, "
                                 "è stato conservato con il nome «")
-                 + s.recuperato + QStringLiteral("».");
+                 + nomefile::mostrato(s.recuperato) + QStringLiteral("».");
     return testo + msg::kParagrafo
            + QStringLiteral("Prima di continuare a lavorare, rimettere ciascun file al suo nome insieme a chi "
                             "condivide la cartella o con l'aiuto dell'amministratore del sistema.");

@@ -2,8 +2,7 @@
 
 #include "file/altrui.h"
 #include "file/descrittore.h"
-
-#include <QFile>
+#include "file/nomefile.h"
 
 #include <cerrno>
 #include <deque>
@@ -176,7 +175,7 @@ uid_t utente() { return altrui::esecutore(); }
 
 bool raggiungi(const QString &percorso, Posto *posto, bool seguiUltimo)
 {
-    return raggiungi(AT_FDCWD, QFile::encodeName(percorso), posto, seguiUltimo);
+    return raggiungi(AT_FDCWD, nomefile::perSistema(percorso), posto, seguiUltimo);
 }
 
 bool raggiungi(int cartella, const QByteArray &percorso, Posto *posto, bool seguiUltimo)
@@ -196,7 +195,7 @@ bool raggiungi(int cartella, const QByteArray &percorso, Posto *posto, bool segu
 int apriCartella(const QString &percorso, bool elenco)
 {
     Meta m;
-    if (!cammina(AT_FDCWD, QFile::encodeName(percorso), true, true, &m))
+    if (!cammina(AT_FDCWD, nomefile::perSistema(percorso), true, true, &m))
         return -1;
     Descrittore cartella(m.cartella);
     if (!elenco)

@@ -62,11 +62,12 @@ private:
 };
 
 // Walks to the file that percorso names (relative paths from the working
-// folder). With seguiUltimo, a link at the end is followed too, under the
-// rule; otherwise the link itself is the file reached. False, with errno
-// set: ENOENT or ENOTDIR when a folder on the way is missing, EACCES when a
-// link breaks the rule (or a folder cannot be searched), ELOOP when links go
-// round, EISDIR when the path ends in a folder ("/", ".", "..").
+// folder; its bytes as nomefile::perSistema gives them). With seguiUltimo, a
+// link at the end is followed too, under the rule; otherwise the link itself
+// is the file reached. False, with errno set: ENOENT or ENOTDIR when a
+// folder on the way is missing, EACCES when a link breaks the rule (or a
+// folder cannot be searched), ELOOP when links go round, EISDIR when the
+// path ends in a folder ("/", ".", "..").
 bool raggiungi(const QString &percorso, Posto *posto, bool seguiUltimo = true);
 // The same for percorso relative to the open folder cartella (an absolute
 // one from the root, as above): the folder itself is not looked up again

@@ -4,12 +4,12 @@
 #include "file/cammino.h"
 #include "file/archiviofile.h"
 #include "file/descrittore.h"
+#include "file/nomefile.h"
 #include "file/programfolder.h"
 #include "file/safefile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -44,14 +44,16 @@ QString spiega(int numero) { return QString::fromLocal8Bit(std::strerror(numero)
 using altrui::nomeGruppo;
 using altrui::nomeUtente;
 
-QByteArray nativo(const QString &percorso) { return QFile::encodeName(percorso); }
+// A path's bytes, and the path as a message shows it.
+QByteArray nativo(const QString &percorso) { return nomefile::perSistema(percorso); }
+QString mostrato(const QString &percorso) { return nomefile::mostrato(percorso); }
 
 // Where the symbolic link nome of the open folder cartella leads, as a
 // message shows it ("?" when it cannot be read).
 QString destinazioneMostrata(int cartella, const QByteArray &nome)
 {
     const QByteArray d = destinazioneCollegamento(cartella, nome.constData());
-    return d.isEmpty() ? QStringLiteral("?") : QFile::decodeName(d);
+    return d.isEmpty() ? QStringLiteral("?") : nomefile::mostrato(d);
 }
 
 // What stands at nome in the open folder cartella, when the walk could not
@@ -60,24 +62,26 @@ QString descriviNonCartella(int cartella, const QByteArray &nome, const QString 
 {
     struct stat st;
     if (::fstatat(cartella, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return QStringLiteral("%1: %2").arg(percorso, spiega(errno));
+        return QStringLiteral("%1: %2").arg(mostrato(percorso), spiega(errno));
     if (S_ISLNK(st.st_mode)) {
         const QString dove = destinazioneMostrata(cartella, nome);
         if (numero == EACCES)
             return QStringLiteral("%1 is a symbolic link of user %2 to %3, which is not followed: only a link of "
                                   "yours, of root or of the owner of what it leads to is")
-                .arg(percorso, nomeUtente(st.st_uid), dove);
+                .arg(mostrato(percorso), nomeUtente(st.st_uid), dove);
         if (numero == ENOENT)
             return QStringLiteral("%1 is a symbolic link to %2, which does not exist: remove the link, or make "
                                   "the folder it leads to")
-                .arg(percorso, dove);
-        return QStringLiteral("%1 is a symbolic link to %2, which is not a folder (%3)").arg(percorso, dove, spiega(numero));
+                .arg(mostrato(percorso), dove);
+        return QStringLiteral("%1 is a symbolic link to %2, which is not a folder (%3)")
+            .arg(mostrato(percorso), dove, spiega(numero));
     }
     if (S_ISREG(st.st_mode))
-        return QStringLiteral("%1 is a file, not a folder: move it away or choose another folder").arg(percorso);
+        return QStringLiteral("%1 is a file, not a folder: move it away or choose another folder")
+            .arg(mostrato(percorso));
     if (!S_ISDIR(st.st_mode))
-        return QStringLiteral("%1 is not a folder (a pipe, a socket or a device)").arg(percorso);
-    return QStringLiteral("%1: %2").arg(percorso, spiega(numero));
+        return QStringLiteral("%1 is not a folder (a pipe, a socket or a device)").arg(mostrato(percorso));
+    return QStringLiteral("%1: %2").arg(mostrato(percorso), spiega(numero));
 }
 
 // What the install made (folders, files where nothing stood), so that an
@@ -168,7 +172,7 @@ int raggiungi(const QString &percorso, mode_t modo, QString *errore, const Creab
     const QFileInfo fi(percorso);
     const QString padre = fi.path();
     if (padre == percorso || fi.fileName().isEmpty()) {
-        *errore = QStringLiteral("%1: %2").arg(percorso, spiega(numero));
+        *errore = QStringLiteral("%1: %2").arg(mostrato(percorso), spiega(numero));
         return -1;
     }
     const int su = raggiungi(padre, modo, errore, creabile, soloGiudica, fatti, antenato);
@@ -194,11 +198,11 @@ int raggiungi(const QString &percorso, mode_t modo, QString *errore, const Creab
                 if (fatti)
                     fatti->annota(sopra.fd, nome);
                 if (!modoEsatto(sopra.fd, nome, modo)) {
-                    *errore = QStringLiteral("cannot set the mode of the folder %1: %2").arg(percorso, spiega(errno));
+                    *errore = QStringLiteral("cannot set the mode of the folder %1: %2").arg(mostrato(percorso), spiega(errno));
                     return -1;
                 }
             } else if (errno != EEXIST) {
-                *errore = QStringLiteral("cannot make the folder %1: %2").arg(percorso, spiega(errno));
+                *errore = QStringLiteral("cannot make the folder %1: %2").arg(mostrato(percorso), spiega(errno));
                 return -1;
             }
         }
@@ -219,11 +223,11 @@ bool soloNostra(int fd, const QString &percorso, const QString &cosa, QString *e
 {
     const QByteArray reale = percorsoReale(fd);
     if (reale.isEmpty()) {
-        *errore = QStringLiteral("%1: cannot tell where %2 lies (/proc is needed)").arg(cosa, percorso);
+        *errore = QStringLiteral("%1: cannot tell where %2 lies (/proc is needed)").arg(cosa, mostrato(percorso));
         return false;
     }
     const cartella::Controllo c = cartella::controllaPercorso(reale, fd, soloIlCammino);
-    const QString dove = QFile::decodeName(c.dove);
+    const QString dove = nomefile::mostrato(c.dove);
     switch (c.esito) {
     case cartella::Controllo::Esito::Sicuro:
         return true;
@@ -244,7 +248,7 @@ bool soloNostra(int fd, const QString &percorso, const QString &cosa, QString *e
     }
     case cartella::Controllo::Esito::Collegamento:
     case cartella::Controllo::Esito::Cambiato:
-        *errore = QStringLiteral("%1: %2 changed while it was checked: try again").arg(cosa, percorso);
+        *errore = QStringLiteral("%1: %2 changed while it was checked: try again").arg(cosa, mostrato(percorso));
         return false;
     case cartella::Controllo::Esito::Illeggibile:
         break;
@@ -264,7 +268,7 @@ Creabile creabilePrivata(const QString &cosa, mode_t modo)
             return false;
         struct stat cartella;
         if (::fstat(sopra, &cartella) != 0) {
-            *errore = QStringLiteral("%1: %2").arg(percorso, spiega(errno));
+            *errore = QStringLiteral("%1: %2").arg(mostrato(percorso), spiega(errno));
             return false;
         }
         struct stat nuova {};
@@ -276,7 +280,7 @@ Creabile creabilePrivata(const QString &cosa, mode_t modo)
         *errore = QStringLiteral("%1: a folder made in %2 could be replaced by other users (%2 has mode %3, group "
                                  "%4). Choose a folder that only you may write, with only folders of yours or of "
                                  "root above it")
-                      .arg(cosa, percorso)
+                      .arg(cosa, mostrato(percorso))
                       .arg(cartella.st_mode & 07777, 4, 8, QLatin1Char('0'))
                       .arg(nomeGruppo(cartella.st_gid));
         return false;
@@ -352,7 +356,7 @@ QString gruppoRifiutato(const QString &file, gid_t gruppo)
 {
     return QStringLiteral("cannot give %1 the group %2 of its folder: you are not a member of %2. Install as a "
                           "member of %2, or choose a folder of a group of yours")
-        .arg(file, nomeGruppo(gruppo));
+        .arg(mostrato(file), nomeGruppo(gruppo));
 }
 
 // The permissions of one ACL entry: 4 read, 2 write, 1 search or run.
@@ -595,7 +599,7 @@ QString nonUnArchivio(int cartella, const QString &percorsoCartella, const QStri
     return QStringLiteral("no password store was made in %1: %2 is there already and is not one the program can "
                           "use (%3). The program will not start on %1 until it is removed: have it removed, then "
                           "install again")
-        .arg(percorsoCartella, file, cosa);
+        .arg(mostrato(percorsoCartella), mostrato(file), cosa);
 }
 
 // A file of the program that the default ACL of its folder (the open
@@ -607,7 +611,7 @@ QString apertoDallAcl(const QString &file, int cartella, const QString &percorso
     return QStringLiteral("%1 would be writable by users other than you and root through the default ACL of its "
                           "folder: remove that ACL with %2setfacl -k %3 (setfacl is in the Debian package acl), "
                           "then install again")
-        .arg(file, sudo(c.st_uid), perLaShell(percorsoCartella));
+        .arg(mostrato(file), sudo(c.st_uid), perLaShell(percorsoCartella));
 }
 
 // Whether a file the install makes in the open folder cartella would be
@@ -689,7 +693,7 @@ bool scriviFile(int cartella, const QString &percorsoCartella, const QString &no
         struct stat c {};
         ::fstat(cartella, &c);
         *errore = rifiuto ? gruppoRifiutato(file, c.st_gid)
-                          : QStringLiteral("cannot write %1: %2").arg(file, spiega(numero));
+                          : QStringLiteral("cannot write %1: %2").arg(mostrato(file), spiega(numero));
         return false;
     }
     const auto togli = [&] {
@@ -699,7 +703,7 @@ bool scriviFile(int cartella, const QString &percorsoCartella, const QString &no
     struct stat st;
     if (::fstat(nuovo.fd, &st) != 0
         || (eseguibile && ::fchmod(nuovo.fd, (st.st_mode & 07777) | ((st.st_mode & 0444) >> 2)) != 0)) {
-        *errore = QStringLiteral("cannot set the mode of %1: %2").arg(file, spiega(errno));
+        *errore = QStringLiteral("cannot set the mode of %1: %2").arg(mostrato(file), spiega(errno));
         togli();
         return false;
     }
@@ -714,12 +718,13 @@ bool scriviFile(int cartella, const QString &percorsoCartella, const QString &no
                                      "although the install gave it to you alone: the file system of %5 does not "
                                      "keep the owners and modes given to its files. Choose a folder on a file "
                                      "system that keeps them")
-                          .arg(file,
+                          .arg(mostrato(file),
                                QStringLiteral("%1").arg(::fstat(nuovo.fd, &st) == 0 ? st.st_mode & 07777 : 0, 4, 8,
                                                         QLatin1Char('0')),
-                               nomeUtente(st.st_uid), nomeGruppo(st.st_gid), percorsoCartella);
+                               nomeUtente(st.st_uid), nomeGruppo(st.st_gid), mostrato(percorsoCartella));
         else
-            *errore = QStringLiteral("%1 changed while the program was installed there: try again").arg(percorsoCartella);
+            *errore = QStringLiteral("%1 changed while the program was installed there: try again")
+                          .arg(mostrato(percorsoCartella));
         togli();
         return false;
     }
@@ -728,7 +733,7 @@ bool scriviFile(int cartella, const QString &percorsoCartella, const QString &no
                            || (::fstatat(cartella, nativo(nome).constData(), &prima, AT_SYMLINK_NOFOLLOW) != 0
                                && errno == ENOENT);
     if (sostituisci && ::renameat(cartella, temporaneo.constData(), cartella, nativo(nome).constData()) != 0) {
-        *errore = QStringLiteral("cannot replace %1: %2").arg(file, spiega(errno));
+        *errore = QStringLiteral("cannot replace %1: %2").arg(mostrato(file), spiega(errno));
         togli();
         return false;
     }
@@ -753,7 +758,7 @@ void rimuoviRimasti(int cartella, const QStringList &nomi)
                                             alternative.join(QLatin1Char('|'))));
     const time_t ora = std::time(nullptr);
     for (const QByteArray &nome : filesicuro::nomiNellaCartella(cartella)) {
-        if (!forma.match(QFile::decodeName(nome)).hasMatch())
+        if (!forma.match(nomefile::daSistema(nome)).hasMatch())
             continue;
         struct stat st;
         if (::fstatat(cartella, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
@@ -841,7 +846,7 @@ QString nomeVoceMenu(const QString &dati, const QString &casa)
     // folders never share a name. A path too long for a file name is cut,
     // and the digest of the whole tells it apart.
     QByteArray nome = "quorvale";
-    for (const char c : QFile::encodeName(d)) {
+    for (const char c : nativo(d)) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
             nome += c;
         else if (c == '/')
@@ -852,7 +857,7 @@ QString nomeVoceMenu(const QString &dati, const QString &casa)
     constexpr qsizetype kLunghezza = 200;
     if (nome.size() > kLunghezza)
         nome = nome.left(kLunghezza) + '_'
-               + QCryptographicHash::hash(QFile::encodeName(d), QCryptographicHash::Sha256).toHex().left(16);
+               + QCryptographicHash::hash(nativo(d), QCryptographicHash::Sha256).toHex().left(16);
     return QString::fromLatin1(nome) + QStringLiteral(".desktop");
 }
 
@@ -897,7 +902,7 @@ bool tieneDati(int cartella)
         QStringLiteral("^([0-9]{4}\\.ccp|Intestatari\\.idb|Esecutori\\.edb|Cedolarini\\.ini|unins000\\.dll|\\.quorvale\\.lock)$"));
     const QList<QByteArray> nomi = filesicuro::nomiNellaCartella(cartella);
     return std::any_of(nomi.cbegin(), nomi.cend(),
-                       [](const QByteArray &nome) { return dati.match(QFile::decodeName(nome)).hasMatch(); });
+                       [](const QByteArray &nome) { return dati.match(nomefile::daSistema(nome)).hasMatch(); });
 }
 
 // Judges the program folder, open: soloNostra, and for a folder that holds
@@ -919,7 +924,7 @@ bool programmaQui(int cartella, const QString &programma, const QString &fuori, 
 
 QString fuoriDa(const QString &programma)
 {
-    return QStringLiteral("the program is not installed into %1").arg(programma);
+    return QStringLiteral("the program is not installed into %1").arg(mostrato(programma));
 }
 
 // The entry formerly written as quorvale.desktop for this very install
@@ -941,6 +946,28 @@ void togliVoceVecchia(int cartellaMenu, const QByteArray &voce)
         return;
     if (vecchia.split('\n').contains(exec))
         ::unlinkat(cartellaMenu, nome.constData(), 0);
+}
+
+// Whether the menu entry of r can name its folders: an entry is UTF-8, so
+// an install that writes one is refused, before anything is made, for a
+// folder whose name is not (a Latin-1 name from an old disk, say), rather
+// than name another folder.
+bool nominabileNelMenu(const Richiesta &r, QString *errore)
+{
+    if (r.menu.isEmpty())
+        return true;
+    const auto nominabile = [&](const QString &cartella, const char *cosa, const char *altrimenti) {
+        if (nomefile::inUtf8(cartella))
+            return true;
+        *errore = QStringLiteral("%1, the %2, has a name that is not valid UTF-8 (a byte of another encoding, as names "
+                                 "from old disks and archives have), and the menu entry that the install writes, "
+                                 "which is UTF-8, cannot name it: nothing was installed. Rename it to a name in UTF-8 "
+                                 "(with mv) and install naming it so%3")
+                      .arg(mostrato(cartella), QLatin1String(cosa), QLatin1String(altrimenti));
+        return false;
+    };
+    return nominabile(QDir::cleanPath(r.programma), "program folder", ", or choose another program folder")
+           && (r.dati.isEmpty() || nominabile(QDir::cleanPath(r.dati), "data folder", ""));
 }
 
 // The install of r is everyone's: the superuser's, for a data folder
@@ -981,6 +1008,8 @@ mode_t mascheraArchivio()
 // rules for --check and for the install itself.
 bool giudica(const Richiesta &r, QString *errore, QStringList *avvisi)
 {
+    if (!nominabileNelMenu(r, errore))
+        return false;
     const QString programma = QDir::cleanPath(r.programma);
     const QString fuori = fuoriDa(programma);
     const mode_t modo = modoCartelle(r);
@@ -1025,7 +1054,7 @@ bool giudica(const Richiesta &r, QString *errore, QStringList *avvisi)
     gid_t gruppoDati = r.dati.isEmpty() ? gruppoProgramma : gid_t(-1);
     if (cartellaDati.valido()) {
         if (::fstat(cartellaDati.fd, &st) != 0) {
-            *errore = QStringLiteral("%1: %2").arg(dati, spiega(errno));
+            *errore = QStringLiteral("%1: %2").arg(mostrato(dati), spiega(errno));
             return false;
         }
         gruppoDati = st.st_gid;
@@ -1037,14 +1066,14 @@ bool giudica(const Richiesta &r, QString *errore, QStringList *avvisi)
                 *errore = QStringLiteral("%1, the data folder, may be written by users outside its group %2 (%3), "
                                          "who could replace its password store or an archive: close it to them "
                                          "with %4, then install again")
-                              .arg(dati, nomeGruppo(st.st_gid), a.come.join(QStringLiteral(", ")),
+                              .arg(mostrato(dati), nomeGruppo(st.st_gid), a.come.join(QStringLiteral(", ")),
                                    chiudi(a, dati, st.st_uid));
                 return false;
             }
             if (!a.come.isEmpty())
                 avvisi->append(QStringLiteral("%1 may be read by users outside its group %2 (%3): close it to "
                                               "them with %4")
-                                   .arg(dati, nomeGruppo(st.st_gid), a.come.join(QStringLiteral(", ")),
+                                   .arg(mostrato(dati), nomeGruppo(st.st_gid), a.come.join(QStringLiteral(", ")),
                                         chiudi(a, dati, st.st_uid)));
             // The store gets the data folder's group.
             if (!membro(st.st_gid)) {
@@ -1073,9 +1102,9 @@ bool giudica(const Richiesta &r, QString *errore, QStringList *avvisi)
     if (perTutti(r)) {
         const int finora = cartella.valido() ? cartella.fd : sopraProgramma.fd;
         const Passaggio chiusa = chiusaAlGruppo(finora, gruppoDati);
-        const QString dove = QFile::decodeName(chiusa.dove);
+        const QString dove = nomefile::daSistema(chiusa.dove);
         if (chiusa.errore) {
-            *errore = QStringLiteral("%1: cannot check %2: %3").arg(fuori, dove, spiega(chiusa.errore));
+            *errore = QStringLiteral("%1: cannot check %2: %3").arg(fuori, mostrato(dove), spiega(chiusa.errore));
             return false;
         }
         if (!dove.isEmpty()) {
@@ -1089,7 +1118,7 @@ bool giudica(const Richiesta &r, QString *errore, QStringList *avvisi)
             *errore = QStringLiteral("%1: the members of group %2, the group of %3, for whom the menu entry is "
                                      "made, could not start it: %4 (mode %5, owner %6, group %7) does not let them "
                                      "pass. %8")
-                          .arg(fuori, nomeGruppo(gruppoDati), dati, dove,
+                          .arg(fuori, nomeGruppo(gruppoDati), mostrato(dati), mostrato(dove),
                                QStringLiteral("%1").arg(chiusa.stato.st_mode & 07777, 4, 8, QLatin1Char('0')),
                                nomeUtente(chiusa.stato.st_uid), nomeGruppo(chiusa.stato.st_gid), cheFare);
             return false;
@@ -1102,6 +1131,10 @@ bool giudica(const Richiesta &r, QString *errore, QStringList *avvisi)
 
 QString perLaShell(const QString &parola)
 {
+    // A name that is no text is written as the shell's $'...' escapes.
+    const QString mostrata = nomefile::mostrato(parola);
+    if (mostrata != parola)
+        return mostrata;
     static const QString comuni = QStringLiteral("/._+-,:@%=");
     bool tale = !parola.isEmpty();
     for (QChar c : parola)
@@ -1129,6 +1162,8 @@ bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
 
 bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
 {
+    if (!nominabileNelMenu(r, errore))
+        return false;
     // The build's files, read through the walker: a link there that is not
     // the builder's own leads nowhere.
     QList<QPair<QString, QByteArray>> propri;
@@ -1136,8 +1171,9 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
         if (filesicuro::leggiTutto(file, dati, massimo))
             return true;
         *errore = errno == ENOENT
-                      ? QStringLiteral("%1 is missing: build the program first (scripts/build quorvale)").arg(file)
-                      : QStringLiteral("cannot read %1: %2").arg(file, spiega(errno));
+                      ? QStringLiteral("%1 is missing: build the program first (scripts/build quorvale)")
+                            .arg(mostrato(file))
+                      : QStringLiteral("cannot read %1: %2").arg(mostrato(file), spiega(errno));
         return false;
     };
     for (const QString &nome : fileDelProgramma()) {
@@ -1221,7 +1257,7 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
         togliVoceVecchia(cartellaMenu.fd, voce);
     sincronizza(cartellaMenu.fd);
     avvisi->append(QStringLiteral("the applications menu has the entry \"%1\" (%2)")
-                       .arg(titolo, QDir(menu).filePath(nomeVoce)));
+                       .arg(titolo, mostrato(QDir(menu).filePath(nomeVoce))));
     return true;
 }
 

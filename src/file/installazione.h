@@ -66,6 +66,10 @@ QByteArray voceMenu(const QString &eseguibile, const QString &dati, const QStrin
 // install, the superuser's with a data folder apart, whatever the mask);
 // the password store is made as the program makes its files, for each
 // class that may write the data folder, the others reading at most.
+//
+// Paths are taken as nomefile reads a name, bytes as given; an install that
+// writes a menu entry (r.menu) is refused before anything is made when a
+// folder the entry names is not UTF-8, which an entry is.
 bool installa(const Richiesta &r, QString *errore, QStringList *avvisi);
 
 // Judges the install of r by the install's own rules, making and writing
@@ -78,13 +82,15 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi);
 // folder apart is written by nobody outside its group (its mode, an ACL
 // entry, or a default ACL opening its new files); what stands at the
 // store's name is a store the program can use; and, for everyone's
-// install, the data folder's group may reach the program. The build's
-// files are not looked at.
+// install, the data folder's group may reach the program; and, when an
+// entry would be written (r.menu, whose folder is not judged), the folders
+// it names are UTF-8. The build's files are not looked at.
 bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi);
 
 // A word (a path) as a shell's command line takes it, unchanged: as it is
 // when it holds only letters, digits and characters no shell reads
-// specially, else in single quotes.
+// specially, else in single quotes; a name that is no UTF-8 text (or holds
+// a control character) as nomefile shows it, $'...'.
 QString perLaShell(const QString &parola);
 
 // The command, run in the program's sources, that prepares the data folder

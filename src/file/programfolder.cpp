@@ -2,6 +2,7 @@
 
 #include "file/altrui.h"
 #include "file/descrittore.h"
+#include "file/nomefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,15 +28,16 @@ QString g_propri;
 QString g_lavoro;
 bool g_lavoroLasciato = false;
 
-// The folder of the executable, as the system knows it; empty when it
-// cannot tell.
+// The folder of the executable, as the system knows it, its name as the
+// bytes are (the toolkit's own would read a byte that is no UTF-8 as
+// another character); empty when it cannot tell.
 QString cartellaEseguibile()
 {
     const QByteArray eseguibile = percorsoEseguibile();
     const qsizetype barra = eseguibile.lastIndexOf('/');
     if (barra < 0)
         return QString();
-    return QDir::cleanPath(QFile::decodeName(barra == 0 ? QByteArray("/") : eseguibile.left(barra)));
+    return QDir::cleanPath(nomefile::daSistema(barra == 0 ? QByteArray("/") : eseguibile.left(barra)));
 }
 
 Controllo risposta(Controllo::Esito esito, const QByteArray &dove, int errore = 0)
@@ -142,7 +144,7 @@ QByteArray percorsoEseguibile()
 QString lasciaCartellaDiLavoro(int argc, char **argv)
 {
     const QByteArray lavoro = cartellaDiLavoroAttuale();
-    g_lavoro = QFile::decodeName(lavoro);
+    g_lavoro = nomefile::daSistema(lavoro);
     g_lavoroLasciato = true;
     // The root folder can always be entered.
     const bool altrove = vaiACasa() || ::chdir("/") == 0;
@@ -154,7 +156,7 @@ QString lasciaCartellaDiLavoro(int argc, char **argv)
             const QByteArray a(argv[i]);
             if (a.isEmpty() || a.startsWith('-') || a.startsWith('/'))
                 continue;
-            assoluti.push_back(QFile::encodeName(daCartellaDiLavoro(QFile::decodeName(a))));
+            assoluti.push_back(nomefile::perSistema(daCartellaDiLavoro(nomefile::daSistema(a))));
             argv[i] = assoluti.back().data();
         }
     }
@@ -165,11 +167,10 @@ QString daCartellaDiLavoro(const QString &nome)
 {
     if (QDir::isAbsolutePath(nome))
         return nome;
-    if (!g_lavoroLasciato)
-        return QDir::cleanPath(QDir::current().absoluteFilePath(nome));
-    if (g_lavoro.isEmpty())
+    const QString lavoro = g_lavoroLasciato ? g_lavoro : nomefile::daSistema(cartellaDiLavoroAttuale());
+    if (lavoro.isEmpty())
         return QString();
-    return QDir::cleanPath(g_lavoro + QLatin1Char('/') + nome);
+    return QDir::cleanPath(lavoro + QLatin1Char('/') + nome);
 }
 
 namespace {
@@ -286,28 +287,31 @@ QByteArray rifiutoAvvio(const Controllo &c)
           "chi lo installa e l'amministratore, e lo avvii da lì.";
     const QByteArray riprovare = " Avviarlo di nuovo; se il messaggio si ripete, rivolgersi all'amministratore.";
     const bool ilProgramma = c.dove == c.percorso;
+    // Each path as a message shows it.
+    const QByteArray dove = nomefile::mostrato(c.dove).toUtf8();
+    const QByteArray percorso = nomefile::mostrato(c.percorso).toUtf8();
     switch (c.esito) {
     case Controllo::Esito::Sicuro:
         return QByteArray();
     case Controllo::Esito::AltriScrivono:
         return inizio
-               + (S_ISDIR(c.stato.st_mode) ? "la cartella " + c.dove + " può essere modificata"
-                                           : "il programma " + c.dove + " può essere modificato")
+               + (S_ISDIR(c.stato.st_mode) ? "la cartella " + dove + " può essere modificata"
+                                           : "il programma " + dove + " può essere modificato")
                + " da utenti diversi da chi avvia il programma e dall'amministratore, che potrebbero aver sostituito "
                  "il programma."
                + cheFare;
     case Controllo::Esito::Collegamento:
         return inizio
-               + (ilProgramma ? "al posto del programma " + c.dove + " ora c'è un collegamento simbolico"
-                              : "al posto della cartella " + c.dove + ", sul percorso del programma " + c.percorso
+               + (ilProgramma ? "al posto del programma " + dove + " ora c'è un collegamento simbolico"
+                              : "al posto della cartella " + dove + ", sul percorso del programma " + percorso
                                     + ", ora c'è un collegamento simbolico")
                + ": il programma è stato spostato o sostituito durante l'avvio." + riprovare;
     case Controllo::Esito::Cambiato:
-        return inizio + "il programma " + c.dove + " è stato spostato o sostituito durante l'avvio." + riprovare;
+        return inizio + "il programma " + dove + " è stato spostato o sostituito durante l'avvio." + riprovare;
     case Controllo::Esito::Illeggibile:
         break;
     }
-    return inizio + "impossibile verificare " + c.dove + " (" + std::strerror(c.errore)
+    return inizio + "impossibile verificare " + dove + " (" + std::strerror(c.errore)
            + "), da cui dipende che nessun altro utente abbia potuto modificare il programma." + cheFare;
 }
 
@@ -337,6 +341,7 @@ void escludiCartellaEseguibile()
         qputenv(variabile, utente);
     else
         qunsetenv(variabile);
+    // Named as the toolkit named it when it read the variable.
     QCoreApplication::removeLibraryPath(QFile::decodeName(sua));
 }
 

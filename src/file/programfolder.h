@@ -13,7 +13,8 @@
 // - the folder of the program's own files: the executable, the user guide
 //   and the blank form, read from beside the executable whatever the data
 //   folder.
-// Tests point either elsewhere.
+// Tests point either elsewhere. Each is held as nomefile reads a name, so
+// that it is the very folder named, whatever the bytes of its name.
 namespace cartella {
 
 QString dati();

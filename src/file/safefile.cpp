@@ -1,6 +1,7 @@
 #include "file/safefile.h"
 
 #include "file/descrittore.h"
+#include "file/nomefile.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -558,8 +559,8 @@ bool FileTemporaneo::crea(const cammino::Posto &posto, int vecchio)
     };
     // Enough tries that only a folder where nothing can be created fails.
     for (int tentativo = 0; tentativo < 100; ++tentativo) {
-        const QByteArray nome = QFile::encodeName(
-            QFileInfo(nomeTemporaneo(QFile::decodeName(posto.nome()), parteCasuale())).fileName());
+        const QByteArray nome = nomefile::perSistema(
+            QFileInfo(nomeTemporaneo(nomefile::daSistema(posto.nome()), parteCasuale())).fileName());
         m_fd.prendi(!m_nuovo ? creaPreparato(m_cartella.fd, nome, 0600,
                                              [&](int nuovo) { return blocca(nuovo) && comeIlVecchio(nuovo, vecchio); })
                              : creaNuovo(m_cartella.fd, nome, Uso::Dati, blocca));
@@ -649,9 +650,9 @@ bool FileTemporaneo::rimettiDopoLoScambio()
     struct stat qui;
     if (::fstatat(m_cartella.fd, temporaneo, &qui, AT_SYMLINK_NOFOLLOW) == 0) {
         for (int tentativo = 0; tentativo < 100; ++tentativo) {
-            const QByteArray salvo = m_destinazione + ".recuperato." + QFile::encodeName(parteCasuale());
+            const QByteArray salvo = m_destinazione + ".recuperato." + nomefile::perSistema(parteCasuale());
             if (::renameat2(m_cartella.fd, temporaneo, m_cartella.fd, salvo.constData(), RENAME_NOREPLACE) == 0) {
-                recuperato = QFile::decodeName(salvo);
+                recuperato = nomefile::daSistema(salvo);
                 break;
             }
             if (errno != EEXIST)
@@ -667,8 +668,8 @@ bool FileTemporaneo::rimettiDopoLoScambio()
 void FileTemporaneo::descriviScompiglio()
 {
     m_scompiglio = Scompiglio();
-    m_scompiglio.cartella = QFile::decodeName(percorsoReale(m_cartella.fd));
-    m_scompiglio.destinazione = QFile::decodeName(m_destinazione);
+    m_scompiglio.cartella = nomefile::daSistema(percorsoReale(m_cartella.fd));
+    m_scompiglio.destinazione = nomefile::daSistema(m_destinazione);
     struct stat nuovo;
     if (::fstat(m_fd.fd, &nuovo) != 0)
         return;
@@ -677,9 +678,9 @@ void FileTemporaneo::descriviScompiglio()
         if (::fstatat(m_cartella.fd, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
         if (stessoFile(st, nuovo))
-            m_scompiglio.nuovo << QFile::decodeName(nome);
+            m_scompiglio.nuovo << nomefile::daSistema(nome);
         else if (idFile(st) == m_vecchio)
-            m_scompiglio.vecchio << QFile::decodeName(nome);
+            m_scompiglio.vecchio << nomefile::daSistema(nome);
     }
     m_scompiglio.nuovo.sort();
     m_scompiglio.vecchio.sort();
@@ -833,7 +834,7 @@ int rimuoviRimasti(int cartella, const std::function<bool(const QString &)> &nom
         return 0;
     int rimossi = 0;
     for (const QByteArray &nome : nomiNellaCartella(cartella))
-        if (eTemporaneo(QFile::decodeName(nome), nomeRiscritto) && rimuoviSeAbbandonato(cartella, nome))
+        if (eTemporaneo(nomefile::daSistema(nome), nomeRiscritto) && rimuoviSeAbbandonato(cartella, nome))
             ++rimossi;
     return rimossi;
 }

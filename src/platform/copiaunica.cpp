@@ -3,6 +3,7 @@
 #include "file/altrui.h"
 #include "file/cammino.h"
 #include "file/descrittore.h"
+#include "file/nomefile.h"
 #include "file/safefile.h"
 
 #include <QDir>
@@ -187,13 +188,13 @@ qint64 leggiTitolare(int fd)
 
 const QByteArray &nome()
 {
-    static const QByteArray n = QFile::encodeName(nomeFile());
+    static const QByteArray n = nomefile::perSistema(nomeFile());
     return n;
 }
 
 const QByteArray &nomeNuovo()
 {
-    static const QByteArray n = QFile::encodeName(nomeFileNuovo());
+    static const QByteArray n = nomefile::perSistema(nomeFileNuovo());
     return n;
 }
 
@@ -440,7 +441,8 @@ Risultato riserva(const QString &cartella)
         rilascia();
     }
     const auto risultato = [&](Esito e, const char *file) {
-        return Risultato{e, pulita + QLatin1Char('/') + QFile::decodeName(file ? file : nome().constData())};
+        const QByteArray quale(file ? file : nome().constData());
+        return Risultato{e, pulita + QLatin1Char('/') + nomefile::daSistema(quale)};
     };
 
     Cartella c;

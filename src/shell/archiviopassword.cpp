@@ -2,13 +2,12 @@
 
 #include "common/behaviours.h"
 #include "file/installazione.h"
+#include "file/nomefile.h"
 #include "file/safefile.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "file/programfolder.h"
 #include "shell/scrambler.h"
-
-#include <QDir>
 
 #include <cerrno>
 
@@ -103,23 +102,39 @@ void mostraProgrammaNonInstallato()
                 QStringLiteral("Programma non installato correttamente"), msg::Icona::Critica);
 }
 
+QString comandoInstallazione(const QString &cartella)
+{
+    return installazione::comandoCartellaDati(nomefile::inUtf8(cartella) ? cartella : kNuovoNome, cartella::propri());
+}
+
+QString primaDellInstallazione(const QString &cartella)
+{
+    if (nomefile::inUtf8(cartella))
+        return QString();
+    return QStringLiteral(" Il nome %1 però non è in UTF-8 (ha un byte di un'altra codifica, come i nomi venuti da "
+                          "dischi o archivi di vecchi sistemi) e l'installazione non lo accetta, perché la voce che "
+                          "crea nel menu delle applicazioni richiede UTF-8: prima la cartella va rinominata con un "
+                          "nome in UTF-8 (con mv), e nel comando va scritto il nuovo nome al posto di %2.")
+        .arg(nomefile::mostrato(cartella), kNuovoNome);
+}
+
 void mostraArchivioNonValido()
 {
     if (cartella::datiConIlProgramma()) {
         mostraProgrammaNonInstallato();
         return;
     }
-    const QString dati = QDir::toNativeSeparators(cartella::dati());
+    const QString dati = cartella::dati();
     msg::mostra(QStringLiteral("L'archivio delle password %1 della cartella dei dati %2 è danneggiato o non può "
                                "essere letto da questo utente: non contiene una password che il programma possa usare.")
-                        .arg(kFile, dati)
+                        .arg(kFile, nomefile::mostrato(dati))
                     + msg::kParagrafo
                     + QStringLiteral("Chi amministra la cartella lo elimini, con il programma chiuso, e dia di nuovo, "
                                      "nella cartella dei sorgenti del programma, il comando dell'installazione:")
-                    + msg::kParagrafo + installazione::comandoCartellaDati(cartella::dati(), cartella::propri())
-                    + msg::kParagrafo
+                    + msg::kParagrafo + comandoInstallazione(dati) + msg::kParagrafo
                     + QStringLiteral("Il comando ne crea uno nuovo con la password iniziale (vedere il README).")
-                    + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
+                    + primaDellInstallazione(dati) + msg::kParagrafo
+                    + QStringLiteral("Il programma verrà ora terminato."),
                 QStringLiteral("Archivio delle password danneggiato"), msg::Icona::Critica);
 }
 

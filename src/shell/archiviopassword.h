@@ -51,6 +51,16 @@ QString valoreRiga(const QString &cifrata);
 // what it held before.
 bool scrivi(const QString &file, const QString &normalizzata);
 
+// How a message tells the administrator to make the store of the data
+// folder cartella: the install's command for it, with this program's own
+// folder (installazione::comandoCartellaDati), and, where the install does
+// not take the folder's name (no UTF-8, which the menu entry it writes
+// needs), what must come first (a sentence that begins with a blank; empty
+// otherwise), the command then naming kNuovoNome in the folder's place.
+inline const QString kNuovoNome = QStringLiteral("NUOVO_NOME");
+QString comandoInstallazione(const QString &cartella);
+QString primaDellInstallazione(const QString &cartella);
+
 // The stop message shown when no password, or a damaged one, is stored in
 // a program folder of one's own (the data folder is the executable's).
 void mostraProgrammaNonInstallato();

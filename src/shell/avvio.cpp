@@ -6,7 +6,7 @@
 #include "file/altrui.h"
 #include "file/cammino.h"
 #include "file/descrittore.h"
-#include "file/installazione.h"
+#include "file/nomefile.h"
 #include "file/safefile.h"
 #include "platform/copiaunica.h"
 #include "platform/messages.h"
@@ -14,8 +14,6 @@
 #include "shell/archiviopassword.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,7 +34,7 @@ void cartellaNonApribile(const QString &percorso, bool indicata)
 {
     msg::mostra(QStringLiteral("Impossibile aprire la cartella %1, %2: non esiste, non è una cartella oppure non si "
                                "ha il permesso di accedervi.")
-                    .arg(QDir::toNativeSeparators(percorso),
+                    .arg(nomefile::mostrato(percorso),
                          indicata ? QStringLiteral("indicata all'avvio come cartella dei dati")
                                   : QStringLiteral("la cartella del programma"))
                     + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
@@ -66,7 +64,7 @@ void senzaAccesso(const QString &percorso, bool indicata, const struct stat &st)
     const uid_t io = altrui::esecutore();
     const QString utente = altrui::nomeUtente(io);
     const QString gruppo = altrui::nomeGruppo(st.st_gid);
-    const QString cartella = QDir::toNativeSeparators(percorso);
+    const QString cartella = nomefile::mostrato(percorso);
     QString cheFare;
     if (st.st_uid != io && !altrui::elencatoNelGruppo(io, st.st_gid))
         cheFare = QStringLiteral("L'utente %1 non fa parte del gruppo %2: chiedere all'amministratore del sistema "
@@ -100,23 +98,23 @@ void nonCartellaDati(const QString &percorso)
     msg::mostra(QStringLiteral("La cartella %1, indicata all'avvio come cartella dei dati, non contiene l'archivio "
                                "delle password %2: non è una cartella dei dati di Quorvale, oppure l'archivio è "
                                "stato eliminato.")
-                        .arg(QDir::toNativeSeparators(percorso), archiviopassword::kFile)
+                        .arg(nomefile::mostrato(percorso), archiviopassword::kFile)
                     + msg::kParagrafo
                     + QStringLiteral("Controllare di aver indicato la cartella giusta. Una cartella dei dati si "
                                      "prepara con l'installazione di questo programma: chi lo installa "
                                      "(l'amministratore, per una cartella condivisa con i colleghi) dà, nella "
                                      "cartella dei sorgenti del programma, il comando:")
-                    + msg::kParagrafo + installazione::comandoCartellaDati(percorso, cartella::propri())
-                    + msg::kParagrafo
+                    + msg::kParagrafo + archiviopassword::comandoInstallazione(percorso) + msg::kParagrafo
                     + QStringLiteral("Il comando crea nella cartella l'archivio delle password con la password "
                                      "iniziale (vedere il README).")
-                    + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
+                    + archiviopassword::primaDellInstallazione(percorso) + msg::kParagrafo
+                    + QStringLiteral("Il programma verrà ora terminato."),
                 QStringLiteral("Cartella dei dati non valida"), msg::Icona::Critica);
 }
 
 QString testoInUso(const QString &cartella, qint64 titolare, const QString &file)
 {
-    const QString dati = QDir::toNativeSeparators(cartella);
+    const QString dati = nomefile::mostrato(cartella);
     QString chi;
     QString cheFare;
     if (titolare < 0) {
@@ -166,7 +164,7 @@ bool impostaCartellaDati(const QString &percorso)
     if (indicata)
         cartella::impostaDati(assoluto);
     struct stat archivio;
-    const int esito = ::fstatat(fd.fd, QFile::encodeName(archiviopassword::kFile).constData(), &archivio,
+    const int esito = ::fstatat(fd.fd, nomefile::perSistema(archiviopassword::kFile).constData(), &archivio,
                                 AT_SYMLINK_NOFOLLOW);
     const int errore = esito == 0 ? 0 : errno;
     struct stat st;
@@ -193,7 +191,7 @@ bool impostaCartellaDati(const QString &percorso)
 bool riservaCartellaDati()
 {
     const copiaunica::Risultato r = copiaunica::riserva(cartella::dati());
-    const QString file = QDir::toNativeSeparators(r.file);
+    const QString file = nomefile::mostrato(r.file);
     switch (r.esito) {
     case copiaunica::Esito::Riservata:
         return true;

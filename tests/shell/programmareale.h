@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file/nomefile.h"
+
 #include <QFile>
 #include <QList>
 #include <QProcess>
@@ -7,10 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 // Helpers of the tests that start the real program, as this user or as
@@ -82,7 +88,7 @@ inline void comeUtente(QProcess &p, const Utente &u)
 // is still there until the new holder writes its own).
 inline bool bloccoTenuto(const QString &cartella, qint64 processo = 0)
 {
-    const int fd = ::open(QFile::encodeName(cartella + QStringLiteral("/.quorvale.lock")).constData(),
+    const int fd = ::open(nomefile::perSistema(cartella + QStringLiteral("/.quorvale.lock")).constData(),
                           O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -98,4 +104,64 @@ inline bool bloccoTenuto(const QString &cartella, qint64 processo = 0)
     // "uid pid start": the holder's process id second.
     const QList<QByteArray> campi = QByteArray(riga, int(letti)).split(' ');
     return campi.size() >= 2 && campi.at(1).toLongLong() == processo;
+}
+
+// Names that are no UTF-8 (a Latin-1 name from an old disk), which the
+// toolkit's own file classes cannot reach: paths are as nomefile reads them.
+
+// A folder named in Latin-1, "caf\351" in sopra, and its twin as the
+// toolkit's own conversion would name it (the byte read as U+FFFD).
+inline QString latino1(const QString &sopra) { return sopra + nomefile::daSistema("/caf\351"); }
+inline QString gemella(const QString &sopra) { return sopra + QStringLiteral("/caf\uFFFD"); }
+
+// A word of a shell command line that names nome, as a user types it.
+inline QString parolaDellaShell(const QString &nome)
+{
+    if (!nomefile::inUtf8(nome))
+        return nomefile::mostrato(nome);
+    return QLatin1Char('\'') + QString(nome).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+}
+
+// Every entry below a folder, links not followed, byte for byte: its name
+// as the system has it, owner, group, mode and, for a file, its bytes.
+inline QList<QByteArray> alberoInByte(const QString &cartella)
+{
+    QList<QByteArray> v;
+    const QByteArray c = nomefile::perSistema(cartella);
+    DIR *d = ::opendir(c.constData());
+    if (!d)
+        return v;
+    while (const struct dirent *e = ::readdir(d)) {
+        const QByteArray nome(e->d_name);
+        if (nome == "." || nome == "..")
+            continue;
+        const QByteArray p = c + '/' + nome;
+        struct stat st {};
+        ::lstat(p.constData(), &st);
+        QByteArray riga = p + ' ' + QByteArray::number(st.st_uid) + ':' + QByteArray::number(st.st_gid) + ' '
+                          + QByteArray::number(st.st_mode, 8);
+        QFile f;
+        const int fd = S_ISREG(st.st_mode) ? ::open(p.constData(), O_RDONLY | O_CLOEXEC) : -1;
+        if (fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            riga += ' ' + f.readAll().toHex();
+        v << riga;
+        if (S_ISDIR(st.st_mode))
+            v << alberoInByte(nomefile::daSistema(p));
+    }
+    ::closedir(d);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Removes a folder and all it holds, whatever their names (a test's
+// temporary folder, which the toolkit cannot empty of such names).
+inline void rimuoviAlbero(const QString &cartella)
+{
+    ::nftw(nomefile::perSistema(cartella).constData(),
+           [](const char *p, const struct stat *, int, struct FTW *) {
+               ::remove(p);
+               return 0;
+           },
+           16,
+           FTW_DEPTH | FTW_PHYS);
 }

@@ -3,6 +3,7 @@
 #include "file/altrui.h"
 #include "file/programfolder.h"
 #include "file/installazione.h"
+#include "file/nomefile.h"
 #include "shell/archiviopassword.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ namespace {
 
 const QString kEseguibile = QStringLiteral(QUORVALE_ESEGUIBILE);
 
-QByteArray nativo(const QString &percorso) { return QFile::encodeName(percorso); }
+QByteArray nativo(const QString &percorso) { return nomefile::perSistema(percorso); }
 
 // A user whose own group has no one else in it, and a group that has
 // others (nobody's own group). A group counts as the user's own only when
@@ -159,6 +160,7 @@ class TestAvvio : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void controlloAllAvvio_data();
     void controlloAllAvvio();
     void nienteAccantoAllEseguibile();
@@ -182,6 +184,9 @@ private slots:
     void cartellaDiLavoroPiantata_data();
     void cartellaDiLavoroPiantata();
     void nessunDescrittoreDellaCartella();
+    void nomeNonUtf8_data();
+    void nomeNonUtf8();
+    void nomeNonUtf8NeiMessaggi();
 
 private:
     // A folder under the test's own, made with this owner, group and mode
@@ -207,6 +212,11 @@ private:
     // menus under the test's folder; false, with what it said, on failure.
     bool installa(const QStringList &argomenti, const Utente &u, const QList<QPair<QString, QString>> &variabili = {},
                   QString *detto = nullptr);
+    // Starts programma as this user, from the working folder lavoro (empty:
+    // the test's own), with these arguments, each named as the bytes given,
+    // as a user types a name that is no UTF-8 in the shell.
+    void avviaDallaShell(QProcess &p, const QString &programma, const QStringList &argomenti,
+                         const QString &lavoro = QString());
 
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_casa;
@@ -220,6 +230,11 @@ void TestAvvio::init()
     // Other users must reach what lies below.
     QCOMPARE(::chmod(nativo(m_tmp->path()).constData(), 0755), 0);
     m_casa = cartella(QStringLiteral("casa"), uid_t(-1), gid_t(-1), 01777);
+}
+
+void TestAvvio::cleanup()
+{
+    rimuoviAlbero(m_tmp->path());
 }
 
 QString TestAvvio::cartella(const QString &nome, uid_t uid, gid_t gid, mode_t modo)
@@ -488,7 +503,14 @@ QString TestAvvio::cartellaMia(const QString &nome, mode_t modo)
 
 void TestAvvio::copiaMia(const QString &percorso, mode_t modo)
 {
-    QVERIFY(QFile::copy(kEseguibile, percorso));
+    // By its bytes: a name that is no UTF-8 too.
+    QFile origine(kEseguibile);
+    QVERIFY(origine.open(QIODevice::ReadOnly));
+    QFile copia;
+    const int fd = ::open(nativo(percorso).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
+    QVERIFY(copia.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    QCOMPARE(copia.write(origine.readAll()), origine.size());
+    copia.close();
     QCOMPARE(::chmod(nativo(percorso).constData(), modo), 0);
 }
 
@@ -498,6 +520,24 @@ QString TestAvvio::cartellaDati(const QString &nome)
     if (!archiviopassword::scrivi(c + QStringLiteral("/unins000.dll"), QStringLiteral("BRAVISSIMOQUEL")))
         qWarning("cannot write the store in %s", qPrintable(c));
     return c;
+}
+
+void TestAvvio::avviaDallaShell(QProcess &p, const QString &programma, const QStringList &argomenti,
+                                const QString &lavoro)
+{
+    QProcessEnvironment env = ambienteConSonda(QStringLiteral(QUORVALE_SONDA_AVVIO), m_casa);
+    // The library is preloaded into the program, not into the shell.
+    env.insert(QStringLiteral("QUORVALE_PROVA_SONDA"), env.value(QStringLiteral("LD_PRELOAD")));
+    env.remove(QStringLiteral("LD_PRELOAD"));
+    env.insert(QStringLiteral("QUORVALE_SONDA_FINESTRE"), QStringLiteral("1"));
+    QString comando;
+    if (!lavoro.isEmpty())
+        comando += QStringLiteral("cd ") + parolaDellaShell(lavoro) + QStringLiteral(" && ");
+    comando += QStringLiteral("export LD_PRELOAD=\"$QUORVALE_PROVA_SONDA\"; exec ") + parolaDellaShell(programma);
+    for (const QString &a : argomenti)
+        comando += QLatin1Char(' ') + parolaDellaShell(a);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), comando});
 }
 
 bool TestAvvio::attendiAccesso(QProcess &p, QByteArray *uscita)
@@ -1104,6 +1144,152 @@ void TestAvvio::nessunDescrittoreDellaCartella()
     QVERIFY2(accesso, p.readAllStandardError().constData());
     QVERIFY(!aperti.isEmpty()); // the process was looked at
     QVERIFY2(!aperti.contains(dati), qPrintable(aperti.join(QLatin1Char(' '))));
+}
+
+void TestAvvio::nomeNonUtf8_data()
+{
+    QTest::addColumn<QString>("come");
+    QTest::newRow("indicata per intero") << "per intero";
+    QTest::newRow("indicata dalla cartella di lavoro") << "dalla cartella di lavoro";
+    QTest::newRow("cartella del programma") << "del programma";
+}
+
+// A data folder whose name is no UTF-8 (a Latin-1 name from an old disk),
+// named in full, relative to the folder the program is started from, or
+// the program's own folder: the program works in that very folder (its
+// store, its lock), never in the folder whose name merely looks alike,
+// though one stands beside it with a store of its own. A second start on
+// it names it, and the lock file, as the shell writes them.
+void TestAvvio::nomeNonUtf8()
+{
+    QFETCH(QString, come);
+    const QString sopra = cartellaMia(QStringLiteral("vecchio disco"));
+    for (const QString &c : {latino1(sopra), gemella(sopra)})
+        QCOMPARE(::mkdir(nativo(c).constData(), 0755), 0);
+    const bool relativa = come == QLatin1String("dalla cartella di lavoro");
+    const QString dati = latino1(sopra) + (relativa ? QStringLiteral("/studio") : QString());
+    const QString gemellaDati = gemella(sopra) + (relativa ? QStringLiteral("/studio") : QString());
+    for (const QString &c : {dati, gemellaDati}) {
+        QVERIFY(::mkdir(nativo(c).constData(), 0755) == 0 || errno == EEXIST);
+        QVERIFY(archiviopassword::scrivi(c + QStringLiteral("/unins000.dll"), QStringLiteral("BRAVISSIMOQUEL")));
+    }
+    QString programma = kEseguibile;
+    QStringList argomenti{dati};
+    if (relativa) {
+        argomenti = QStringList{QStringLiteral("studio")};
+    } else if (come == QLatin1String("del programma")) {
+        programma = dati + QStringLiteral("/quorvale");
+        argomenti.clear();
+        copiaMia(programma);
+    }
+    const QList<QByteArray> gemellaPrima = alberoInByte(gemella(sopra));
+
+    QProcess p;
+    avviaDallaShell(p, programma, argomenti, relativa ? latino1(sopra) : QString());
+    QByteArray uscita;
+    const bool accesso = attendiAccesso(p, &uscita);
+    const bool bloccata = bloccoTenuto(dati, p.processId());
+    QProcess seconda;
+    avviaDallaShell(seconda, programma, argomenti, relativa ? latino1(sopra) : QString());
+    const Esito e = attendi(seconda);
+    p.kill();
+    p.waitForFinished(60000);
+    QVERIFY2(accesso, p.readAllStandardError().constData());
+    QVERIFY(boxes(uscita).isEmpty());
+    QVERIFY(bloccata);
+    QCOMPARE(alberoInByte(gemella(sopra)), gemellaPrima);
+    QVERIFY(e.finito);
+    QCOMPARE(e.codice, 1);
+    QCOMPARE(e.boxes.size(), 1);
+    QCOMPARE(e.boxes[0].titolo, kTitoloInUso);
+    const QString mostrata = nomefile::mostrato(dati);
+    QVERIFY(mostrata.startsWith(QStringLiteral("$'"))
+            && mostrata.endsWith(QStringLiteral("caf\\351") + (relativa ? QStringLiteral("/studio'") : QStringLiteral("'"))));
+    QVERIFY2(e.boxes[0].testo.startsWith(QStringLiteral("Quorvale è già in esecuzione sulla cartella dei dati %1: ")
+                                             .arg(mostrata))
+                 && e.boxes[0].testo.contains(QStringLiteral("tiene bloccato il file %1;")
+                                                  .arg(nomefile::mostrato(dati + QStringLiteral("/.quorvale.lock")))),
+             qPrintable(e.boxes[0].testo));
+}
+
+// What the program says of a folder whose name is no UTF-8, the shell's
+// way, in a window as on the terminal: a folder named at the start that is
+// no data folder (the one whose name merely looks alike is, and gets
+// nothing; the install's command is no use there, and the message says
+// what comes first), the same folder with a damaged store, and a program
+// in such a folder that others may write.
+void TestAvvio::nomeNonUtf8NeiMessaggi()
+{
+    const QString sopra = cartellaMia(QStringLiteral("vecchio disco"));
+    for (const QString &c : {latino1(sopra), gemella(sopra)})
+        QCOMPARE(::mkdir(nativo(c).constData(), 0755), 0);
+    QVERIFY(archiviopassword::scrivi(gemella(sopra) + QStringLiteral("/unins000.dll"),
+                                     QStringLiteral("BRAVISSIMOQUEL")));
+    const QList<QByteArray> prima = alberoInByte(sopra);
+    QProcess p;
+    avviaDallaShell(p, kEseguibile, {latino1(sopra)});
+    Esito e = attendi(p);
+    QVERIFY(e.finito);
+    QCOMPARE(e.codice, 1);
+    QCOMPARE(e.boxes.size(), 1);
+    QCOMPARE(e.boxes[0].titolo, kTitoloNonValida);
+    const QString mostrata = nomefile::mostrato(latino1(sopra));
+    // The install's command, with the new name to be given in the
+    // folder's place.
+    const QString comando = comandoPer(QStringLiteral("NUOVO_NOME"), cartellaEseguibile());
+    const QString primaRinominare = QStringLiteral(
+        " Il nome %1 però non è in UTF-8 (ha un byte di un'altra codifica, come i nomi venuti da dischi o archivi di "
+        "vecchi sistemi) e l'installazione non lo accetta, perché la voce che crea nel menu delle applicazioni "
+        "richiede UTF-8: prima la cartella va rinominata con un nome in UTF-8 (con mv), e nel comando va scritto il "
+        "nuovo nome al posto di NUOVO_NOME.").arg(mostrata);
+    QCOMPARE(e.boxes[0].testo,
+             QStringLiteral("La cartella %1, indicata all'avvio come cartella dei dati, non contiene l'archivio delle "
+                            "password unins000.dll: non è una cartella dei dati di Quorvale, oppure l'archivio è stato "
+                            "eliminato.\n\nControllare di aver indicato la cartella giusta. Una cartella dei dati si "
+                            "prepara con l'installazione di questo programma: chi lo installa (l'amministratore, per "
+                            "una cartella condivisa con i colleghi) dà, nella cartella dei sorgenti del programma, il "
+                            "comando:\n\n%2\n\nIl comando crea nella cartella l'archivio delle password con la "
+                            "password iniziale (vedere il README).%3\n\nIl programma verrà ora terminato.")
+                 .arg(mostrata, comando, primaRinominare));
+    QCOMPARE(alberoInByte(sopra), prima);
+
+    // A damaged store there.
+    {
+        QFile archivio;
+        const int fd = ::open(nativo(latino1(sopra) + QStringLiteral("/unins000.dll")).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(archivio.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        archivio.write("[Uninstall]\r\nSettings=   \r\n");
+    }
+    QProcess danneggiato;
+    avviaDallaShell(danneggiato, kEseguibile, {latino1(sopra)});
+    e = attendi(danneggiato);
+    QVERIFY(e.finito);
+    QCOMPARE(e.codice, 1);
+    QCOMPARE(e.boxes.size(), 1);
+    QCOMPARE(e.boxes[0].titolo, kTitoloDanneggiato);
+    QVERIFY2(e.boxes[0].testo.startsWith(QStringLiteral("L'archivio delle password unins000.dll della cartella dei "
+                                                        "dati %1 è danneggiato")
+                                             .arg(mostrata))
+                 && e.boxes[0].testo.contains(QStringLiteral("il comando dell'installazione:\n\n%1\n\nIl comando ne crea "
+                                                             "uno nuovo con la password iniziale (vedere il README).%2")
+                                                  .arg(comando, primaRinominare)),
+             qPrintable(e.boxes[0].testo));
+
+    // Others may write the folder holding the program.
+    QCOMPARE(::chmod(nativo(latino1(sopra)).constData(), 0777), 0);
+    const QString programma = latino1(sopra) + QStringLiteral("/quorvale");
+    copiaMia(programma);
+    QProcess rifiutato;
+    avviaDallaShell(rifiutato, programma, {});
+    e = attendi(rifiutato);
+    QVERIFY(e.finito);
+    QCOMPARE(e.codice, 1);
+    const QString testo = testoRifiuto(mostrata, false);
+    QCOMPARE(e.errore.section(QLatin1Char('\n'), 0, 0), testo);
+    QCOMPARE(e.boxes.size(), 1);
+    QCOMPARE(e.boxes[0].titolo, kTitoloRifiuto);
+    QCOMPARE(e.boxes[0].testo, testo);
 }
 
 QTEST_MAIN(TestAvvio)

@@ -4,6 +4,7 @@
 #include "file/altrui.h"
 #include "shell/archiviopassword.h"
 #include "file/installazione.h"
+#include "file/nomefile.h"
 #include "shell/scrambler.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <acl/libacl.h>
 #include <sys/acl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <fcntl.h>
@@ -187,6 +189,9 @@ private slots:
     void daUnaCartellaRimossa_data();
     void daUnaCartellaRimossa();
     void nienteAccantoAlloStrumento();
+    void nomeNonUtf8NelMenu_data();
+    void nomeNonUtf8NelMenu();
+    void nomeNonUtf8SenzaVoce();
 
 private:
     // A build whose program folder holds this generation of the program's
@@ -217,6 +222,7 @@ private:
     QString m_build;
     QString m_casa;
     QString m_uscita;
+    QByteArray m_risposta; // what the last script said on its standard output
 };
 
 void TestInstallazione::init()
@@ -251,6 +257,7 @@ void TestInstallazione::init()
 void TestInstallazione::cleanup()
 {
     ganci::azzera();
+    rimuoviAlbero(m_tmp->path());
     m_tmp.reset();
 }
 
@@ -308,10 +315,21 @@ int TestInstallazione::esegui(const QString &script, const QStringList &argoment
     QStringList a = argomenti;
     for (QString &x : a)
         x.replace(QLatin1Char('@'), m_tmp->path());
-    p.start(m_sorgenti + QStringLiteral("/scripts/") + script, a);
+    const QString eseguito = m_sorgenti + QStringLiteral("/scripts/") + script;
+    if (std::all_of(a.cbegin(), a.cend(), [](const QString &x) { return nomefile::inUtf8(x); })) {
+        p.start(eseguito, a);
+    } else {
+        // A name that is no UTF-8 goes as its bytes, as a user types it in
+        // the shell.
+        QString comando = QStringLiteral("exec \"$0\"");
+        for (const QString &x : std::as_const(a))
+            comando += QLatin1Char(' ') + parolaDellaShell(x);
+        p.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), comando, eseguito});
+    }
     if (!p.waitForFinished(60000))
         return -1;
     m_uscita = QString::fromLocal8Bit(p.readAllStandardError());
+    m_risposta = p.readAllStandardOutput();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
@@ -749,6 +767,8 @@ void TestInstallazione::nomiDelleVoci_data()
         << "/home/anna/Studio" << "quorvale-home-anna-Studio.desktop" << "Quorvale (~/Studio)";
     QTest::newRow("di un gruppo") << "/srv/quorvale" << "quorvale-srv-quorvale.desktop" << "Quorvale (/srv/quorvale)";
     QTest::newRow("trattino") << "/srv/a-b" << "quorvale-srv-a_2db.desktop" << "Quorvale (/srv/a-b)";
+    QTest::newRow("trattino basso come un carattere sostituito")
+        << "/srv/a_2db" << "quorvale-srv-a_5f2db.desktop" << "Quorvale (/srv/a_2db)";
     QTest::newRow("due livelli") << "/srv/a/b" << "quorvale-srv-a-b.desktop" << "Quorvale (/srv/a/b)";
     QTest::newRow("spazio e accento") << "/srv/Città 2" << "quorvale-srv-Citt_c3_a0_202.desktop"
                                       << "Quorvale (/srv/Città 2)";
@@ -1399,8 +1419,8 @@ void TestInstallazione::opzioneSbagliata_data()
     QTest::newRow("strumento: --dati") << true
                                        << QStringList{"--from", "@/build/program", "--store", "@/build/install/unins000.dll",
                                                       "--program", "@/programma", "--dati", "@/studio"};
-    QTest::newRow("strumento: --check con --menu")
-        << true << QStringList{"--check", "--program", "@/programma", "--menu", "@/menu"};
+    QTest::newRow("strumento: --check con --home")
+        << true << QStringList{"--check", "--program", "@/programma", "--home", "@/casa"};
     QTest::newRow("strumento: valore mancante") << true << QStringList{"--from", "@/build/program", "--program"};
 }
 
@@ -1515,6 +1535,93 @@ void TestInstallazione::nienteAccantoAlloStrumento()
     }
     QVERIFY(visto); // the probe watched
     QVERIFY2(altri.isEmpty(), qPrintable(altri.join(QStringLiteral("; "))));
+}
+
+void TestInstallazione::nomeNonUtf8NelMenu_data()
+{
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<QString>("cartella"); // the folder refused
+    QTest::addColumn<QString>("cosa");
+    QTest::newRow("cartella dei dati") << QStringList{"--data", latino1("@/srv"), "@/opt/quorvale"} << latino1("@/srv")
+                                       << "the data folder";
+    QTest::newRow("cartella del programma")
+        << QStringList{"--data", "@/srv/studio", latino1("@/opt")} << latino1("@/opt") << "the program folder";
+}
+
+// A folder whose name is no UTF-8 (a Latin-1 name from an old disk) cannot
+// be named in a menu entry, which is UTF-8: the install that would write one
+// (everyone's entry of the superuser's install of a data folder, a user's
+// own entry) is refused before anything is made, saying why and what to
+// do, and so is its check; no entry is written, and the folder whose name
+// merely looks alike, made by a member beforehand, gets nothing either.
+void TestInstallazione::nomeNonUtf8NelMenu()
+{
+    QFETCH(QStringList, argomenti);
+    QFETCH(QString, cartella);
+    QFETCH(QString, cosa);
+    const QString srv = m_tmp->filePath(QStringLiteral("srv"));
+    const QString opt = m_tmp->filePath(QStringLiteral("opt"));
+    QVERIFY(QDir().mkpath(srv + QStringLiteral("/studio")));
+    QVERIFY(QDir().mkpath(opt));
+    for (const QString &c : {latino1(srv), latino1(opt), gemella(srv), gemella(opt)})
+        QCOMPARE(::mkdir(nomefile::perSistema(c).constData(), 0755), 0);
+    scrivi(gemella(srv) + QLatin1Char('/') + kPassword, "[Uninstall]\r\nSettings=della gemella\r\n");
+    const QList<QByteArray> prima = alberoInByte(m_tmp->path());
+    cartella.replace(QLatin1Char('@'), m_tmp->path());
+    const QString atteso = QStringLiteral("scripts/install: %1, %2, has a name that is not valid UTF-8 (a byte of "
+                                          "another encoding, as names from old disks and archives have), and the "
+                                          "menu entry that the install writes, which is UTF-8, cannot name it: "
+                                          "nothing was installed. Rename it to a name in UTF-8 (with mv) and install "
+                                          "naming it so")
+                               .arg(nomefile::mostrato(cartella), cosa);
+    QVERIFY(atteso.contains(QStringLiteral("/caf\\351'")));
+    for (const bool controllo : {true, false}) {
+        QCOMPARE(installa(controllo ? QStringList{QStringLiteral("--check")} + argomenti : argomenti), 1);
+        QVERIFY2(m_uscita.startsWith(atteso), qPrintable(m_uscita));
+        QVERIFY2(m_risposta.isEmpty(), m_risposta.constData());
+        QFile::remove(m_tmp->filePath(QStringLiteral("passi")));
+        QCOMPARE(alberoInByte(m_tmp->path()), prima);
+    }
+}
+
+// The superuser's install without a data folder writes no menu entry: a
+// program folder whose name is no UTF-8 is taken as it is, and the program
+// goes there, not into the folder whose name merely looks alike. The end
+// says where, as the shell writes the name, and its command starts the
+// program installed there, word for word.
+void TestInstallazione::nomeNonUtf8SenzaVoce()
+{
+    if (::geteuid() != 0)
+        QSKIP("only the superuser's install goes without a menu entry: it needs the superuser");
+    const QString opt = m_tmp->filePath(QStringLiteral("opt"));
+    const QString cartella = latino1(opt);
+    QVERIFY(QDir().mkpath(opt));
+    QCOMPARE(::mkdir(nomefile::perSistema(gemella(opt)).constData(), 0755), 0);
+    scrivi(gemella(opt) + QLatin1Char('/') + kPassword, "[Uninstall]\r\nSettings=della gemella\r\n");
+    const QList<QByteArray> gemellaPrima = alberoInByte(gemella(opt));
+    QVERIFY2(installa({cartella}) == 0, qPrintable(m_uscita));
+    QList<QByteArray> attese;
+    for (const QString &n : kPropri + QStringList{kIcona, kPassword})
+        attese << nomefile::perSistema(cartella + QLatin1Char('/') + n);
+    QList<QByteArray> trovati;
+    for (const QByteArray &riga : alberoInByte(cartella))
+        trovati << riga.left(riga.indexOf(' '));
+    std::sort(attese.begin(), attese.end());
+    std::sort(trovati.begin(), trovati.end());
+    QCOMPARE(trovati, attese);
+    QCOMPARE(alberoInByte(gemella(opt)), gemellaPrima);
+    QVERIFY(!QFileInfo::exists(m_tmp->filePath(QStringLiteral("sistema"))));
+    const QByteArray comando = nomefile::perSistema(nomefile::mostrato(cartella + QStringLiteral("/quorvale")));
+    QCOMPARE(m_risposta, "Quorvale is installed in " + nomefile::perSistema(nomefile::mostrato(cartella))
+                             + ": start it with " + comando + '\n');
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVALE_PROVA_AVVIO"), m_tmp->filePath(QStringLiteral("avvio")));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromUtf8(comando)});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(leggi(m_tmp->filePath(QStringLiteral("avvio"))), nomefile::perSistema(cartella) + "/quorvale\n");
 }
 
 QTEST_MAIN(TestInstallazione)
