@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QList>
 #include <QString>
 
@@ -58,13 +59,26 @@ int larghezzaTitolo(const QString &titolo, const QFont &carattere);
 // The program's title, used by boxes that give none of their own.
 QString titoloProgramma();
 
-// The text as a box shows it: a line never ends inside a word, so a path,
+// The text as a box shows it. A line never ends inside a word, so a path,
 // a command or an option ("/srv/quorvale", "scripts/install --data") is
 // never split after one of its slashes or hyphens, where a reader would
-// take the two halves for two names. An invisible word joiner (U+2060)
-// follows each slash or hyphen that has more of its word after it; what
-// the box copies (Ctrl+C) is the text without them.
-QString nomiInteri(const QString &testo);
+// take the two halves for two names: an invisible word joiner (U+2060)
+// follows each slash or hyphen that has more of its word after it.
+// A word wider than the box's line (a long path) is shown whole all the
+// same: it may end a line after any of its slashes (an invisible zero-width
+// space there in place of the joiner), and a stretch of it that is wider
+// than a line by itself, after any of its characters. larghezzaRiga is the
+// width of the box's line in the metrics given; without them every word is
+// whole.
+// What the box copies (Ctrl+C, the selection) is the text as written,
+// without any of the characters added.
+struct TestoMostrato
+{
+    QString testo;
+    QList<bool> aggiunto;  // for each character of testo: added for the screen
+};
+TestoMostrato testoMostrato(const QString &testo);
+TestoMostrato testoMostrato(const QString &testo, const QFontMetricsF &misure, qreal larghezzaRiga);
 
 class ServizioReale : public Servizio
 {

@@ -1,0 +1,295 @@
+// The program's message box as the user sees it on screens of three sizes:
+// a path longer than the box's line is shown whole, over several lines
+// that end after one of its slashes; a short one stays on one line; the box
+// stays on its screen, also when it is moved to another one; and what is
+// copied from it is the text as written.
+
+#include "platform/messages.h"
+
+#include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// The test's screens, side by side: a small one (a box as wide as the
+// screen), the one of the report (1280 pixels: the box at most 800 wide)
+// and a wide one (the box at most 1000 wide).
+constexpr char kSchermi[] = R"({"screens": [
+    {"name": "piccolo", "x": 0, "y": 0, "width": 800, "height": 600},
+    {"name": "medio", "x": 800, "y": 0, "width": 1280, "height": 1024},
+    {"name": "grande", "x": 2080, "y": 0, "width": 1920, "height": 1080}]})";
+
+QScreen *schermo(const QString &nome)
+{
+    for (QScreen *s : QGuiApplication::screens())
+        if (s->name() == nome)
+            return s;
+    return nullptr;
+}
+
+// A folder of 167 characters, as a shared folder of a firm can be named:
+// no stretch between two slashes is wider than the smallest box's line.
+const QString kLungo = QStringLiteral(
+    "/srv/quorvale/studio-associato-commercialisti-rossi-bianchi/archivio-pratiche-ici/"
+    "contribuenti-provincia-di-reggio-emilia/2024/condominio-via-garibaldi-17a-scala-b-sud");
+// A folder narrower than the smallest box's line, but wider than what
+// "La cartella " leaves of it: it goes whole to the next line.
+const QString kBreve = QStringLiteral("/srv/quorvale/studio-rossi/dati-condivisi-anno-2024");
+// One folder whose own name is wider than any line.
+const QString kNomeOltre = QStringLiteral("/srv/") + QStringLiteral("archivio-contribuenti").repeated(8)
+                           + QStringLiteral("/dati");
+
+QString messaggio(const QString &percorso)
+{
+    return QStringLiteral("La cartella %1, indicata all'avvio come cartella dei dati, non contiene l'archivio delle "
+                          "password unins000.dll.")
+               .arg(percorso)
+           + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato.");
+}
+
+// For each character of the text shown: its place in the text as written
+// (the joiners and invisible spaces added for the screen take the place of
+// the character that follows them); one more entry for the end.
+QList<qsizetype> posizioniScritte(const QString &mostrato)
+{
+    QList<qsizetype> pos;
+    qsizetype scritto = 0;
+    for (QChar c : mostrato) {
+        pos << scritto;
+        if (c != QChar(0x2060) && c != QChar(0x200B))
+            ++scritto;
+    }
+    pos << scritto;
+    return pos;
+}
+
+// The width Qt gives a message box of its own on the screen when the box's
+// text holds a word wider than any box there: as wide as a box goes.
+int larghezzaPiena(QScreen *schermo)
+{
+    QMessageBox box;
+    box.setText(QString(500, QLatin1Char('x')));
+    box.move(schermo->availableGeometry().topLeft());
+    box.show();
+    return box.screen() == schermo ? box.width() : -1;
+}
+
+// Runs guarda on the real box that mostra puts on screen, then closes it.
+void guardaBox(const std::function<void()> &mostra, const std::function<void(QMessageBox *)> &guarda)
+{
+    bool visto = false;
+    QTimer attesa;
+    attesa.setInterval(5);
+    QObject::connect(&attesa, &QTimer::timeout, &attesa, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        attesa.stop();
+        guarda(box);
+        visto = true;
+        box->buttons().constFirst()->click();
+    });
+    attesa.start();
+    mostra();
+    QVERIFY(visto);
+}
+
+// Where the lines of the box's text begin, in the text as written; fails
+// unless every line lies inside the label, the label inside the box and on
+// the box's screen, and the box is no wider than the screen.
+QList<qsizetype> righeMostrate(QMessageBox *box, const QString &testo)
+{
+    QList<qsizetype> inizi;
+    const auto *etichetta = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    [&] {
+        QVERIFY(etichetta);
+        const QRect area = box->screen()->availableGeometry();
+        const QRect testoSulloSchermo(etichetta->mapToGlobal(QPoint(0, 0)), etichetta->size());
+        QVERIFY2(area.contains(testoSulloSchermo),
+                 qPrintable(QStringLiteral("the text at %1,%2 %3x%4 on a screen at %5,%6 %7x%8")
+                                .arg(testoSulloSchermo.x()).arg(testoSulloSchermo.y())
+                                .arg(testoSulloSchermo.width()).arg(testoSulloSchermo.height())
+                                .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+        QVERIFY(box->width() <= area.width());
+        QVERIFY(box->rect().contains(etichetta->geometry()));
+        // The lines as the label lays them out and draws them.
+        box->grab();
+        const auto *documento = etichetta->findChild<QTextDocument *>();
+        QVERIFY2(documento, "the box's text is laid out by a text document");
+        const QString mostrato = etichetta->text();
+        QCOMPARE(documento->toPlainText(), mostrato);
+        QString scritto = mostrato;
+        scritto.remove(QChar(0x2060)).remove(QChar(0x200B));
+        QCOMPARE(scritto, testo);
+        const QList<qsizetype> pos = posizioniScritte(mostrato);
+        const qreal larghezza = documento->textWidth();
+        QVERIFY(larghezza > 0 && larghezza <= etichetta->contentsRect().width());
+        for (QTextBlock blocco = documento->begin(); blocco.isValid(); blocco = blocco.next()) {
+            const QTextLayout *impaginato = blocco.layout();
+            const qreal cima = documento->documentLayout()->blockBoundingRect(blocco).top();
+            for (int i = 0; i < impaginato->lineCount(); ++i) {
+                const QTextLine riga = impaginato->lineAt(i);
+                const int inizio = blocco.position() + riga.textStart();
+                const QString testoRiga = mostrato.mid(inizio, riga.textLength());
+                QVERIFY2(riga.naturalTextWidth() <= larghezza + 0.5,
+                         qPrintable(QStringLiteral("a line %1 px wide in %2: \"%3\"")
+                                        .arg(riga.naturalTextWidth()).arg(larghezza).arg(testoRiga)));
+                QVERIFY2(cima + riga.y() + riga.height() <= etichetta->contentsRect().height() + 0.5,
+                         qPrintable(QStringLiteral("a line below the label: \"%1\"").arg(testoRiga)));
+                if (i > 0)
+                    inizi << pos.at(inizio);
+            }
+        }
+    }();
+    return inizi;
+}
+
+// Selects the shown text from the first character of [da, a) of the text as
+// written to its last, copies it as the user does and reads the clipboard.
+QString copia(QMessageBox *box, qsizetype da, qsizetype a)
+{
+    auto *etichetta = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    const QList<qsizetype> pos = posizioniScritte(etichetta->text());
+    const qsizetype inizio = pos.indexOf(da);
+    qsizetype fine = pos.lastIndexOf(a - 1) + 1;
+    QGuiApplication::clipboard()->clear();
+    etichetta->setSelection(int(inizio), int(fine - inizio));
+    etichetta->setFocus();
+    QTest::keySequence(etichetta, QKeySequence::Copy);
+    return QGuiApplication::clipboard()->text();
+}
+
+} // namespace
+
+class TstMessaggi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void percorsoIntero_data();
+    void percorsoIntero();
+};
+
+void TstMessaggi::percorsoIntero_data()
+{
+    QTest::addColumn<QString>("percorso");
+    QTest::addColumn<QString>("schermo");
+    QTest::addColumn<QString>("poi");  // the screen the box is moved to
+    QTest::addColumn<bool>("suUnaRiga");
+    QTest::addColumn<bool>("soloDopoBarre");  // lines end in it only after a slash
+
+    QTest::newRow("lungo, schermo medio") << kLungo << "medio" << "piccolo" << false << true;
+    QTest::newRow("lungo, schermo piccolo") << kLungo << "piccolo" << "grande" << false << true;
+    QTest::newRow("lungo, schermo grande") << kLungo << "grande" << "piccolo" << false << true;
+    QTest::newRow("breve, schermo piccolo") << kBreve << "piccolo" << "medio" << true << true;
+    QTest::newRow("nome più largo della riga") << kNomeOltre << "piccolo" << "grande" << false << false;
+}
+
+// The box over a window on the given screen, then moved to another one.
+void TstMessaggi::percorsoIntero()
+{
+    QFETCH(QString, percorso);
+    QFETCH(QString, schermo);
+    QFETCH(QString, poi);
+    QFETCH(bool, suUnaRiga);
+    QFETCH(bool, soloDopoBarre);
+    QScreen *primo = ::schermo(schermo);
+    QScreen *secondo = ::schermo(poi);
+    QVERIFY2(primo && secondo, "the test's screens are set (QT_QPA_PLATFORM=offscreen:configfile=...)");
+    msg::installa(nullptr);
+
+    const int pienaPrimo = larghezzaPiena(primo);
+    const int pienaSecondo = larghezzaPiena(secondo);
+    QVERIFY(pienaPrimo > 0 && pienaSecondo > 0);
+
+    QWidget finestra;
+    finestra.setGeometry(QRect(primo->availableGeometry().center() - QPoint(150, 100), QSize(300, 200)));
+    finestra.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&finestra));
+    QApplication::setActiveWindow(&finestra);
+    QTRY_COMPARE(QApplication::activeWindow(), &finestra);
+
+    QString testo = messaggio(percorso);
+    testo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const qsizetype da = testo.indexOf(percorso);
+    const qsizetype a = da + percorso.size();
+
+    const auto guarda = [&](QMessageBox *box, QScreen *dove, int piena) {
+        QCOMPARE(box->screen(), dove);
+        const QList<qsizetype> inizi = righeMostrate(box, testo);
+        if (QTest::currentTestFailed())
+            return;
+        for (qsizetype inizio : inizi) {
+            if (inizio <= da || inizio >= a)
+                continue;
+            QVERIFY2(!suUnaRiga, qPrintable(QStringLiteral("%1 over two lines, from \"%2\"")
+                                               .arg(percorso, testo.mid(inizio, 20))));
+            if (soloDopoBarre)
+                QVERIFY2(testo.at(inizio - 1) == QLatin1Char('/'),
+                         qPrintable(QStringLiteral("a line ends in %1 after \"%2\"")
+                                        .arg(percorso, testo.mid(da, inizio - da))));
+        }
+        // A path over several lines has the box as wide as it goes.
+        if (!suUnaRiga) {
+            QVERIFY(std::any_of(inizi.cbegin(), inizi.cend(), [&](qsizetype i) { return i > da && i < a; }));
+            QCOMPARE(box->width(), piena);
+        }
+    };
+
+    guardaBox([&] { msg::mostra(messaggio(percorso), QString(), msg::Icona::Critica); },
+              [&](QMessageBox *box) {
+                  guarda(box, primo, pienaPrimo);
+                  if (QTest::currentTestFailed())
+                      return;
+                  // What is copied is the text as written, the whole of it
+                  // or the path alone.
+                  QCOMPARE(copia(box, 0, testo.size()), testo);
+                  QCOMPARE(copia(box, da, a), percorso);
+                  // What another program puts on the clipboard meanwhile
+                  // stays as it is, as long as the path is selected.
+                  const auto *etichetta = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                  const QString altrui(etichetta->selectedText().size(), QLatin1Char('x'));
+                  QGuiApplication::clipboard()->setText(altrui);
+                  QCOMPARE(QGuiApplication::clipboard()->text(), altrui);
+                  // The box taken to another screen, as with the mouse.
+                  box->move(secondo->availableGeometry().topLeft());
+                  QTRY_COMPARE(box->screen(), secondo);
+                  guarda(box, secondo, pienaSecondo);
+              });
+}
+
+int main(int argc, char **argv)
+{
+    // The screens are the platform's own, set before the application starts.
+    QTemporaryDir cartella;
+    QFile configurazione(cartella.filePath(QStringLiteral("schermi.json")));
+    if (!cartella.isValid() || !configurazione.open(QIODevice::WriteOnly)
+        || configurazione.write(kSchermi) != qint64(sizeof kSchermi - 1) || !configurazione.flush()) {
+        std::fprintf(stderr, "tst_messaggi: the screens' file could not be written in %s\n", qPrintable(cartella.path()));
+        return 1;
+    }
+    configurazione.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(configurazione.fileName()));
+    QApplication app(argc, argv);
+    TstMessaggi prova;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prova, argc, argv);
+}
+
+#include "tst_messaggi.moc"
