@@ -157,6 +157,13 @@ QString nomeGruppo(gid_t gid)
     return voceGruppo(gid, &g, &b) && g.gr_name ? QString::fromLocal8Bit(g.gr_name) : QString::number(gid);
 }
 
+QByteArray casaUtente(uid_t uid)
+{
+    struct passwd p;
+    std::vector<char> b;
+    return voceUtente(uid, &p, &b) && p.pw_dir ? QByteArray(p.pw_dir) : QByteArray();
+}
+
 bool gruppoConAltri(gid_t gid)
 {
     // The system's user and group lists do not change under a running

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <sys/stat.h>
@@ -37,6 +38,9 @@ uid_t esecutore();
 // system knows no name. Safe from any thread.
 QString nomeUtente(uid_t uid);
 QString nomeGruppo(gid_t gid);
+// A user's home folder as the user database gives it, as bytes; empty where
+// it gives none.
+QByteArray casaUtente(uid_t uid);
 
 // Whether the group gid may hold someone besides the runner: any group but
 // the runner's plainly own (its primary group, named as the runner, with

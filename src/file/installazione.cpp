@@ -369,12 +369,20 @@ mode_t permessi(acl_entry_t voce)
            | (acl_get_perm(p, ACL_EXECUTE) == 1 ? 1 : 0);
 }
 
+// Whether an ACL that could not be read (errno as acl_get_file left it)
+// may be there: a file system without ACLs has none; any other failure
+// counts as an ACL that may let anyone in.
+bool aclIgnota() { return errno != ENOTSUP && errno != EOPNOTSUPP; }
+
 // The ACL of the open object fd of this type, or null where it has none
 // beyond its permission bits (an access ACL) or none at all (a default
-// one). Freed by the caller.
-acl_t aclDi(int fd, acl_type_t tipo)
+// one), or where it cannot be read (*illeggibile then true, when given).
+// Freed by the caller.
+acl_t aclDi(int fd, acl_type_t tipo, bool *illeggibile = nullptr)
 {
     acl_t a = acl_get_file(percorsoDescrittore(fd).constData(), tipo);
+    if (illeggibile)
+        *illeggibile = !a && aclIgnota();
     if (a && (tipo == ACL_TYPE_ACCESS ? acl_equiv_mode(a, nullptr) == 0 : acl_entries(a) <= 0)) {
         acl_free(a);
         return nullptr;
@@ -499,7 +507,8 @@ Apertura apertura(int fd, const struct stat &st)
         lettura.come << QStringLiteral("mode %1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
     }
     acl_entry_t voce;
-    if (acl_t a = aclDi(fd, ACL_TYPE_ACCESS)) {
+    bool illeggibile = false;
+    if (acl_t a = aclDi(fd, ACL_TYPE_ACCESS, &illeggibile)) {
         mode_t maschera = 07;
         for (int quale = ACL_FIRST_ENTRY; acl_get_entry(a, quale, &voce) == 1; quale = ACL_NEXT_ENTRY) {
             acl_tag_t tipo;
@@ -519,9 +528,14 @@ Apertura apertura(int fd, const struct stat &st)
         }
         acl_free(a);
     }
+    // What cannot be looked at counts as open to them.
+    if (illeggibile) {
+        scrittura.perAcl = true;
+        scrittura.come << QStringLiteral("an ACL that cannot be read");
+    }
     // New files open to them: through the default ACL's entries of users
     // and groups, or its others' entry where others may enter the folder.
-    if (acl_t a = aclDi(fd, ACL_TYPE_DEFAULT)) {
+    if (acl_t a = aclDi(fd, ACL_TYPE_DEFAULT, &illeggibile)) {
         mode_t maschera = 07;
         for (int quale = ACL_FIRST_ENTRY; acl_get_entry(a, quale, &voce) == 1; quale = ACL_NEXT_ENTRY) {
             acl_tag_t tipo;
@@ -543,6 +557,9 @@ Apertura apertura(int fd, const struct stat &st)
             scrittura.perAcl = true;
             scrittura.come << QStringLiteral("its default ACL, for the files made in it");
         }
+    } else if (illeggibile) {
+        scrittura.perAcl = true;
+        scrittura.come << QStringLiteral("a default ACL that cannot be read");
     }
     if (scrittura.perModo || scrittura.perAcl) {
         scrittura.scrivono = true;
@@ -625,7 +642,7 @@ bool aclApreINuovi(int cartella)
         return true;
     acl_t a = acl_get_file(percorsoDescrittore(cartella).constData(), ACL_TYPE_DEFAULT);
     if (!a)
-        return false;
+        return aclIgnota();
     mode_t bit = 0;
     mode_t gruppo = 0;
     mode_t maschera = 0;
@@ -948,23 +965,32 @@ void togliVoceVecchia(int cartellaMenu, const QByteArray &voce)
         ::unlinkat(cartellaMenu, nome.constData(), 0);
 }
 
-// Whether the menu entry of r can name its folders: an entry is UTF-8, so
-// an install that writes one is refused, before anything is made, for a
-// folder whose name is not (a Latin-1 name from an old disk, say), rather
-// than name another folder.
+// Whether the menu entry of r can name its folders: an entry is UTF-8 text
+// of lines, so an install that writes one is refused, before anything is
+// made, for a folder whose name is not UTF-8 (a Latin-1 name from an old
+// disk, say) or holds a control character, rather than name another
+// folder or go without its entry.
 bool nominabileNelMenu(const Richiesta &r, QString *errore)
 {
     if (r.menu.isEmpty())
         return true;
     const auto nominabile = [&](const QString &cartella, const char *cosa, const char *altrimenti) {
-        if (nomefile::inUtf8(cartella))
-            return true;
-        *errore = QStringLiteral("%1, the %2, has a name that is not valid UTF-8 (a byte of another encoding, as names "
-                                 "from old disks and archives have), and the menu entry that the install writes, "
-                                 "which is UTF-8, cannot name it: nothing was installed. Rename it to a name in UTF-8 "
-                                 "(with mv) and install naming it so%3")
-                      .arg(mostrato(cartella), QLatin1String(cosa), QLatin1String(altrimenti));
-        return false;
+        if (!nomefile::inUtf8(cartella)) {
+            *errore = QStringLiteral("%1, the %2, has a name that is not valid UTF-8 (a byte of another encoding, as "
+                                     "names from old disks and archives have), and the menu entry that the install "
+                                     "writes, which is UTF-8, cannot name it: nothing was installed. Rename it to a "
+                                     "name in UTF-8 (with mv) and install naming it so%3")
+                          .arg(mostrato(cartella), QLatin1String(cosa), QLatin1String(altrimenti));
+            return false;
+        }
+        if (!scrivibileInVoce(cartella)) {
+            *errore = QStringLiteral("%1, the %2, has a control character in its name (a tab or a line break, say), "
+                                     "which the menu entry that the install writes cannot hold: nothing was "
+                                     "installed. Rename it (with mv) and install naming it so%3")
+                          .arg(mostrato(cartella), QLatin1String(cosa), QLatin1String(altrimenti));
+            return false;
+        }
+        return true;
     };
     return nominabile(QDir::cleanPath(r.programma), "program folder", ", or choose another program folder")
            && (r.dati.isEmpty() || nominabile(QDir::cleanPath(r.dati), "data folder", ""));

@@ -15,7 +15,6 @@
 #include <list>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace cartella {
@@ -89,10 +88,9 @@ QByteArray cartellaDiLavoroAttuale()
 // have written it or a folder above it.
 bool vaiACasa()
 {
-    const struct passwd *utente = ::getpwuid(::geteuid());
-    if (!utente || !utente->pw_dir || utente->pw_dir[0] != '/')
+    const QByteArray casa = altrui::casaUtente(::geteuid());
+    if (!casa.startsWith('/'))
         return false;
-    const QByteArray casa(utente->pw_dir);
     Descrittore fd(::open(casa.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     return fd.fd >= 0 && controllaPercorso(casa, fd.fd).sicuro() && ::fchdir(fd.fd) == 0;
 }

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -36,6 +37,25 @@
 // the installer may write, a data folder gets the password store it lacks,
 // and the data stay as they were. The install itself also runs in this
 // process, where other users' moves are pinned at an exact file call.
+
+// The folder whose ACLs cannot be read, and the error their reading gives
+// (0: read as ever).
+QByteArray g_aclIlleggibile;
+int g_erroreAcl = 0;
+
+extern "C" acl_t acl_get_file(const char *percorso, acl_type_t tipo)
+{
+    if (g_erroreAcl) {
+        char dove[4096];
+        const ssize_t n = ::readlink(percorso, dove, sizeof dove);
+        if (QByteArray(percorso) == g_aclIlleggibile || (n > 0 && QByteArray(dove, int(n)) == g_aclIlleggibile)) {
+            errno = g_erroreAcl;
+            return nullptr;
+        }
+    }
+    static const auto vera = reinterpret_cast<acl_t (*)(const char *, acl_type_t)>(::dlsym(RTLD_NEXT, "acl_get_file"));
+    return vera(percorso, tipo);
+}
 
 namespace {
 
@@ -170,6 +190,8 @@ private slots:
     void cartellaDatiCondivisa();
     void cartellaDatiAperta_data();
     void cartellaDatiAperta();
+    void aclIlleggibile_data();
+    void aclIlleggibile();
     void programmaPerIlGruppo_data();
     void programmaPerIlGruppo();
     void membroCheMetteUnCollegamento();
@@ -888,6 +910,45 @@ void TestInstallazione::cartellaDatiCondivisa()
     valida(applicazioni);
 }
 
+void TestInstallazione::aclIlleggibile_data()
+{
+    QTest::addColumn<int>("errore"); // what reading the data folder's ACLs gives
+    QTest::addColumn<bool>("rifiutata");
+    QTest::newRow("errore di lettura") << EIO << true;
+    QTest::newRow("file system senza ACL") << EOPNOTSUPP << false;
+}
+
+// A data folder whose ACLs cannot be read may let anyone in: it counts as
+// open to users outside its group, and is refused with the command that
+// clears them. A file system without ACLs has none.
+void TestInstallazione::aclIlleggibile()
+{
+    QFETCH(int, errore);
+    QFETCH(bool, rifiutata);
+    const QString studio = m_tmp->filePath(QStringLiteral("studio"));
+    QVERIFY(QDir().mkpath(studio));
+    QCOMPARE(::chmod(nativo(studio).constData(), 02770), 0);
+    installazione::Richiesta r;
+    r.programma = m_tmp->filePath(QStringLiteral("programma"));
+    r.dati = studio;
+    QString motivo;
+    QStringList avvisi;
+    g_aclIlleggibile = ganci::nomeIntero(studio);
+    g_erroreAcl = errore;
+    const bool va = installazione::verifica(r, &motivo, &avvisi);
+    g_erroreAcl = 0;
+    QCOMPARE(va, !rifiutata);
+    if (rifiutata)
+        QVERIFY2(motivo.startsWith(QStringLiteral("%1, the data folder, may be written by users outside its group")
+                                       .arg(studio))
+                     && motivo.contains(QStringLiteral("(an ACL that cannot be read, a default ACL that cannot be "
+                                                       "read)"))
+                     && motivo.contains(QStringLiteral("setfacl -R -b %1").arg(studio)),
+                 qPrintable(motivo));
+    else
+        QVERIFY2(avvisi.isEmpty(), qPrintable(avvisi.join(QLatin1Char('\n'))));
+}
+
 void TestInstallazione::cartellaDatiAperta_data()
 {
     QTest::addColumn<int>("modo");
@@ -1542,10 +1603,20 @@ void TestInstallazione::nomeNonUtf8NelMenu_data()
     QTest::addColumn<QStringList>("argomenti");
     QTest::addColumn<QString>("cartella"); // the folder refused
     QTest::addColumn<QString>("cosa");
+    QTest::addColumn<QString>("perche"); // what the message says of the name
+    const QString nonUtf8 = QStringLiteral(
+        "has a name that is not valid UTF-8 (a byte of another encoding, as names from old disks and archives have), "
+        "and the menu entry that the install writes, which is UTF-8, cannot name it: nothing was installed. Rename "
+        "it to a name in UTF-8 (with mv) and install naming it so");
     QTest::newRow("cartella dei dati") << QStringList{"--data", latino1("@/srv"), "@/opt/quorvale"} << latino1("@/srv")
-                                       << "the data folder";
-    QTest::newRow("cartella del programma")
-        << QStringList{"--data", "@/srv/studio", latino1("@/opt")} << latino1("@/opt") << "the program folder";
+                                       << "the data folder" << nonUtf8;
+    QTest::newRow("cartella del programma") << QStringList{"--data", "@/srv/studio", latino1("@/opt")}
+                                            << latino1("@/opt") << "the program folder" << nonUtf8;
+    QTest::newRow("un carattere di controllo")
+        << QStringList{"--data", "@/srv/a\tb", "@/opt/quorvale"} << "@/srv/a\tb" << "the data folder"
+        << QStringLiteral("has a control character in its name (a tab or a line break, say), which the menu entry "
+                          "that the install writes cannot hold: nothing was installed. Rename it (with mv) and "
+                          "install naming it so");
 }
 
 // A folder whose name is no UTF-8 (a Latin-1 name from an old disk) cannot
@@ -1559,6 +1630,9 @@ void TestInstallazione::nomeNonUtf8NelMenu()
     QFETCH(QStringList, argomenti);
     QFETCH(QString, cartella);
     QFETCH(QString, cosa);
+    QFETCH(QString, perche);
+    for (QString &a : argomenti)
+        a.replace(QLatin1Char('@'), m_tmp->path());
     const QString srv = m_tmp->filePath(QStringLiteral("srv"));
     const QString opt = m_tmp->filePath(QStringLiteral("opt"));
     QVERIFY(QDir().mkpath(srv + QStringLiteral("/studio")));
@@ -1568,13 +1642,8 @@ void TestInstallazione::nomeNonUtf8NelMenu()
     scrivi(gemella(srv) + QLatin1Char('/') + kPassword, "[Uninstall]\r\nSettings=della gemella\r\n");
     const QList<QByteArray> prima = alberoInByte(m_tmp->path());
     cartella.replace(QLatin1Char('@'), m_tmp->path());
-    const QString atteso = QStringLiteral("scripts/install: %1, %2, has a name that is not valid UTF-8 (a byte of "
-                                          "another encoding, as names from old disks and archives have), and the "
-                                          "menu entry that the install writes, which is UTF-8, cannot name it: "
-                                          "nothing was installed. Rename it to a name in UTF-8 (with mv) and install "
-                                          "naming it so")
-                               .arg(nomefile::mostrato(cartella), cosa);
-    QVERIFY(atteso.contains(QStringLiteral("/caf\\351'")));
+    const QString atteso = QStringLiteral("scripts/install: %1, %2, %3").arg(nomefile::mostrato(cartella), cosa, perche);
+    QVERIFY(atteso.contains(QStringLiteral("/caf\\351'")) || atteso.contains(QStringLiteral("/a\\tb'")));
     for (const bool controllo : {true, false}) {
         QCOMPARE(installa(controllo ? QStringList{QStringLiteral("--check")} + argomenti : argomenti), 1);
         QVERIFY2(m_uscita.startsWith(atteso), qPrintable(m_uscita));
