@@ -5,6 +5,7 @@
 #include "common/lookup.h"
 #include "common/recordeditor.h"
 #include "common/recordfile.h"
+#include "file/nomefile.h"
 #include "platform/choosers.h"
 #include "platform/messages.h"
 #include "shell/disegni.h"
@@ -15,6 +16,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QScreen>
 
 using backup::Archivio;
 
@@ -310,10 +312,9 @@ PaginaCopia::PaginaCopia(const QString &nome, Archivio archivio, bool ripristino
     fraPath->setObjectName(QStringLiteral("fraPath"));
     impostaSfondo(fraPath, colore::bianco);
     posizionaTwip(fraPath, 240, 3600, 7080, 960);
-    lblCartella = new Etichetta(QStringLiteral("lblCartella"), m_nienteScelto, fraPath);
+    lblCartella = new EtichettaPercorso(QStringLiteral("lblCartella"), m_nienteScelto, fraPath);
     lblCartella->setFont(carattere(kArial, 9.75));
     lblCartella->setAlignment(Qt::AlignCenter);
-    lblCartella->setWordWrap(true);
     impostaColoreTesto(lblCartella, colore::rossoScuro);
     posizionaTwip(lblCartella, 120, 180, 6840, 660);
 
@@ -341,7 +342,48 @@ PaginaCopia::PaginaCopia(const QString &nome, Archivio archivio, bool ripristino
     ChiudiFinestra(cmdEsci, this);
     uscitaDa(cmdEsci);
 
+    m_postoCartella = lblCartella->geometry();
+    m_altezzaCornice = fraPath->height();
+    m_altezzaContenitore = picContainer->height();
+    m_altezzaPagina = height();
+    for (QWidget *w : std::initializer_list<QWidget *>{Line1, Line2, Line3, Line4, cmdEffettua, imgMano02,
+                                                       cmdIndietro, cmdEsci})
+        m_sotto.append({w, w->y()});
+
     centraSulloSchermo();
+}
+
+void PaginaCopia::disponiScelta()
+{
+    // Inside the frame the text keeps clear of its border; a frame that
+    // grows keeps the label at its own distance from its top and bottom.
+    const int bordo = px(60);
+    const int serve = lblCartella->heightForWidth(m_postoCartella.width());
+    QRect posto = m_postoCartella;
+    int crescita = 0;
+    if (serve > posto.height()) {
+        posto.setHeight(serve);
+        if (serve <= m_altezzaCornice - 2 * bordo)
+            posto.moveTop(qBound(bordo, m_postoCartella.center().y() - serve / 2, m_altezzaCornice - bordo - serve));
+        else
+            crescita = serve - m_postoCartella.height();
+    }
+    lblCartella->setGeometry(posto);
+    fraPath->resize(fraPath->width(), m_altezzaCornice + crescita);
+    picContainer->resize(picContainer->width(), m_altezzaContenitore + crescita);
+    for (const auto &[controllo, alto] : std::as_const(m_sotto))
+        controllo->move(controllo->x(), alto + crescita);
+    if (height() == m_altezzaPagina + crescita)
+        return;
+    setFixedHeight(m_altezzaPagina + crescita);
+    // A page grown past the bottom of its screen goes up as far as it needs.
+    const QScreen *schermo = screen();
+    if (!isVisible() || !schermo)
+        return;
+    const QRect area = schermo->availableGeometry();
+    const QRect ingombro = frameGeometry();
+    if (ingombro.bottom() > area.bottom())
+        move(x(), qMax(area.top(), area.bottom() + 1 - ingombro.height()));
 }
 
 void PaginaCopia::caricamento()
@@ -356,14 +398,19 @@ void PaginaCopia::caricamento()
 
 void PaginaCopia::nienteScelto()
 {
+    m_scelta.clear();
     lblCartella->setText(m_nienteScelto);
+    disponiScelta();
     cmdEffettua->setEnabled(false);
     imgMano01->show();
     imgMano02->hide();
 }
 
-void PaginaCopia::sceltaFatta()
+void PaginaCopia::sceltaFatta(const QString &scelta)
 {
+    m_scelta = scelta;
+    lblCartella->setText(nomefile::mostrato(scelta));
+    disponiScelta();
     cmdEffettua->setEnabled(true);
     imgMano01->hide();
     imgMano02->show();
@@ -415,11 +462,11 @@ QString PaginaBackup::SelezionaCartella()
 
 void PaginaBackup::sceltaCartella()
 {
-    lblCartella->setText(SelezionaCartella());
-    if (schede::senzaBlank(lblCartella->text()).isEmpty())
+    const QString scelta = SelezionaCartella();
+    if (schede::senzaBlank(scelta).isEmpty())
         nienteScelto();
     else
-        sceltaFatta();
+        sceltaFatta(scelta);
 }
 
 void PaginaBackup::effettuaBackup()
@@ -428,7 +475,7 @@ void PaginaBackup::effettuaBackup()
     const QString y = anno(m_archivio);
     const QString nome = backup::nomeCopia(m_archivio, y, QDate::currentDate());
     const QString sorgente = backup::percorsoArchivio(m_archivio, y);
-    const QString destinazione = backup::percorsoCopia(lblCartella->text(), nome);
+    const QString destinazione = backup::percorsoCopia(m_scelta, nome);
 
     auto fallito = [](int codice) {
         QString riga;
@@ -531,18 +578,17 @@ void PaginaRipristino::SelezionaFileBackup()
         nienteScelto();
         return;
     }
-    lblCartella->setText(scelto);
     if (schede::senzaBlank(scelto).isEmpty())
         nienteScelto();
     else
-        sceltaFatta();
+        sceltaFatta(scelto);
 }
 
 void PaginaRipristino::effettuaRipristino()
 {
     namespace c = backup::codice;
     const QString y = anno(m_archivio);
-    const QString sorgente = lblCartella->text();
+    const QString sorgente = m_scelta;
     const QString destinazione = backup::percorsoArchivio(m_archivio, y);
 
     auto fallito = [](int codice) {

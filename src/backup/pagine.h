@@ -77,7 +77,7 @@ public:
     Pulsante *cmdSelect;
     Figura *imgMano01;
     QGroupBox *fraPath;
-    Etichetta *lblCartella;
+    EtichettaPercorso *lblCartella;
     QFrame *Line1;
     QFrame *Line2;
     QFrame *Line3;
@@ -89,9 +89,9 @@ public:
 
 protected:
     void caricamento() override;
-    // The label's text and the hands and button of either state.
+    // The choice, the label's text and the hands and button of either state.
     void nienteScelto();
-    void sceltaFatta();
+    void sceltaFatta(const QString &scelta);
 
     // The information text around the live file's size and record count.
     virtual QString testaInformazioni(const QString &anno) const = 0;
@@ -99,6 +99,23 @@ protected:
 
     backup::Archivio m_archivio;
     QString m_nienteScelto;
+    // The folder (backup) or the file (restore) chosen, as the chooser gave
+    // it, which the copy uses; empty while nothing is chosen. The label shows
+    // it, and what is shown is never read back.
+    QString m_scelta;
+
+private:
+    // Room for every line of the label: it grows inside its frame, and
+    // where the frame cannot hold it, the frame grows downward, and the
+    // page with it.
+    void disponiScelta();
+
+    QRect m_postoCartella;
+    int m_altezzaCornice = 0;
+    int m_altezzaContenitore = 0;
+    int m_altezzaPagina = 0;
+    // The controls beneath the frame and their own heights on the page.
+    QList<QPair<QWidget *, int>> m_sotto;
 };
 
 // The backup page: copies the live file into a chosen folder.

@@ -4,6 +4,7 @@
 #include "common/keyfilters.h"
 #include "common/window.h"
 #include "platform/clipboard.h"
+#include "platform/messages.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -15,6 +16,8 @@
 #include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOption>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -498,6 +501,101 @@ Etichetta::Etichetta(const QString &nome, const QString &testo, QWidget *parent)
     : QLabel(testo, parent)
 {
     setObjectName(nome);
+}
+
+EtichettaPercorso::EtichettaPercorso(const QString &nome, const QString &testo, QWidget *parent)
+    : Etichetta(nome, testo, parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+QRect EtichettaPercorso::areaTesto() const
+{
+    return contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
+}
+
+qreal EtichettaPercorso::impagina(QTextLayout &impaginato, qreal larghezza) const
+{
+    const QFontMetricsF misure(font(), this);
+    QString mostrato = msg::percorsoMostrato(text(), misure, larghezza).testo;
+    // Each line takes as much of the path as it holds, up to one of the
+    // places where the path may end a line (its invisible spaces): there a
+    // line separator takes the invisible space's place.
+    constexpr QChar kFinePossibile(0x200B);
+    qsizetype inizio = 0;
+    qsizetype ultima = -1;
+    const auto chiudi = [&](qsizetype fine) {
+        if (ultima >= inizio && misure.horizontalAdvance(mostrato.mid(inizio, fine - inizio)) > larghezza) {
+            mostrato[ultima] = QChar::LineSeparator;
+            inizio = ultima + 1;
+        }
+    };
+    for (qsizetype i = 0; i < mostrato.size(); ++i) {
+        if (mostrato.at(i) == kFinePossibile) {
+            chiudi(i);
+            ultima = i;
+        }
+    }
+    chiudi(mostrato.size());
+
+    impaginato.setText(mostrato);
+    QTextOption opzione(alignment() & Qt::AlignHorizontal_Mask);
+    opzione.setWrapMode(QTextOption::NoWrap);
+    impaginato.setTextOption(opzione);
+    qreal altezza = 0;
+    impaginato.beginLayout();
+    for (QTextLine riga = impaginato.createLine(); riga.isValid(); riga = impaginato.createLine()) {
+        riga.setLineWidth(larghezza);
+        riga.setPosition(QPointF(0, altezza));
+        altezza += riga.height();
+    }
+    impaginato.endLayout();
+    return altezza;
+}
+
+QPointF EtichettaPercorso::origine(const QRect &area, qreal altezza) const
+{
+    qreal y = area.top();
+    if (alignment() & Qt::AlignBottom)
+        y += area.height() - altezza;
+    else if (alignment() & Qt::AlignVCenter)
+        y += std::floor((area.height() - altezza) / 2);
+    return QPointF(area.left(), y);
+}
+
+int EtichettaPercorso::heightForWidth(int larghezza) const
+{
+    const QMargins margini = contentsMargins() + QMargins(margin(), margin(), margin(), margin());
+    QTextLayout impaginato(QString(), font(), this);
+    const qreal altezza = impagina(impaginato, larghezza - margini.left() - margini.right());
+    return int(std::ceil(altezza)) + margini.top() + margini.bottom();
+}
+
+QList<EtichettaPercorso::Riga> EtichettaPercorso::righe() const
+{
+    const QRect area = areaTesto();
+    QTextLayout impaginato(QString(), font(), this);
+    const QPointF inizio = origine(area, impagina(impaginato, area.width()));
+    QList<Riga> righe;
+    for (int i = 0; i < impaginato.lineCount(); ++i) {
+        const QTextLine riga = impaginato.lineAt(i);
+        righe.append({impaginato.text().mid(riga.textStart(), riga.textLength()),
+                      riga.naturalTextRect().translated(inizio)});
+    }
+    return righe;
+}
+
+void EtichettaPercorso::paintEvent(QPaintEvent *)
+{
+    QPainter pittore(this);
+    drawFrame(&pittore);
+    const QRect area = areaTesto();
+    QTextLayout impaginato(QString(), font(), this);
+    const QPointF inizio = origine(area, impagina(impaginato, area.width()));
+    QStyleOption opzione;
+    opzione.initFrom(this);
+    pittore.setPen(opzione.palette.color(foregroundRole()));
+    impaginato.draw(&pittore, inizio);
 }
 
 Figura::Figura(const QString &nome, const QPixmap &immagine, QWidget *parent)

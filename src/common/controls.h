@@ -13,6 +13,7 @@
 class Finestra;
 class QAction;
 class QMenu;
+class QTextLayout;
 
 // Named colours of the layouts, from Windows colour values (0x00BBGGRR).
 QColor coloreVB(quint32 bbggrr);
@@ -169,6 +170,45 @@ class Etichetta : public QLabel
     Q_OBJECT
 public:
     explicit Etichetta(const QString &nome, const QString &testo = QString(), QWidget *parent = nullptr);
+};
+
+// A label that shows a file's or a folder's path whole (or a short caption
+// in its place). Its text is the path as given. Where it fits on one line it
+// is one line; otherwise each line holds as much of it as fits, up to one
+// of its slashes, or, in a name that a line cannot hold, up to any of its
+// characters (msg::percorsoMostrato), never to a blank, a hyphen or a dash
+// of one of its names: the label lays its text out and draws it so itself,
+// in its font, colour and alignment. heightForWidth is the height those
+// lines need, so that the window can give the label room for all of them.
+class EtichettaPercorso : public Etichetta
+{
+    Q_OBJECT
+public:
+    explicit EtichettaPercorso(const QString &nome, const QString &testo = QString(), QWidget *parent = nullptr);
+
+    // A line as the label draws it: its text (the path's characters among
+    // the invisible ones that place the ends of the lines) and where it
+    // lies in the label.
+    struct Riga
+    {
+        QString testo;
+        QRectF posto;
+    };
+    QList<Riga> righe() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int larghezza) const override;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    QRect areaTesto() const;
+    // The text laid out on lines as wide as larghezza, one beneath the other
+    // from 0; answers their height.
+    qreal impagina(QTextLayout &impaginato, qreal larghezza) const;
+    // Where the first line's top left corner goes in the label.
+    QPointF origine(const QRect &area, qreal altezza) const;
 };
 
 // A picture box or image.

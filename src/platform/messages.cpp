@@ -145,6 +145,14 @@ TestoMostrato testoMostrato(const QString &testo, const QFontMetricsF &misure, q
     return mostrato(testo, &misure, larghezzaRiga);
 }
 
+TestoMostrato percorsoMostrato(const QString &percorso, const QFontMetricsF &misure, qreal larghezzaRiga)
+{
+    TestoMostrato out;
+    out.testo.reserve(percorso.size() + percorso.size() / 8);
+    aggiungiParola(out, percorso, &misure, larghezzaRiga);
+    return out;
+}
+
 Risposta mostra(const QString &testo, const QString &titolo, Icona icona,
                 Pulsanti pulsanti, bool beep)
 {

@@ -80,6 +80,14 @@ struct TestoMostrato
 TestoMostrato testoMostrato(const QString &testo);
 TestoMostrato testoMostrato(const QString &testo, const QFontMetricsF &misure, qreal larghezzaRiga);
 
+// A path shown by itself (a window's label that holds one folder or file),
+// as a box shows one word: whole where it fits in larghezzaRiga; otherwise
+// with an invisible zero-width space (U+200B) after each of its slashes and,
+// in a stretch that a line cannot hold, between each two of its characters.
+// Its blanks are part of it: what lays it out ends its lines only at those
+// invisible spaces (a word-wrapped label would also end them at its blanks).
+TestoMostrato percorsoMostrato(const QString &percorso, const QFontMetricsF &misure, qreal larghezzaRiga);
+
 class ServizioReale : public Servizio
 {
 public:
