@@ -59,27 +59,6 @@ namespace {
 
 using Azione = std::function<void()>;
 
-// Shows a real message box (mostra) and, once it is on screen, hands it to
-// guarda before its first button is clicked; whether the box was seen.
-bool guardaBox(const Azione &mostra, const std::function<void(QMessageBox *)> &guarda)
-{
-    bool fatto = false;
-    QTimer attesa;
-    attesa.setInterval(5);
-    QObject::connect(&attesa, &QTimer::timeout, &attesa, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        attesa.stop();
-        guarda(box);
-        box->buttons().first()->click();
-        fatto = true;
-    });
-    attesa.start();
-    mostra();
-    return fatto;
-}
-
 // A close request as the window manager sends it.
 void chiediChiusura(QWidget *w)
 {

@@ -4,6 +4,7 @@
 // stays on its screen, also when it is moved to another one; and what is
 // copied from it is the text as written.
 
+#include "finestreprova.h"
 #include "platform/messages.h"
 
 #include <QAbstractButton>
@@ -88,26 +89,6 @@ int larghezzaPiena(QScreen *schermo)
     box.move(schermo->availableGeometry().topLeft());
     box.show();
     return box.screen() == schermo ? box.width() : -1;
-}
-
-// Runs guarda on the real box that mostra puts on screen, then closes it.
-void guardaBox(const std::function<void()> &mostra, const std::function<void(QMessageBox *)> &guarda)
-{
-    bool visto = false;
-    QTimer attesa;
-    attesa.setInterval(5);
-    QObject::connect(&attesa, &QTimer::timeout, &attesa, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        attesa.stop();
-        guarda(box);
-        visto = true;
-        box->buttons().constFirst()->click();
-    });
-    attesa.start();
-    mostra();
-    QVERIFY(visto);
 }
 
 // Where the lines of the box's text begin, in the text as written; fails
@@ -252,7 +233,7 @@ void TstMessaggi::percorsoIntero()
         }
     };
 
-    guardaBox([&] { msg::mostra(messaggio(percorso), QString(), msg::Icona::Critica); },
+    QVERIFY(guardaBox([&] { msg::mostra(messaggio(percorso), QString(), msg::Icona::Critica); },
               [&](QMessageBox *box) {
                   guarda(box, primo, pienaPrimo);
                   if (QTest::currentTestFailed())
@@ -271,7 +252,7 @@ void TstMessaggi::percorsoIntero()
                   box->move(secondo->availableGeometry().topLeft());
                   QTRY_COMPARE(box->screen(), secondo);
                   guarda(box, secondo, pienaSecondo);
-              });
+              }));
 }
 
 int main(int argc, char **argv)

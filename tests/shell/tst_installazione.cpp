@@ -85,6 +85,19 @@ constexpr gid_t kGruppoConAltri = 65534;
 
 QByteArray nativo(const QString &percorso) { return QFile::encodeName(percorso); }
 
+// Gives the object at percorso the ACL of this type written as testo: 0,
+// else the error (EOPNOTSUPP where its file system has no ACLs).
+int impostaAcl(const QString &percorso, acl_type_t tipo, const char *testo)
+{
+    acl_t a = acl_from_text(testo);
+    if (!a)
+        return EINVAL;
+    const int fatto = acl_set_file(nativo(percorso).constData(), tipo, a);
+    const int numero = errno;
+    acl_free(a);
+    return fatto == 0 ? 0 : numero;
+}
+
 QByteArray leggi(const QString &percorso)
 {
     QFile f(percorso);
@@ -514,12 +527,8 @@ void TestInstallazione::rifiuti()
     if (caso == QLatin1String("acl")) {
         // New files open to a user besides the installer: the folder itself
         // is as any other.
-        acl_t acl = acl_from_text("u::rwx,g::rx,o::rx,u:4310:rwx,m::rwx");
-        QVERIFY(acl);
-        const int fatto = acl_set_file(nativo(dove).constData(), ACL_TYPE_DEFAULT, acl);
-        const int numero = errno;
-        acl_free(acl);
-        if (fatto != 0 && numero == EOPNOTSUPP)
+        const int fatto = impostaAcl(dove, ACL_TYPE_DEFAULT, "u::rwx,g::rx,o::rx,u:4310:rwx,m::rwx");
+        if (fatto == EOPNOTSUPP)
             QSKIP("the temporary folder's file system has no ACLs");
         QCOMPARE(fatto, 0);
     }
@@ -992,12 +1001,8 @@ void TestInstallazione::cartellaDatiAperta()
     for (const auto &[testo, tipo] : {std::pair{acl, ACL_TYPE_ACCESS}, std::pair{predefinita, ACL_TYPE_DEFAULT}}) {
         if (testo.isEmpty())
             continue;
-        acl_t a = acl_from_text(testo.toLatin1().constData());
-        QVERIFY(a);
-        const int fatto = acl_set_file(nativo(studio).constData(), tipo, a);
-        const int numero = errno;
-        acl_free(a);
-        if (fatto != 0 && numero == EOPNOTSUPP)
+        const int fatto = impostaAcl(studio, tipo, testo.toLatin1().constData());
+        if (fatto == EOPNOTSUPP)
             QSKIP("the temporary folder's file system has no ACLs");
         QCOMPARE(fatto, 0);
     }
@@ -1079,12 +1084,9 @@ void TestInstallazione::programmaPerIlGruppo()
     }
     if (caso == QLatin1String("acl")) {
         // The group may pass by a named entry of its own.
-        acl_t a = acl_from_text("u::rwx,g::---,o::---,g:4312:--x,m::--x");
-        QVERIFY(a);
-        const int fatto = acl_set_file(nativo(m_tmp->filePath(QStringLiteral("chiusa"))).constData(), ACL_TYPE_ACCESS, a);
-        const int numero = errno;
-        acl_free(a);
-        if (fatto != 0 && numero == EOPNOTSUPP)
+        const int fatto = impostaAcl(m_tmp->filePath(QStringLiteral("chiusa")), ACL_TYPE_ACCESS,
+                                     "u::rwx,g::---,o::---,g:4312:--x,m::--x");
+        if (fatto == EOPNOTSUPP)
             QSKIP("the temporary folder's file system has no ACLs");
         QCOMPARE(fatto, 0);
     }

@@ -10,11 +10,13 @@
 #include "slips/frmselezione.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
@@ -144,4 +146,23 @@ bool parteInterna(const QWidget *w)
             || qobject_cast<QAbstractItemView *>(p) || qobject_cast<QTextEdit *>(p) || qobject_cast<QScrollBar *>(p))
             return true;
     return false;
+}
+
+bool guardaBox(const std::function<void()> &mostra, const std::function<void(QMessageBox *)> &guarda)
+{
+    bool visto = false;
+    QTimer attesa;
+    attesa.setInterval(5);
+    QObject::connect(&attesa, &QTimer::timeout, &attesa, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        attesa.stop();
+        guarda(box);
+        visto = true;
+        box->buttons().constFirst()->click();
+    });
+    attesa.start();
+    mostra();
+    return visto;
 }

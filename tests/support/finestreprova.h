@@ -6,6 +6,7 @@
 #include <functional>
 
 class Finestra;
+class QMessageBox;
 class QString;
 class QWidget;
 
@@ -39,6 +40,10 @@ void modaleEPoi(Finestra *f, const char *opzione, const char *controllo);
 // window never shows.
 void quandoVisibile(const QString &nome, const std::function<void()> &apri,
                     const std::function<void(Finestra *)> &azione);
+
+// Shows a real message box (mostra) and, once it is on screen, hands it to
+// guarda before its first button is clicked; whether the box was seen.
+bool guardaBox(const std::function<void()> &mostra, const std::function<void(QMessageBox *)> &guarda);
 
 // A control's name in a report: its objectName, or its text, or its class,
 // after its parents' names.
