@@ -15,7 +15,6 @@
 #include <QTranslator>
 
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -25,10 +24,8 @@ namespace {
 // program (its folder, through sudo where that is root's).
 QByteArray uso()
 {
-    const QByteArray eseguibile = cartella::percorsoEseguibile();
-    const QString programma = eseguibile.isEmpty()
-                                  ? QStringLiteral("CARTELLA_DEL_PROGRAMMA")
-                                  : nomefile::daSistema(eseguibile.left(std::max<qsizetype>(eseguibile.lastIndexOf('/'), 1)));
+    const QString propri = cartella::propri();
+    const QString programma = propri.isEmpty() ? QStringLiteral("CARTELLA_DEL_PROGRAMMA") : propri;
     return QStringLiteral("Uso: quorvale [CARTELLA]\n"
                           "\n"
                           "Avvia Quorvale sulla cartella dei dati CARTELLA (gli archivi, le anagrafiche, i margini di "

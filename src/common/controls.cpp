@@ -521,7 +521,6 @@ qreal EtichettaPercorso::impagina(QTextLayout &impaginato, qreal larghezza) cons
     // Each line takes as much of the path as it holds, up to one of the
     // places where the path may end a line (its invisible spaces): there a
     // line separator takes the invisible space's place.
-    constexpr QChar kFinePossibile(0x200B);
     qsizetype inizio = 0;
     qsizetype ultima = -1;
     const auto chiudi = [&](qsizetype fine) {
@@ -531,7 +530,7 @@ qreal EtichettaPercorso::impagina(QTextLayout &impaginato, qreal larghezza) cons
         }
     };
     for (qsizetype i = 0; i < mostrato.size(); ++i) {
-        if (mostrato.at(i) == kFinePossibile) {
+        if (mostrato.at(i) == msg::kFineRigaPossibile) {
             chiudi(i);
             ultima = i;
         }

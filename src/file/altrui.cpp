@@ -5,6 +5,7 @@
 #include <acl/libacl.h>
 #include <sys/acl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -181,6 +182,20 @@ bool gruppoConAltri(gid_t gid)
     return altri;
 }
 
+bool haIlGruppo(gid_t gid)
+{
+    if (::getegid() == gid)
+        return true;
+    const int n = ::getgroups(0, nullptr);
+    if (n <= 0)
+        return false;
+    std::vector<gid_t> gruppi(static_cast<size_t>(n));
+    const int letti = ::getgroups(n, gruppi.data());
+    return letti > 0 && std::find(gruppi.begin(), gruppi.begin() + letti, gid) != gruppi.begin() + letti;
+}
+
+bool aclIgnota() { return errno != ENOTSUP && errno != EOPNOTSUPP; }
+
 bool elencatoNelGruppo(uid_t uid, gid_t gid)
 {
     struct passwd p;
@@ -225,7 +240,7 @@ bool haAcl(int fd, const struct stat &st)
         return false;
     acl_t a = acl_get_file(percorsoDescrittore(fd).constData(), ACL_TYPE_ACCESS);
     if (!a)
-        return errno != ENOTSUP && errno != EOPNOTSUPP;
+        return aclIgnota();
     const bool esteso = acl_equiv_mode(a, nullptr) != 0;
     acl_free(a);
     return esteso;

@@ -51,6 +51,15 @@ QByteArray casaUtente(uid_t uid);
 // else.
 bool gruppoConAltri(gid_t gid);
 
+// Whether this process has the group gid: as its own, or among its others
+// (the groups its session began with).
+bool haIlGruppo(gid_t gid);
+
+// Whether an ACL whose reading failed (errno as acl_get_file left it) may
+// be there: a file system without ACLs has none; any other failure counts
+// as an ACL that may let anyone in.
+bool aclIgnota();
+
 // Whether the user database lists the user uid in the group gid: as its
 // primary group, or among the group's members. A session counts a group
 // added only from its next login, so the user's running processes may

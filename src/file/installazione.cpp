@@ -332,15 +332,7 @@ QString sudo(uid_t proprietario)
 
 // Whether the installer may give a file the group gid: the superuser, or
 // a member of it (its own group or one of its others).
-bool membro(gid_t gid)
-{
-    if (altrui::esecutore() == 0 || gid == ::getegid())
-        return true;
-    const int n = ::getgroups(0, nullptr);
-    std::vector<gid_t> gruppi(size_t(std::max(n, 0)));
-    const int letti = n > 0 ? ::getgroups(n, gruppi.data()) : 0;
-    return std::find(gruppi.begin(), gruppi.begin() + std::max(letti, 0), gid) != gruppi.begin() + std::max(letti, 0);
-}
+bool membro(gid_t gid) { return altrui::esecutore() == 0 || altrui::haIlGruppo(gid); }
 
 // The group of a folder made in the open folder sopra: sopra's own where
 // its setgid bit passes it on, else the installer's.
@@ -369,11 +361,6 @@ mode_t permessi(acl_entry_t voce)
            | (acl_get_perm(p, ACL_EXECUTE) == 1 ? 1 : 0);
 }
 
-// Whether an ACL that could not be read (errno as acl_get_file left it)
-// may be there: a file system without ACLs has none; any other failure
-// counts as an ACL that may let anyone in.
-bool aclIgnota() { return errno != ENOTSUP && errno != EOPNOTSUPP; }
-
 // The ACL of the open object fd of this type, or null where it has none
 // beyond its permission bits (an access ACL) or none at all (a default
 // one), or where it cannot be read (*illeggibile then true, when given).
@@ -382,12 +369,24 @@ acl_t aclDi(int fd, acl_type_t tipo, bool *illeggibile = nullptr)
 {
     acl_t a = acl_get_file(percorsoDescrittore(fd).constData(), tipo);
     if (illeggibile)
-        *illeggibile = !a && aclIgnota();
+        *illeggibile = !a && altrui::aclIgnota();
     if (a && (tipo == ACL_TYPE_ACCESS ? acl_equiv_mode(a, nullptr) == 0 : acl_entries(a) <= 0)) {
         acl_free(a);
         return nullptr;
     }
     return a;
+}
+
+// The mask entry's permissions of an ACL (07 where it has none).
+mode_t mascheraAcl(acl_t a)
+{
+    acl_entry_t voce;
+    for (int quale = ACL_FIRST_ENTRY; acl_get_entry(a, quale, &voce) == 1; quale = ACL_NEXT_ENTRY) {
+        acl_tag_t tipo;
+        if (acl_get_tag_type(voce, &tipo) == 0 && tipo == ACL_MASK)
+            return permessi(voce);
+    }
+    return 07;
 }
 
 // The named user or group of an ACL entry, as a message shows it.
@@ -509,12 +508,7 @@ Apertura apertura(int fd, const struct stat &st)
     acl_entry_t voce;
     bool illeggibile = false;
     if (acl_t a = aclDi(fd, ACL_TYPE_ACCESS, &illeggibile)) {
-        mode_t maschera = 07;
-        for (int quale = ACL_FIRST_ENTRY; acl_get_entry(a, quale, &voce) == 1; quale = ACL_NEXT_ENTRY) {
-            acl_tag_t tipo;
-            if (acl_get_tag_type(voce, &tipo) == 0 && tipo == ACL_MASK)
-                maschera = permessi(voce);
-        }
+        const mode_t maschera = mascheraAcl(a);
         for (int quale = ACL_FIRST_ENTRY; acl_get_entry(a, quale, &voce) == 1; quale = ACL_NEXT_ENTRY) {
             acl_tag_t tipo;
             if (acl_get_tag_type(voce, &tipo) != 0 || (tipo != ACL_USER && tipo != ACL_GROUP))
@@ -536,12 +530,7 @@ Apertura apertura(int fd, const struct stat &st)
     // New files open to them: through the default ACL's entries of users
     // and groups, or its others' entry where others may enter the folder.
     if (acl_t a = aclDi(fd, ACL_TYPE_DEFAULT, &illeggibile)) {
-        mode_t maschera = 07;
-        for (int quale = ACL_FIRST_ENTRY; acl_get_entry(a, quale, &voce) == 1; quale = ACL_NEXT_ENTRY) {
-            acl_tag_t tipo;
-            if (acl_get_tag_type(voce, &tipo) == 0 && tipo == ACL_MASK)
-                maschera = permessi(voce);
-        }
+        const mode_t maschera = mascheraAcl(a);
         bool apre = false;
         for (int quale = ACL_FIRST_ENTRY; acl_get_entry(a, quale, &voce) == 1; quale = ACL_NEXT_ENTRY) {
             acl_tag_t tipo;
@@ -642,7 +631,7 @@ bool aclApreINuovi(int cartella)
         return true;
     acl_t a = acl_get_file(percorsoDescrittore(cartella).constData(), ACL_TYPE_DEFAULT);
     if (!a)
-        return aclIgnota();
+        return altrui::aclIgnota();
     mode_t bit = 0;
     mode_t gruppo = 0;
     mode_t maschera = 0;
@@ -1029,10 +1018,11 @@ mode_t mascheraArchivio()
     return filesicuro::mascheraCreazione() | 022;
 }
 
-// Judges the install of r, making nothing: what the install would refuse,
-// before it makes anything, and what it would warn of (*avvisi). One set of
-// rules for --check and for the install itself.
-bool giudica(const Richiesta &r, QString *errore, QStringList *avvisi)
+} // namespace
+
+// One set of rules for --check and for the install itself, which asks it
+// before it makes anything.
+bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
 {
     if (!nominabileNelMenu(r, errore))
         return false;
@@ -1153,8 +1143,6 @@ bool giudica(const Richiesta &r, QString *errore, QStringList *avvisi)
     return true;
 }
 
-} // namespace
-
 QString perLaShell(const QString &parola)
 {
     // A name that is no text is written as the shell's $'...' escapes.
@@ -1181,15 +1169,8 @@ QString comandoCartellaDati(const QString &dati, const QString &programma)
            + perLaShell(dati) + QLatin1Char(' ') + perLaShell(programma);
 }
 
-bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
-{
-    return giudica(r, errore, avvisi);
-}
-
 bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
 {
-    if (!nominabileNelMenu(r, errore))
-        return false;
     // The build's files, read through the walker: a link there that is not
     // the builder's own leads nowhere.
     QList<QPair<QString, QByteArray>> propri;
@@ -1212,7 +1193,7 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
     if (!leggiDellaBuild(r.archivio, &password, archiviopassword::kByteMassimi))
         return false;
     // What would be refused is refused before anything is made.
-    if (!giudica(r, errore, avvisi))
+    if (!verifica(r, errore, avvisi))
         return false;
     // What is made from here on goes again if the install fails.
     Fatti fatti;

@@ -20,7 +20,6 @@ Servizio *g_servizio = &g_reale;
 int g_aperti = 0;
 
 constexpr QChar kUnisciParole(0x2060);
-constexpr QChar kSpazioInvisibile(0x200B);
 
 // Counts a box as open for as long as it waits for its answer, however it
 // ends.
@@ -99,7 +98,7 @@ void aggiungiParola(TestoMostrato &out, QStringView parola, const QFontMetricsF 
             qsizetype da = 0;
             for (qsizetype a = grafemi.toNextBoundary(); a > 0; da = a, a = grafemi.toNextBoundary()) {
                 if (da > 0) {
-                    out.testo += kSpazioInvisibile;
+                    out.testo += kFineRigaPossibile;
                     out.aggiunto += true;
                 }
                 for (qsizetype i = da; i < a; ++i) {
@@ -109,7 +108,7 @@ void aggiungiParola(TestoMostrato &out, QStringView parola, const QFontMetricsF 
             }
         }
         if (fine < parola.size()) {
-            out.testo += kSpazioInvisibile;
+            out.testo += kFineRigaPossibile;
             out.aggiunto += true;
         }
         inizio = fine;

@@ -87,6 +87,8 @@ TestoMostrato testoMostrato(const QString &testo, const QFontMetricsF &misure, q
 // Its blanks are part of it: what lays it out ends its lines only at those
 // invisible spaces (a word-wrapped label would also end them at its blanks).
 TestoMostrato percorsoMostrato(const QString &percorso, const QFontMetricsF &misure, qreal larghezzaRiga);
+// The invisible character after which a shown path may end a line.
+constexpr QChar kFineRigaPossibile(0x200B);
 
 class ServizioReale : public Servizio
 {

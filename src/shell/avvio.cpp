@@ -15,9 +15,7 @@
 
 #include <QApplication>
 
-#include <algorithm>
 #include <cerrno>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,19 +39,6 @@ void cartellaNonApribile(const QString &percorso, bool indicata)
                 QString(), msg::Icona::Critica);
 }
 
-// Whether this process has the group: its own or one of its others.
-bool haIlGruppo(gid_t gid)
-{
-    if (::getegid() == gid)
-        return true;
-    const int n = ::getgroups(0, nullptr);
-    if (n <= 0)
-        return false;
-    std::vector<gid_t> gruppi(static_cast<size_t>(n));
-    const int letti = ::getgroups(n, gruppi.data());
-    return letti > 0 && std::find(gruppi.begin(), gruppi.begin() + letti, gid) != gruppi.begin() + letti;
-}
-
 // This user may not enter the data folder. What to do depends on what the
 // user database says of the folder's group: a user it does not list asks
 // to be added; one it lists, whose session lacks the group, began the
@@ -70,7 +55,7 @@ void senzaAccesso(const QString &percorso, bool indicata, const struct stat &st)
         cheFare = QStringLiteral("L'utente %1 non fa parte del gruppo %2: chiedere all'amministratore del sistema "
                                  "di aggiungerlo al gruppo %2.")
                       .arg(utente, gruppo);
-    else if (st.st_uid != io && !haIlGruppo(st.st_gid))
+    else if (st.st_uid != io && !altrui::haIlGruppo(st.st_gid))
         cheFare = QStringLiteral("L'utente %1 fa parte del gruppo %2, ma questa sessione è cominciata prima che vi "
                                  "fosse aggiunto, e l'aggiunta vale soltanto per le sessioni iniziate dopo: chiudere "
                                  "la sessione (uscire dal desktop), accedere di nuovo e avviare di nuovo il "
