@@ -4,8 +4,9 @@
 //            [--home <the installer's home folder>]
 // or judges the folders only, by the same rules, making and writing nothing
 // (and says what the install would warn of; --menu: an entry would be
-// written, which must be able to name them):
+// written, which must be able to name them, in a folder where it can be):
 //   installa --check --program <folder> [--data <folder>] [--menu <applications folder>]
+//            [--home <the installer's home folder>]
 // The program's files go into the program folder, the password store into
 // the data folder (the program folder when none is named) when it has
 // none, and the menu entry into the applications folder. Each line it says
@@ -45,7 +46,7 @@ void riferisci(QtMsgType, const QMessageLogContext &, const QString &testo)
 int uso()
 {
     di(QStringLiteral("usage: installa --from FOLDER --store FILE --program FOLDER [--data FOLDER] [--menu FOLDER] "
-                      "[--home FOLDER] | --check --program FOLDER [--data FOLDER] [--menu FOLDER]"));
+                      "[--home FOLDER] | --check --program FOLDER [--data FOLDER] [--menu FOLDER] [--home FOLDER]"));
     return 2;
 }
 
@@ -101,7 +102,7 @@ int main(int argc, char *argv[])
     QString errore;
     QStringList avvisi;
     if (controllo) {
-        if (!r.origine.isEmpty() || !r.archivio.isEmpty() || !r.casa.isEmpty())
+        if (!r.origine.isEmpty() || !r.archivio.isEmpty())
             return uso();
         const bool va = installazione::verifica(r, &errore, &avvisi);
         for (const QString &avviso : std::as_const(avvisi))

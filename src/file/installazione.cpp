@@ -344,11 +344,17 @@ gid_t gruppoDellaNuova(int sopra)
     return ::getegid();
 }
 
-QString gruppoRifiutato(const QString &file, gid_t gruppo)
+// The installer is no member of the group gruppo of the folder cartella
+// (to be made, daFare, in a folder whose setgid bit passes that group on),
+// whose files must have that group.
+QString gruppoRifiutato(const QString &cartella, gid_t gruppo, bool daFare = false)
 {
-    return QStringLiteral("cannot give %1 the group %2 of its folder: you are not a member of %2. Install as a "
-                          "member of %2, or choose a folder of a group of yours")
-        .arg(mostrato(file), nomeGruppo(gruppo));
+    const QString di = daFare ? QStringLiteral("which a folder above %1 passes on to it").arg(mostrato(cartella))
+                              : QStringLiteral("the group of %1").arg(mostrato(cartella));
+    return QStringLiteral("you are not a member of group %1, %2: the files the install makes there must have that "
+                          "group, and only its members and root may give it to them. Install as a member of %1, or "
+                          "choose a folder of a group of yours")
+        .arg(nomeGruppo(gruppo), di);
 }
 
 // The permissions of one ACL entry: 4 read, 2 write, 1 search or run.
@@ -483,6 +489,34 @@ Passaggio chiusaAlGruppo(int fd, gid_t gid)
     }
 }
 
+// The folder that does not let a group pass, as a message says it: its
+// path, mode, owner and group.
+QString chiusaDetta(const Passaggio &p)
+{
+    return QStringLiteral("%1 (mode %2, owner %3, group %4)")
+        .arg(mostrato(nomefile::daSistema(p.dove)),
+             QStringLiteral("%1").arg(p.stato.st_mode & 07777, 4, 8, QLatin1Char('0')), nomeUtente(p.stato.st_uid),
+             nomeGruppo(p.stato.st_gid));
+}
+
+// Whether the members of the group gid pass every folder on the way to the
+// open folder fd, itself included: else false, with *chiusa the folder
+// that stops them and *essa whether that is cartella itself (when it is
+// open), or, where a step could not be looked at, *errore saying so after
+// cosa.
+bool gruppoPassa(int fd, const Descrittore &cartella, gid_t gid, const QString &cosa, Passaggio *chiusa, bool *essa,
+                 QString *errore)
+{
+    *chiusa = chiusaAlGruppo(fd, gid);
+    if (chiusa->dove.isEmpty())
+        return true;
+    if (chiusa->errore)
+        *errore = QStringLiteral("%1: cannot check %2: %3")
+                      .arg(cosa, mostrato(nomefile::daSistema(chiusa->dove)), spiega(chiusa->errore));
+    *essa = cartella.valido() && chiusa->dove == percorsoReale(cartella.fd);
+    return false;
+}
+
 // Who outside the group of the open data folder may write it (write and
 // search: by the others' bits, by an ACL entry of a user or a group, or by
 // a default ACL that would open its new files to them) or else read it.
@@ -572,22 +606,34 @@ QString chiudi(const Apertura &a, const QString &percorso, uid_t proprietario)
     return detto;
 }
 
-// What stands at nome in the open folder cartella, which the install did
-// not make, when it is not a file the program can use there: a password
-// store the walker reaches (a link under its rule, to a plain file with one
-// name, no larger than a store). Empty when it is one.
-QString nonUnArchivio(int cartella, const QString &percorsoCartella, const QString &nome)
+// What stands at the store's name in the open folder cartella, which the
+// install did not make, when it is not a store the program can use there:
+// a plain file with one name that the walker reaches (a link under its
+// rule), no larger than a store, holding a password the program reads as
+// it signs in. Empty when it is one.
+QString nonUnArchivio(int cartella, const QString &percorsoCartella)
 {
-    const QString file = QDir(percorsoCartella).filePath(nome);
-    const QByteArray n = nativo(nome);
+    const QString file = QDir(percorsoCartella).filePath(archiviopassword::kFile);
+    const QByteArray n = nativo(archiviopassword::kFile);
     // From the folder held, never looked up again by its path, under the
     // walker's rule for a link there.
     cammino::Posto posto;
     const Descrittore fd(cammino::raggiungi(cartella, n, &posto)
                              ? filesicuro::apriInLettura(posto, archiviopassword::kByteMassimi)
                              : -1);
-    if (fd.fd >= 0)
-        return QString();
+    QByteArray contenuto;
+    if (fd.fd >= 0 && filesicuro::leggiTutto(fd.fd, &contenuto, archiviopassword::kByteMassimi)) {
+        if (archiviopassword::integro(archiviopassword::cifrataIn(contenuto)))
+            return QString();
+        struct stat st {};
+        ::fstat(fd.fd, &st);
+        return QStringLiteral("%1, the password store of %2, holds no password the program can use (%3), and the "
+                              "program will not start there: with the program closed, delete it (%4rm %5), then "
+                              "install again, which makes a new one with the first password")
+            .arg(mostrato(file), mostrato(percorsoCartella),
+                 contenuto.isEmpty() ? QStringLiteral("it is empty") : QStringLiteral("it is damaged"),
+                 sudo(st.st_uid), perLaShell(file));
+    }
     const int numero = errno;
     struct stat st;
     QString cosa;
@@ -698,7 +744,7 @@ bool scriviFile(int cartella, const QString &percorsoCartella, const QString &no
         }
         struct stat c {};
         ::fstat(cartella, &c);
-        *errore = rifiuto ? gruppoRifiutato(file, c.st_gid)
+        *errore = rifiuto ? gruppoRifiutato(percorsoCartella, c.st_gid)
                           : QStringLiteral("cannot write %1: %2").arg(mostrato(file), spiega(numero));
         return false;
     }
@@ -1020,6 +1066,47 @@ mode_t mascheraArchivio()
 
 } // namespace
 
+// Where the menu entry of r goes, and why the program would not be
+// installed without it.
+QString cartellaDelMenu(const Richiesta &r) { return QDir::cleanPath(r.menu); }
+QString senzaVoce(const Richiesta &r)
+{
+    return QStringLiteral("the program is not installed: its entry in the applications menu cannot be made in %1")
+        .arg(mostrato(cartellaDelMenu(r)));
+}
+
+// Whether the menu entry of r, for the data folder dati, can be written:
+// its folder reached (or to be made, under the rule of the program's own
+// folders) and written by nobody else, and no folder standing at the
+// entry's name, which no rename replaces.
+bool voceScrivibile(const Richiesta &r, const QString &dati, QString *errore)
+{
+    if (r.menu.isEmpty())
+        return true;
+    const QString menu = cartellaDelMenu(r);
+    const QString cosa = senzaVoce(r);
+    const mode_t modo = modoCartelle(r);
+    const int fd = raggiungi(menu, modo, errore, creabilePrivata(cosa, modo), true);
+    if (fd == kDaFare)
+        return true;
+    const Descrittore cartella(fd);
+    if (fd < 0 || !soloNostra(cartella.fd, menu, cosa, errore)) {
+        if (!errore->startsWith(cosa))
+            *errore = cosa + QStringLiteral(": ") + *errore;
+        return false;
+    }
+    const QString voce = QDir(menu).filePath(nomeVoceMenu(dati, r.casa));
+    struct stat st;
+    if (::fstatat(cartella.fd, nativo(nomeVoceMenu(dati, r.casa)).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISDIR(st.st_mode)) {
+        *errore = QStringLiteral("%1: %2, the entry's own name, is a folder. Remove it (%3rm -r %4), then install "
+                                 "again")
+                      .arg(cosa, mostrato(voce), sudo(st.st_uid), perLaShell(voce));
+        return false;
+    }
+    return true;
+}
+
 // One set of rules for --check and for the install itself, which asks it
 // before it makes anything.
 bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
@@ -1048,7 +1135,7 @@ bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
     const gid_t gruppoProgramma = cartella.valido() ? (::fstat(cartella.fd, &st) == 0 ? st.st_gid : gid_t(-1))
                                                     : gruppoDellaNuova(sopraProgramma.fd);
     if (!membro(gruppoProgramma)) {
-        *errore = gruppoRifiutato(eseguibile, gruppoProgramma);
+        *errore = gruppoRifiutato(programma, gruppoProgramma, !cartella.valido());
         return false;
     }
 
@@ -1093,7 +1180,7 @@ bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
                                         chiudi(a, dati, st.st_uid)));
             // The store gets the data folder's group.
             if (!membro(st.st_gid)) {
-                *errore = gruppoRifiutato(archivio, st.st_gid);
+                *errore = gruppoRifiutato(dati, st.st_gid);
                 return false;
             }
         }
@@ -1102,7 +1189,7 @@ bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
         struct stat occupato;
         if (::fstatat(cartellaDati.fd, nativo(archiviopassword::kFile).constData(), &occupato, AT_SYMLINK_NOFOLLOW)
             == 0) {
-            const QString motivo = nonUnArchivio(cartellaDati.fd, dati, archiviopassword::kFile);
+            const QString motivo = nonUnArchivio(cartellaDati.fd, dati);
             if (!motivo.isEmpty()) {
                 *errore = motivo;
                 return false;
@@ -1112,35 +1199,44 @@ bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
         gruppoDati = gruppoDellaNuova(sopraDati.fd);
     }
 
-    // Everyone's menu entry starts the program for the data folder's
-    // group: its members must reach it. The folders the install makes are
-    // open to them; those there already are looked at.
+    // Everyone's menu entry starts the program on the data folder for its
+    // group: its members must reach both. The folders the install makes
+    // are open to them; those there already are looked at.
     if (perTutti(r)) {
-        const int finora = cartella.valido() ? cartella.fd : sopraProgramma.fd;
-        const Passaggio chiusa = chiusaAlGruppo(finora, gruppoDati);
-        const QString dove = nomefile::daSistema(chiusa.dove);
-        if (chiusa.errore) {
-            *errore = QStringLiteral("%1: cannot check %2: %3").arg(fuori, mostrato(dove), spiega(chiusa.errore));
+        Passaggio chiusa;
+        bool essa = false;
+        if (!gruppoPassa(cartella.valido() ? cartella.fd : sopraProgramma.fd, cartella, gruppoDati, fuori, &chiusa,
+                         &essa, errore)) {
+            if (chiusa.errore)
+                return false;
+            const QString cheFare
+                = essa ? QStringLiteral("Open it to them with %1chmod 755 %2, then install again")
+                             .arg(sudo(chiusa.stato.st_uid), perLaShell(nomefile::daSistema(chiusa.dove)))
+                       : QStringLiteral("Install it in a folder they may reach, for instance with %1scripts/install "
+                                        "--data %2 /opt/quorvale")
+                             .arg(sudo(0), perLaShell(dati));
+            *errore = QStringLiteral("%1: the members of group %2, the group of %3, for whom the menu entry is "
+                                     "made, could not start it: %4 does not let them pass. %5")
+                          .arg(fuori, nomeGruppo(gruppoDati), mostrato(dati), chiusaDetta(chiusa), cheFare);
             return false;
         }
-        if (!dove.isEmpty()) {
+        const QString cosa = QStringLiteral("%1, the data folder, is not installed").arg(mostrato(dati));
+        if (!gruppoPassa(cartellaDati.valido() ? cartellaDati.fd : sopraDati.fd, cartellaDati, gruppoDati, cosa,
+                         &chiusa, &essa, errore)) {
+            if (chiusa.errore)
+                return false;
             const QString cheFare
-                = cartella.valido() && chiusa.dove == percorsoReale(cartella.fd)
-                      ? QStringLiteral("Open it to them with %1chmod 755 %2, then install again")
-                            .arg(sudo(chiusa.stato.st_uid), perLaShell(dove))
-                      : QStringLiteral("Install it in a folder they may reach, for instance with %1scripts/install "
-                                       "--data %2 /opt/quorvale")
-                            .arg(sudo(0), perLaShell(dati));
-            *errore = QStringLiteral("%1: the members of group %2, the group of %3, for whom the menu entry is "
-                                     "made, could not start it: %4 (mode %5, owner %6, group %7) does not let them "
-                                     "pass. %8")
-                          .arg(fuori, nomeGruppo(gruppoDati), mostrato(dati), mostrato(dove),
-                               QStringLiteral("%1").arg(chiusa.stato.st_mode & 07777, 4, 8, QLatin1Char('0')),
-                               nomeUtente(chiusa.stato.st_uid), nomeGruppo(chiusa.stato.st_gid), cheFare);
+                = essa ? QStringLiteral("Open it to them with %1chmod 2770 %2, then install again")
+                             .arg(sudo(chiusa.stato.st_uid), perLaShell(nomefile::daSistema(chiusa.dove)))
+                       : QStringLiteral("Make the data folder where they may reach it (the README's recipe makes "
+                                        "/srv/quorvale), then install naming it");
+            *errore = QStringLiteral("%1: the members of its group %2, for whom the menu entry is made, could not "
+                                     "reach it: %3 does not let them pass. %4")
+                          .arg(cosa, nomeGruppo(gruppoDati), chiusaDetta(chiusa), cheFare);
             return false;
         }
     }
-    return true;
+    return voceScrivibile(r, dati, errore);
 }
 
 QString perLaShell(const QString &parola)
@@ -1227,7 +1323,7 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
                     &fatti, &esisteva))
         return false;
     if (esisteva) {
-        const QString motivo = nonUnArchivio(cartellaDati.fd, dati, archiviopassword::kFile);
+        const QString motivo = nonUnArchivio(cartellaDati.fd, dati);
         if (!motivo.isEmpty()) {
             *errore = motivo;
             return false;
@@ -1239,27 +1335,31 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
 
     if (r.menu.isEmpty())
         return true;
-    const QString menu = QDir::cleanPath(r.menu);
-    const QString fuoriMenu = QStringLiteral("the program has no entry in the applications menu");
+    // Judged above: what fails now (a full disk, say) leaves the program
+    // installed without its entry, and says so.
+    const QString menu = cartellaDelMenu(r);
+    const auto senza = [&](const QString &motivo) {
+        *errore = QStringLiteral("the program is installed in %1, but its entry in the applications menu could not "
+                                 "be made in %2: %3. Start it with %4")
+                      .arg(mostrato(programma), mostrato(menu), motivo,
+                           perLaShell(QDir(programma).filePath(fileDelProgramma().constFirst()))
+                               + (r.dati.isEmpty() ? QString() : QLatin1Char(' ') + perLaShell(dati)));
+        return false;
+    };
     QString motivo;
-    const Descrittore cartellaMenu(raggiungi(menu, modo, &motivo, creabilePrivata(fuoriMenu, modo)));
-    if (cartellaMenu.fd < 0 || !soloNostra(cartellaMenu.fd, menu, fuoriMenu, &motivo)) {
-        avvisi->append(motivo.startsWith(fuoriMenu) ? motivo : fuoriMenu + QStringLiteral(": ") + motivo);
-        return true;
-    }
+    const QString suaCartella = QStringLiteral("its folder");
+    const Descrittore cartellaMenu(raggiungi(menu, modo, &motivo, creabilePrivata(suaCartella, modo)));
+    if (cartellaMenu.fd < 0 || !soloNostra(cartellaMenu.fd, menu, suaCartella, &motivo))
+        return senza(motivo);
     const QString titolo = titoloVoceMenu(dati, r.casa);
     const QString nomeVoce = nomeVoceMenu(dati, r.casa);
     const QByteArray voce = voceMenu(QDir(programma).filePath(fileDelProgramma().constFirst()),
                                      r.dati.isEmpty() ? QString() : dati, QDir(programma).filePath(kIcona), titolo);
-    if (voce.isEmpty()) {
-        avvisi->append(fuoriMenu + QStringLiteral(": a folder's name holds a control character"));
-        return true;
-    }
+    if (voce.isEmpty())
+        return senza(QStringLiteral("a folder's name holds a control character"));
     rimuoviRimasti(cartellaMenu.fd, {nomeVoce});
-    if (!scriviFile(cartellaMenu.fd, menu, nomeVoce, voce, false, true, kMascheraProgramma, &motivo, nullptr)) {
-        avvisi->append(fuoriMenu + QStringLiteral(": ") + motivo);
-        return true;
-    }
+    if (!scriviFile(cartellaMenu.fd, menu, nomeVoce, voce, false, true, kMascheraProgramma, &motivo, nullptr))
+        return senza(motivo);
     if (nomeVoce != kVoceMenu)
         togliVoceVecchia(cartellaMenu.fd, voce);
     sincronizza(cartellaMenu.fd);

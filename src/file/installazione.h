@@ -57,8 +57,9 @@ QByteArray voceMenu(const QString &eseguibile, const QString &dati, const QStrin
 // before anything is made (as verifica says it); what fails later takes
 // away what this install made (its new folders, and the files it made
 // where none stood), while a file of the program it replaced stays
-// replaced, whole. *avvisi: what the user should know that did not stop
-// the install.
+// replaced, whole; a menu entry that cannot be written at the very end
+// leaves the program installed, and is said as a failure. *avvisi: what
+// the user should know that did not stop the install.
 //
 // The install gives what it makes the modes it needs, whatever the
 // installer's mask: only the installer writes the program's folders and
@@ -81,10 +82,13 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi);
 // the installer may give the files the group of their folder; a data
 // folder apart is written by nobody outside its group (its mode, an ACL
 // entry, or a default ACL opening its new files); what stands at the
-// store's name is a store the program can use; and, for everyone's
-// install, the data folder's group may reach the program; and, when an
-// entry would be written (r.menu, whose folder is not judged), the folders
-// it names are UTF-8. The build's files are not looked at.
+// store's name is a store the program can use, judged by what it holds
+// with the reader the program signs in with; for everyone's install, the
+// data folder's group may reach the program and the data folder; and, when
+// an entry would be written (r.menu), the folders it names are UTF-8, and
+// its folder (or the folder it would be made in) is written by nobody else
+// and holds no folder at the entry's name. The build's files are not
+// looked at.
 bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi);
 
 // A word (a path) as a shell's command line takes it, unchanged: as it is

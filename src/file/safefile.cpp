@@ -501,16 +501,20 @@ bool leggiTutto(const QString &percorso, QByteArray *dati, qint64 massimo)
 {
     dati->clear();
     const Descrittore fd(apriInLettura(percorso, massimo));
-    if (!fd.valido())
-        return false;
+    return fd.valido() && leggiTutto(fd.fd, dati, massimo);
+}
+
+bool leggiTutto(int fd, QByteArray *dati, qint64 massimo)
+{
+    dati->clear();
     // Up to one byte beyond the bound, however the file grew since it was
     // judged: a file longer than the bound is not read on.
     struct stat st;
-    const qint64 attesi = ::fstat(fd.fd, &st) == 0 ? std::min<qint64>(st.st_size, massimo) : 0;
+    const qint64 attesi = ::fstat(fd, &st) == 0 ? std::min<qint64>(st.st_size, massimo) : 0;
     QByteArray letti(attesi + 1, Qt::Uninitialized);
     qint64 n = 0;
     while (n < letti.size()) {
-        const ssize_t r = ::read(fd.fd, letti.data() + n, size_t(letti.size() - n));
+        const ssize_t r = ::read(fd, letti.data() + n, size_t(letti.size() - n));
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0)

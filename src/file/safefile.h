@@ -85,6 +85,8 @@ int apriInLettura(const QString &percorso, qint64 massimo = -1);
 // writes longer than massimo bytes. False, with errno set, when it cannot be
 // read (ENOENT: it is not there; EFBIG: it is longer, and is not read).
 bool leggiTutto(const QString &percorso, QByteArray *dati, qint64 massimo);
+// The same for the file open for reading at fd, from where it stands.
+bool leggiTutto(int fd, QByteArray *dati, qint64 massimo);
 
 // What a rewrite left where another user moved the names of its folder
 // while it put its new file in place, and exchanging them back did not

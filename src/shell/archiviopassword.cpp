@@ -37,33 +37,14 @@ QString percorso()
     return PercorsoProgramma(kFile);
 }
 
-QString leggi(const QString &file)
-{
-    // One character more than the store keeps, so that a longer value shows.
-    return profilo::leggi(file, kSezione, kChiave, QString(), kLunghezzaMassima + 2, kByteMassimi);
-}
-
 QString leggi()
 {
     return leggi(percorso());
 }
 
-bool integro(const QString &cifrata)
-{
-    return !cifrata.trimmed().isEmpty() && cifrata.size() <= kLunghezzaMassima && soloCaratteriAmmessi(cifrata);
-}
-
 QString normalizza(const QString &password)
 {
     return senzaBlank(password.toUpper());
-}
-
-bool soloCaratteriAmmessi(const QString &normalizzata)
-{
-    for (QChar c : normalizzata)
-        if (c.unicode() < 32 || c.unicode() > 126)
-            return false;
-    return true;
 }
 
 QString valoreRiga(const QString &cifrata)

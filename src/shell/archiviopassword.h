@@ -5,40 +5,23 @@
 #include <QString>
 #include <QtGlobal>
 
-// The password store "unins000.dll" of the program folder: a profile file
-// whose section "Uninstall", key "Settings", holds the scrambled sign-in
-// password.
+// The password store "unins000.dll" of the program folder (its format and
+// reader: file/archiviofile.h).
 namespace archiviopassword {
 
-inline const QString kSezione = QStringLiteral("Uninstall");
-inline const QString kChiave = QStringLiteral("Settings");
 // The password a new installation's store holds (in capitals).
 inline const QString kPredefinita = QStringLiteral("bravissimoquel");
-// The longest value the store gives back.
-constexpr int kLunghezzaMassima = 255;
 
 // The store's path in the program folder.
 QString percorso();
 
-// The scrambled password as the store gives it back (no blanks at either
-// end, one pair of enclosing quotes off): at most 255 characters, or 256
-// for a longer value, which integro() then refuses.
-QString leggi(const QString &file);
+// The scrambled password the program folder's store holds (leggi(file) for
+// any other store).
 QString leggi();
-
-// Whether a stored value can be a scrambled password: not empty nor only blanks, no longer
-// than the store keeps (a longer one is read as 256 characters), and only
-// the characters the scrambler writes (codes 32 to 126). Anything else is a
-// damaged store.
-bool integro(const QString &cifrata);
 
 // A password as the sign-in and the change compare it: upper-cased, then
 // without blanks at either end.
 QString normalizza(const QString &password);
-
-// Whether a normalised password could ever sign in once stored: only
-// characters of codes 32 to 126, and no more than the store gives back.
-bool soloCaratteriAmmessi(const QString &normalizzata);
 
 // The line value that reads back exactly as the scrambled text: put between
 // double quotes when it begins or ends with a blank or a quotation mark,

@@ -408,6 +408,8 @@ void TestComandi::pacchettiInstallati_data()
     QTest::newRow("bloccato alla sua versione") << "hold ok installed" << 0 << false;
     QTest::newRow("spacchettato soltanto") << "install ok unpacked" << 0 << true;
     QTest::newRow("configurato a metà") << "install ok half-configured" << 0 << true;
+    QTest::newRow("installato a metà") << "install reinstreq half-installed" << 0 << true;
+    QTest::newRow("rimosso, con la configurazione") << "deinstall ok config-files" << 0 << true;
     QTest::newRow("mancante") << "" << 0 << true;
     QTest::newRow("apt non riesce") << "" << 100 << true;
 }

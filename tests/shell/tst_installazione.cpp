@@ -213,6 +213,11 @@ private slots:
     void archivioGiudicatoNellaCartellaTenuta();
     void archivioOccupato_data();
     void archivioOccupato();
+    void archivioDanneggiato_data();
+    void archivioDanneggiato();
+    void reinstallazioneFallita();
+    void voceImpedita();
+    void voceNonScritta();
     void runVerificaPrimaDiCostruire_data();
     void runVerificaPrimaDiCostruire();
     void sudo_data();
@@ -658,8 +663,9 @@ void TestInstallazione::gruppiEModi()
     }
 }
 
-// A user who is not a member of the folder's group: the install cannot give
-// the files that group, says so, and replaces nothing.
+// A user who is not a member of the folder's group (the program folder's,
+// one a setgid folder passes on, a group's data folder): the check and the
+// install say so, as its cause, and replace nothing.
 void TestInstallazione::gruppoNonConcesso_data()
 {
     QTest::addColumn<int>("gruppo");
@@ -682,17 +688,34 @@ void TestInstallazione::gruppoNonConcesso()
     const QString sopra = m_tmp->filePath(QStringLiteral("sopra"));
     QVERIFY(QDir().mkpath(sopra));
     prepara(sopra, kUtente.uid, gid_t(gruppo), 02755);
+    // A group's data folder, for the user's own install beside it.
+    const QString studio = m_tmp->filePath(QStringLiteral("studio"));
+    QVERIFY(QDir().mkpath(studio));
+    prepara(studio, 0, gid_t(gruppo), 0770);
+    const QString proprio = m_tmp->filePath(QStringLiteral("proprio"));
+    QVERIFY(QDir().mkpath(proprio));
+    prepara(proprio, kUtente.uid, kUtente.uid, 0755);
     const QStringList prima = albero(m_tmp->path());
-    for (const QString &cartella : {dove, sopra + QStringLiteral("/Quorvale")}) {
+    const QString perche = QStringLiteral(": the files the install makes there must have that group, and only its "
+                                          "members and root may give it to them. Install as a member of %1, or "
+                                          "choose a folder of a group of yours\n")
+                               .arg(nome);
+    const struct {
+        QStringList argomenti;
+        QString cartella;
+    } casi[] = {
+        {{dove}, QStringLiteral("the group of %1").arg(dove)},
+        {{sopra + QStringLiteral("/Quorvale")}, QStringLiteral("which a folder above %1/Quorvale passes on to it").arg(sopra)},
+        {{QStringLiteral("--data"), studio, proprio + QStringLiteral("/Quorvale")}, QStringLiteral("the group of %1").arg(studio)},
+    };
+    for (const auto &c : casi) {
         // The check says it as the install does, before anything is made.
         for (const bool controllo : {true, false}) {
-            QVERIFY(installa(controllo ? QStringList{QStringLiteral("--check"), cartella} : QStringList{cartella},
+            QVERIFY(installa(controllo ? QStringList{QStringLiteral("--check")} + c.argomenti : c.argomenti,
                              {QStringLiteral("QUORVALE_PROVA_PASSI=/dev/null")}, &kUtente)
                     != 0);
-            QVERIFY2(m_uscita.contains(QStringLiteral("cannot give %1/quorvale the group %2 of its folder: you are not "
-                                                      "a member of %2. ")
-                                           .arg(cartella, nome)),
-                     qPrintable(m_uscita));
+            QCOMPARE(m_uscita, QStringLiteral("scripts/install: you are not a member of group %1, %2").arg(nome, c.cartella)
+                                   + perche);
             QCOMPARE(albero(m_tmp->path()), prima);
         }
     }
@@ -960,41 +983,63 @@ void TestInstallazione::aclIlleggibile()
 
 void TestInstallazione::cartellaDatiAperta_data()
 {
+    QTest::addColumn<QString>("nome");        // the data folder, under the temporary folder
+    QTest::addColumn<bool>("perSudo");        // installed through sudo
     QTest::addColumn<int>("modo");
     QTest::addColumn<QString>("acl");         // the folder's own ACL, as text; empty: none
     QTest::addColumn<QString>("predefinita"); // its default ACL; empty: none
     QTest::addColumn<bool>("rifiutata");      // else: installed, with a warning
     QTest::addColumn<QString>("come");        // what the message says lets them in
-    QTest::addColumn<QString>("comando");     // what closes it, @ the data folder
-    QTest::newRow("scrivibile da tutti") << 02777 << "" << "" << true << "(mode 2777)" << "chmod -R o= @";
-    QTest::newRow("scrivibile da tutti, con lo sticky bit") << 01777 << "" << "" << true << "(mode 1777)"
-                                                            << "chmod -R o= @";
+    QTest::addColumn<QString>("comando");     // what closes it, @ the temporary folder
+    QTest::newRow("scrivibile da tutti") << "studio" << false << 02777 << "" << "" << true << "(mode 2777)"
+                                         << "chmod -R o= @/studio";
+    QTest::newRow("scrivibile da tutti, con lo sticky bit") << "studio" << false << 01777 << "" << "" << true
+                                                            << "(mode 1777)" << "chmod -R o= @/studio";
+    QTest::newRow("scrivibile e attraversabile da tutti, non leggibile")
+        << "studio" << false << 0773 << "" << "" << true << "(mode 0773)" << "chmod -R o= @/studio";
     QTest::newRow("una voce ACL di un utente")
-        << 02770 << "u::rwx,g::rwx,o::---,u:4310:rwx,m::rwx" << "" << true << "(an ACL entry of user 4310)"
-        << "setfacl -R -b @";
+        << "studio" << false << 02770 << "u::rwx,g::rwx,o::---,u:4310:rwx,m::rwx" << "" << true
+        << "(an ACL entry of user 4310)" << "setfacl -R -b @/studio";
+    QTest::newRow("una voce ACL che scrive senza leggere")
+        << "studio" << false << 02770 << "u::rwx,g::rwx,o::---,u:4310:-wx,m::rwx" << "" << true
+        << "(an ACL entry of user 4310)" << "setfacl -R -b @/studio";
     QTest::newRow("un'ACL predefinita che apre i file nuovi")
-        << 02770 << "" << "u::rwx,g::rwx,o::---,g:4399:rw-,m::rwx" << true
-        << "(its default ACL, for the files made in it)" << "setfacl -R -b @";
-    QTest::newRow("leggibile da tutti") << 02775 << "" << "" << false << "(mode 2775)" << "chmod -R o= @";
-    QTest::newRow("una voce ACL che legge") << 02770 << "u::rwx,g::rwx,o::---,u:4310:r-x,m::rwx" << "" << false
-                                            << "(an ACL entry of user 4310)" << "setfacl -R -b @";
+        << "studio" << false << 02770 << "" << "u::rwx,g::rwx,o::---,g:4399:rw-,m::rwx" << true
+        << "(its default ACL, for the files made in it)" << "setfacl -R -b @/studio";
+    QTest::newRow("leggibile da tutti") << "studio" << false << 02775 << "" << "" << false << "(mode 2775)"
+                                        << "chmod -R o= @/studio";
+    QTest::newRow("una voce ACL che legge") << "studio" << false << 02770 << "u::rwx,g::rwx,o::---,u:4310:r-x,m::rwx"
+                                            << "" << false << "(an ACL entry of user 4310)" << "setfacl -R -b @/studio";
+    QTest::newRow("una voce che scrive, ma la maschera no")
+        << "studio" << false << 02770 << "u::rwx,g::r-x,o::---,u:4310:rwx,m::r-x" << "" << false
+        << "(an ACL entry of user 4310)" << "setfacl -R -b @/studio";
+    QTest::newRow("spazio e apostrofo, attraverso sudo")
+        << "Studio d'Amico e soci" << true << 02777 << "" << "" << true << "(mode 2777)"
+        << "sudo chmod -R o= '@/Studio d'\\''Amico e soci'";
+    QTest::newRow("ACL, spazio e apostrofo, attraverso sudo")
+        << "Studio d'Amico e soci" << true << 02770 << "u::rwx,g::rwx,o::---,u:4310:rwx,m::rwx" << "" << true
+        << "(an ACL entry of user 4310)" << "sudo setfacl -R -b '@/Studio d'\\''Amico e soci'";
 }
 
 // A data folder apart that users outside its group may write (its mode, an
 // ACL entry, a default ACL that opens the files made there) is refused by
 // the check and the install alike, before anything is made, naming the
-// folder and the command that closes it: run as said, it does, and the
-// install goes ahead. One that they may only read is said by both, and
-// installed.
+// folder and the command that closes it: run as said, through sudo where
+// the install was, it does, and the install goes ahead. One that they may
+// only read is said by both, and installed.
 void TestInstallazione::cartellaDatiAperta()
 {
+    QFETCH(QString, nome);
+    QFETCH(bool, perSudo);
     QFETCH(int, modo);
     QFETCH(QString, acl);
     QFETCH(QString, predefinita);
     QFETCH(bool, rifiutata);
     QFETCH(QString, come);
     QFETCH(QString, comando);
-    const QString studio = m_tmp->filePath(QStringLiteral("studio"));
+    if (perSudo && ::geteuid() != 0)
+        QSKIP("an install through sudo needs the superuser");
+    const QString studio = m_tmp->filePath(nome);
     const QString programma = m_tmp->filePath(QStringLiteral("programma"));
     QVERIFY(QDir().mkpath(studio));
     QCOMPARE(::chmod(nativo(studio).constData(), mode_t(modo)), 0);
@@ -1006,16 +1051,23 @@ void TestInstallazione::cartellaDatiAperta()
             QSKIP("the temporary folder's file system has no ACLs");
         QCOMPARE(fatto, 0);
     }
+    // sudo as it runs a command for the one it lets be root.
+    const QString bin = m_tmp->filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    scrivi(bin + QStringLiteral("/sudo"), "#!/bin/sh\nexec \"$@\"\n");
+    QCOMPARE(::chmod(nativo(bin + QStringLiteral("/sudo")).constData(), 0755), 0);
+    const QStringList ambiente = perSudo ? QStringList{QStringLiteral("SUDO_USER=i49nessuno")} : QStringList{};
     const QStringList prima = albero(m_tmp->path());
-    comando.replace(QLatin1Char('@'), studio);
+    comando.replace(QLatin1Char('@'), m_tmp->path());
     const QString detto = rifiutata ? QStringLiteral("%1, the data folder, may be written by users outside its group ").arg(studio)
                                     : QStringLiteral("%1 may be read by users outside its group ").arg(studio);
     for (const bool controllo : {true, false}) {
         QStringList argomenti{QStringLiteral("--data"), studio, programma};
         if (controllo)
             argomenti.prepend(QStringLiteral("--check"));
-        const int esito = installa(argomenti);
-        QVERIFY2(m_uscita.contains(detto) && m_uscita.contains(come) && m_uscita.contains(QStringLiteral("with ") + comando),
+        const int esito = installa(argomenti, ambiente);
+        QVERIFY2(m_uscita.contains(detto) && m_uscita.contains(come)
+                     && m_uscita.contains(QStringLiteral(" with ") + comando),
                  qPrintable(m_uscita));
         QFile::remove(m_tmp->filePath(QStringLiteral("passi")));
         if (!rifiutata) {
@@ -1030,15 +1082,18 @@ void TestInstallazione::cartellaDatiAperta()
         return;
     }
     // The command, word for word, closes it.
-    if (comando.startsWith(QLatin1String("setfacl"))
+    if (comando.contains(QLatin1String("setfacl"))
         && QStandardPaths::findExecutable(QStringLiteral("setfacl")).isEmpty())
         QSKIP("setfacl is missing (scripts/setup --test installs it): the refusal was seen, its command not run");
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), comando});
     QVERIFY(p.waitForFinished(60000));
     QVERIFY2(p.exitCode() == 0, p.readAll().constData());
-    QVERIFY2(installa({QStringLiteral("--data"), studio, programma}) == 0, qPrintable(m_uscita));
+    QVERIFY2(installa({QStringLiteral("--data"), studio, programma}, ambiente) == 0, qPrintable(m_uscita));
     QVERIFY2(!m_uscita.contains(QStringLiteral("outside its group")), qPrintable(m_uscita));
     QCOMPARE(voci(studio), QStringList{kPassword});
 }
@@ -1047,45 +1102,82 @@ void TestInstallazione::programmaPerIlGruppo_data()
 {
     QTest::addColumn<QString>("caso");
     QTest::addColumn<QString>("programma"); // under the temporary folder
+    QTest::addColumn<QString>("dati");      // under the temporary folder
     QTest::addColumn<QString>("messaggio"); // empty: installed; @ the temporary folder
+    const QString perIlProgramma = QStringLiteral(
+        "the program is not installed into @/%1: the members of group 4312, the group of @/studio, for whom the "
+        "menu entry is made, could not start it: ");
+    const QString perIDati = QStringLiteral(
+        "@/%1, the data folder, is not installed: the members of its group 4312, for whom the menu entry is made, "
+        "could not reach it: ");
     QTest::newRow("sotto una cartella chiusa")
-        << "chiusa" << "chiusa/quorvale"
-        << "@/chiusa (mode 0700, owner root, group root) does not let them pass. Install it in a folder they may "
-           "reach, for instance with scripts/install --data @/studio /opt/quorvale";
+        << "chiusa" << "chiusa/quorvale" << "studio"
+        << perIlProgramma.arg("chiusa/quorvale")
+               + "@/chiusa (mode 0700, owner root, group root) does not let them pass. Install it in a folder they "
+                 "may reach, for instance with scripts/install --data @/studio /opt/quorvale";
+    QTest::newRow("sotto una cartella del solo gruppo root")
+        << "chiusa 0750" << "chiusa/quorvale" << "studio"
+        << perIlProgramma.arg("chiusa/quorvale")
+               + "@/chiusa (mode 0750, owner root, group root) does not let them pass. Install it in a folder they "
+                 "may reach, for instance with scripts/install --data @/studio /opt/quorvale";
     QTest::newRow("la cartella del programma chiusa")
-        << "programma chiuso" << "opt/quorvale"
-        << "@/opt/quorvale (mode 0700, owner root, group root) does not let them pass. Open it to them with "
-           "chmod 755 @/opt/quorvale, then install again";
-    QTest::newRow("chiusa, ma non al gruppo") << "acl" << "chiusa/quorvale" << "";
-    QTest::newRow("maschera 077") << "077" << "opt/quorvale" << "";
+        << "programma chiuso" << "opt/quorvale" << "studio"
+        << perIlProgramma.arg("opt/quorvale")
+               + "@/opt/quorvale (mode 0700, owner root, group root) does not let them pass. Open it to them with "
+                 "chmod 755 @/opt/quorvale, then install again";
+    QTest::newRow("una maschera ACL che toglie il passaggio al gruppo")
+        << "maschera" << "chiusa/quorvale" << "studio"
+        << perIlProgramma.arg("chiusa/quorvale")
+               + "@/chiusa (mode 0740, owner root, group root) does not let them pass. Install it in a folder they "
+                 "may reach, for instance with scripts/install --data @/studio /opt/quorvale";
+    QTest::newRow("dati sotto una cartella chiusa")
+        << "chiusa" << "opt/quorvale" << "chiusa/studio"
+        << perIDati.arg("chiusa/studio")
+               + "@/chiusa (mode 0700, owner root, group root) does not let them pass. Make the data folder where "
+                 "they may reach it (the README's recipe makes /srv/quorvale), then install naming it";
+    QTest::newRow("dati chiusi al gruppo")
+        << "dati chiusi" << "opt/quorvale" << "studio"
+        << perIDati.arg("studio")
+               + "@/studio (mode 0700, owner root, group 4312) does not let them pass. Open it to them with chmod "
+                 "2770 @/studio, then install again";
+    QTest::newRow("chiusa, ma non al gruppo") << "acl" << "chiusa/quorvale" << "studio" << "";
+    QTest::newRow("maschera 077") << "077" << "opt/quorvale" << "studio" << "";
 }
 
 // Root's install for a group's data folder gives everyone's menu an entry
-// that the group's members start: a program folder they cannot reach (under
-// a folder closed to them, such as /root) is refused before anything is
-// made, by the check as by the install, naming what stops them and what to
-// do. What the install makes for them is open to them, whatever the mask.
+// that the group's members start on that folder: a program folder, or a
+// data folder, that they cannot reach (under a folder closed to them, such
+// as /root or an administrator's home) is refused before anything is made,
+// by the check as by the install, naming what stops them and what to do;
+// run as said, the command opens the way. What the install makes for them
+// is open to them, whatever the mask.
 void TestInstallazione::programmaPerIlGruppo()
 {
     QFETCH(QString, caso);
     QFETCH(QString, programma);
+    QFETCH(QString, dati);
     QFETCH(QString, messaggio);
     SOLO_SUPERUTENTE();
-    const QString studio = m_tmp->filePath(QStringLiteral("studio"));
+    const QString chiusa = m_tmp->filePath(QStringLiteral("chiusa"));
+    if (caso.startsWith(QLatin1String("chiusa")) || caso == QLatin1String("acl") || caso == QLatin1String("maschera")) {
+        QVERIFY(QDir().mkpath(chiusa));
+        prepara(chiusa, 0, 0, caso == QLatin1String("chiusa 0750") ? 0750 : 0700);
+    }
+    const QString studio = m_tmp->filePath(dati);
     QVERIFY(QDir().mkpath(studio));
-    prepara(studio, 0, kGruppoMembri, 02770);
+    prepara(studio, 0, kGruppoMembri, caso == QLatin1String("dati chiusi") ? 0700 : 02770);
     const QString dove = m_tmp->filePath(programma);
-    if (caso == QLatin1String("chiusa") || caso == QLatin1String("acl")) {
-        QVERIFY(QDir().mkpath(m_tmp->filePath(QStringLiteral("chiusa"))));
-        prepara(m_tmp->filePath(QStringLiteral("chiusa")), 0, 0, 0700);
-    } else if (caso == QLatin1String("programma chiuso")) {
+    if (caso == QLatin1String("programma chiuso")) {
         QVERIFY(QDir().mkpath(dove));
         prepara(dove, 0, 0, 0700);
     }
-    if (caso == QLatin1String("acl")) {
-        // The group may pass by a named entry of its own.
-        const int fatto = impostaAcl(m_tmp->filePath(QStringLiteral("chiusa")), ACL_TYPE_ACCESS,
-                                     "u::rwx,g::---,o::---,g:4312:--x,m::--x");
+    // The group may pass by a named entry of its own; or it has one, but
+    // the mask takes its search away.
+    const char *testoAcl = caso == QLatin1String("acl")        ? "u::rwx,g::---,o::---,g:4312:--x,m::--x"
+                           : caso == QLatin1String("maschera") ? "u::rwx,g::---,o::---,g:4312:--x,m::r--"
+                                                               : nullptr;
+    if (testoAcl) {
+        const int fatto = impostaAcl(chiusa, ACL_TYPE_ACCESS, testoAcl);
         if (fatto == EOPNOTSUPP)
             QSKIP("the temporary folder's file system has no ACLs");
         QCOMPARE(fatto, 0);
@@ -1098,16 +1190,20 @@ void TestInstallazione::programmaPerIlGruppo()
             if (controllo)
                 argomenti.prepend(QStringLiteral("--check"));
             QCOMPARE(installa(argomenti), 1);
-            QVERIFY2(m_uscita.contains(QStringLiteral("the program is not installed into %1: the members of group "
-                                                      "4312, the group of %2, for whom the menu entry is made, could "
-                                                      "not start it: ")
-                                           .arg(dove, studio))
-                         && m_uscita.contains(messaggio),
-                     qPrintable(m_uscita));
+            QCOMPARE(m_uscita, QStringLiteral("scripts/install: ") + messaggio + QLatin1Char('\n'));
             QFile::remove(m_tmp->filePath(QStringLiteral("passi")));
             QCOMPARE(albero(m_tmp->path()), prima);
         }
-        return;
+        // A command the refusal gives, word for word, lets the group in.
+        const qsizetype con = messaggio.indexOf(QLatin1String("with chmod "));
+        if (con < 0)
+            return;
+        const QString comando = messaggio.mid(con + 5, messaggio.indexOf(QLatin1String(", then")) - con - 5);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), comando});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAll().constData());
     }
     ::umask(caso == QLatin1String("077") ? 077 : 022);
     const int esito = installa({QStringLiteral("--data"), studio, dove});
@@ -1315,6 +1411,178 @@ void TestInstallazione::archivioOccupato()
     }
 }
 
+void TestInstallazione::archivioDanneggiato_data()
+{
+    QTest::addColumn<QByteArray>("contenuto");
+    QTest::addColumn<QString>("perche"); // empty: a store the program uses
+    QTest::newRow("vuoto") << QByteArray() << "it is empty";
+    QTest::newRow("non un profilo") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << "it is damaged";
+    QTest::newRow("senza la sezione") << QByteArray("Settings=ABCDEF\r\n") << "it is damaged";
+    QTest::newRow("soli spazi") << QByteArray("[Uninstall]\r\nSettings=   \r\n") << "it is damaged";
+    QTest::newRow("più lungo di quanto si tiene")
+        << QByteArray("[Uninstall]\r\nSettings=" + QByteArray(256, 'A') + "\r\n") << "it is damaged";
+    QTest::newRow("un carattere che la cifratura non scrive")
+        << QByteArray("[Uninstall]\r\nSettings=ABC\xe9\r\n") << "it is damaged";
+    QTest::newRow("tra virgolette, nomi senza maiuscole")
+        << QByteArray("[uninstall]\r\n settings = \" A B \"\r\n") << "";
+}
+
+// What stands at the store's name is judged by what it holds, as the
+// program reads it at the sign-in: a store it would call damaged is refused
+// by the check and the install alike, before anything is made, naming it
+// and saying what to do; the command given, run word for word, lets the
+// install make a new one with the first password. A store the program uses
+// stays as it is.
+void TestInstallazione::archivioDanneggiato()
+{
+    QFETCH(QByteArray, contenuto);
+    QFETCH(QString, perche);
+    const QString studio = m_tmp->filePath(QStringLiteral("Studio d'Amico"));
+    const QString programma = m_tmp->filePath(QStringLiteral("programma"));
+    QVERIFY(QDir().mkpath(studio));
+    QCOMPARE(::chmod(nativo(studio).constData(), 0770), 0);
+    const QString store = studio + QLatin1Char('/') + kPassword;
+    scrivi(store, contenuto);
+    // The program's own judgement of it.
+    QCOMPARE(archiviopassword::integro(archiviopassword::leggi(store)), perche.isEmpty());
+    const QStringList prima = albero(m_tmp->path());
+    const QStringList argomenti{QStringLiteral("--data"), studio, programma};
+    if (perche.isEmpty()) {
+        QVERIFY2(installa(argomenti) == 0, qPrintable(m_uscita));
+        QCOMPARE(leggi(store), contenuto);
+        return;
+    }
+    const QString comando = QStringLiteral("rm '%1/Studio d'\\''Amico/unins000.dll'").arg(m_tmp->path());
+    for (const bool controllo : {true, false}) {
+        QCOMPARE(installa(controllo ? QStringList{QStringLiteral("--check")} + argomenti : argomenti), 1);
+        QCOMPARE(m_uscita, QStringLiteral("scripts/install: %1, the password store of %2, holds no password the "
+                                          "program can use (%3), and the program will not start there: with the "
+                                          "program closed, delete it (%4), then install again, which makes a new "
+                                          "one with the first password\n")
+                               .arg(store, studio, perche, comando));
+        QVERIFY(m_risposta.isEmpty());
+        QFile::remove(m_tmp->filePath(QStringLiteral("passi")));
+        QCOMPARE(albero(m_tmp->path()), prima);
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), comando});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAll().constData());
+    QVERIFY2(installa(argomenti) == 0, qPrintable(m_uscita));
+    QCOMPARE(passwordDi(store), QStringLiteral("BRAVISSIMOQUEL"));
+}
+
+// A reinstall that fails half-way, once the new executable has taken the
+// old one's name (a folder put at the guide's name meanwhile): the
+// executable stays, whole and runnable, the one this install put there;
+// the files not reached keep the old ones, the store its bytes, and no
+// temporary file is left.
+void TestInstallazione::reinstallazioneFallita()
+{
+    const QString dove = m_tmp->filePath(QStringLiteral("Quorvale"));
+    QString errore;
+    QVERIFY2(installaQui(dove, QString(), &errore), qPrintable(errore));
+    const QByteArray archivio = leggi(dove + QLatin1Char('/') + kPassword);
+    costruisci(2);
+    const QByteArray eseguibile = ganci::nomeIntero(dove + QStringLiteral("/quorvale"));
+    ganci::allaChiamata(
+        ganci::Momento::Dopo,
+        [eseguibile](const ganci::Chiamata &c) {
+            return QByteArray(c.funzione).startsWith("rename") && c.percorso == eseguibile;
+        },
+        [&] {
+            QFile::remove(dove + QStringLiteral("/Guida.pdf"));
+            QVERIFY(QDir(dove).mkpath(QStringLiteral("Guida.pdf/dentro")));
+        });
+    QVERIFY(!installaQui(dove, QString(), &errore));
+    QCOMPARE(ganci::inAttesa(), 0);
+    QVERIFY2(errore.startsWith(QStringLiteral("cannot replace %1/Guida.pdf: ").arg(dove)), qPrintable(errore));
+    QCOMPARE(leggi(dove + QStringLiteral("/quorvale")), file(QStringLiteral("quorvale"), 2));
+    QCOMPARE(stato(dove + QStringLiteral("/quorvale")).st_mode & 07777, mode_t(0755));
+    QCOMPARE(leggi(dove + QStringLiteral("/F24_ICI_predeterminato.pdf")),
+             file(QStringLiteral("F24_ICI_predeterminato.pdf"), 1));
+    QCOMPARE(leggi(dove + QLatin1Char('/') + kIcona), file(kIcona, 1));
+    QCOMPARE(leggi(dove + QLatin1Char('/') + kPassword), archivio);
+    QStringList attese = kPropri + QStringList{kIcona, kPassword};
+    attese.sort();
+    QCOMPARE(voci(dove), attese);
+}
+
+// A folder at the menu entry's name, which no rename replaces: the check
+// and the install refuse it before anything is made, naming it and the
+// command that takes it away; run word for word, the install goes ahead
+// and writes the entry.
+void TestInstallazione::voceImpedita()
+{
+    const QString applicazioni = m_casa + QStringLiteral("/.local/share/applications");
+    const QString voce = applicazioni + QStringLiteral("/quorvale.desktop");
+    QVERIFY(QDir().mkpath(voce + QStringLiteral("/vecchia")));
+    const Utente *chi = diCasa();
+    if (chi)
+        for (const QString &c : {m_casa + QStringLiteral("/.local"), m_casa + QStringLiteral("/.local/share"),
+                                 applicazioni, voce, voce + QStringLiteral("/vecchia")})
+            prepara(c, chi->uid, chi->uid, 0755);
+    const QStringList prima = albero(m_tmp->path());
+    const QString comando = QStringLiteral("rm -r %1").arg(voce);
+    for (const bool controllo : {true, false}) {
+        QCOMPARE(installa(controllo ? QStringList{QStringLiteral("--check")} : QStringList{},
+                          {QStringLiteral("QUORVALE_PROVA_PASSI=/dev/null")}, chi),
+                 1);
+        QCOMPARE(m_uscita, QStringLiteral("scripts/install: the program is not installed: its entry in the "
+                                          "applications menu cannot be made in %1: %2, the entry's own name, is a "
+                                          "folder. Remove it (%3), then install again\n")
+                               .arg(applicazioni, voce, comando));
+        QVERIFY(m_risposta.isEmpty());
+        QCOMPARE(albero(m_tmp->path()), prima);
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (chi)
+        comeUtente(p, *chi);
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), comando});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAll().constData());
+    QVERIFY2(installa({}, {}, chi) == 0, qPrintable(m_uscita));
+    QVERIFY(QFileInfo(voce).isFile());
+    QVERIFY(m_risposta.startsWith("Quorvale is installed in "));
+}
+
+// An entry that cannot be written at the very end, once the folders were
+// judged (a folder put at its name meanwhile), leaves the program
+// installed without it, and the install says so, failing: never that the
+// entry, or the install, was made.
+void TestInstallazione::voceNonScritta()
+{
+    const QString dove = m_tmp->filePath(QStringLiteral("Quorvale"));
+    const QString applicazioni = m_tmp->filePath(QStringLiteral("applicazioni"));
+    const QString voce = applicazioni + QLatin1Char('/') + installazione::nomeVoceMenu(dove, QString());
+    const QByteArray eseguibile = ganci::nomeIntero(m_tmp->path()) + "/Quorvale/quorvale";
+    ganci::allaChiamata(
+        ganci::Momento::Dopo,
+        [eseguibile](const ganci::Chiamata &c) {
+            return QByteArray(c.funzione).startsWith("rename") && c.percorso == eseguibile;
+        },
+        [&] { QVERIFY(QDir().mkpath(voce)); });
+    installazione::Richiesta r;
+    r.origine = m_build + QStringLiteral("/program");
+    r.archivio = archivioIniziale();
+    r.programma = dove;
+    r.menu = applicazioni;
+    QString errore;
+    QStringList avvisi;
+    QVERIFY(!installazione::installa(r, &errore, &avvisi));
+    QCOMPARE(ganci::inAttesa(), 0);
+    QVERIFY2(errore.startsWith(QStringLiteral("the program is installed in %1, but its entry in the applications menu "
+                                              "could not be made in %2: cannot replace %3: ")
+                                   .arg(dove, applicazioni, voce))
+                 && errore.endsWith(QStringLiteral(". Start it with %1/quorvale").arg(dove)),
+             qPrintable(errore));
+    QVERIFY2(avvisi.isEmpty(), qPrintable(avvisi.join(QLatin1Char('\n'))));
+    QCOMPARE(leggi(dove + QStringLiteral("/quorvale")), file(QStringLiteral("quorvale"), 1));
+    QVERIFY(QFileInfo(voce).isDir());
+}
+
 void TestInstallazione::runVerificaPrimaDiCostruire_data()
 {
     QTest::addColumn<QStringList>("argomenti");
@@ -1333,9 +1601,8 @@ void TestInstallazione::runVerificaPrimaDiCostruire_data()
         << QStringList{"--folder", "~/aperta"} << "casa"
         << "@/casa/aperta may be written by users other than you and root (mode 0777"
         << QByteArray("setup\nbuild quorvale_installa\n");
-    QTest::newRow("il superutente senza cartella")
-        << QStringList{} << "casa" << "as root, name the program folder (scripts/run --folder FOLDER)"
-        << QByteArray("<manca>");
+    QTest::newRow("il superutente da solo, senza cartella")
+        << QStringList{} << "casa" << "" << QByteArray("setup\nbuild quorvale_installa\nbuild quorvale\n");
 }
 
 // scripts/run judges the folder before it builds the program: what needs
@@ -1349,9 +1616,9 @@ void TestInstallazione::runVerificaPrimaDiCostruire()
     QFETCH(QString, casa);
     QFETCH(QString, messaggio);
     QFETCH(QByteArray, passi);
-    const bool delSuperutente = QByteArray(QTest::currentDataTag()) == "il superutente senza cartella";
+    const bool delSuperutente = QByteArray(QTest::currentDataTag()).startsWith("il superutente");
     if (delSuperutente && ::geteuid() != 0)
-        QSKIP("the refusal is the superuser's: it needs the superuser");
+        QSKIP("root logged in on its own: it needs the superuser");
     scrivi(m_casa + QStringLiteral("/un file"), "un file");
     QVERIFY(QDir().mkpath(m_casa + QStringLiteral("/aperta")));
     QCOMPARE(::chmod(nativo(m_casa + QStringLiteral("/aperta")).constData(), 0777), 0);
@@ -1367,7 +1634,15 @@ void TestInstallazione::runVerificaPrimaDiCostruire()
         return;
     }
     QVERIFY2(esito == 0, qPrintable(m_uscita));
-    QCOMPARE(leggi(m_tmp->filePath(QStringLiteral("avvio"))), nativo(m_casa + QStringLiteral("/Dati/quorvale\n")));
+    // Root logged in on its own gets what any user gets: ~/Quorvale, its
+    // own menu's entry, the program started there.
+    const QString cartella = m_casa + (delSuperutente ? QStringLiteral("/Quorvale") : QStringLiteral("/Dati"));
+    QCOMPARE(leggi(m_tmp->filePath(QStringLiteral("avvio"))), nativo(cartella + QStringLiteral("/quorvale\n")));
+    const QString voce = m_casa + QStringLiteral("/.local/share/applications/")
+                         + installazione::nomeVoceMenu(cartella, m_casa);
+    QCOMPARE(leggi(voce), installazione::voceMenu(cartella + QStringLiteral("/quorvale"), QString(),
+                                                  cartella + QLatin1Char('/') + kIcona,
+                                                  installazione::titoloVoceMenu(cartella, m_casa)));
 }
 
 void TestInstallazione::sudo_data()
@@ -1436,25 +1711,37 @@ void TestInstallazione::superutenteSenzaCartella_data()
 {
     QTest::addColumn<QStringList>("argomenti");
     QTest::addColumn<QStringList>("ambiente");
+    QTest::addColumn<QString>("inizio");  // how the refusal begins
     QTest::addColumn<QString>("esempio"); // the command the refusal gives, @ the temporary folder
-    QTest::newRow("nessuna cartella") << QStringList{} << QStringList{}
-                                      << "scripts/install --data /srv/quorvale /opt/quorvale";
-    QTest::newRow("la sola cartella dei dati") << QStringList{"--data", "@/studio"} << QStringList{}
+    const QString attraversoSudo = QStringLiteral(
+        "through sudo, name the program folder: without one the program would go into root's own ~/Quorvale, for "
+        "root alone, and nothing was made. To install the program for yourself, run scripts/install as yourself, "
+        "without sudo.");
+    const QString perIlGruppo = QStringLiteral(
+        "with --data, root names the program folder too: the program of a group's data folder lies apart, where "
+        "only root writes and the group may reach it, and nothing was made.");
+    QTest::newRow("nessuna cartella, attraverso sudo")
+        << QStringList{} << QStringList{"SUDO_USER=i49nessuno"} << attraversoSudo
+        << "sudo scripts/install --data /srv/quorvale /opt/quorvale";
+    QTest::newRow("la sola cartella dei dati") << QStringList{"--data", "@/studio"} << QStringList{} << perIlGruppo
                                                << "scripts/install --data @/studio /opt/quorvale";
-    QTest::newRow("attraverso sudo") << QStringList{"--data", "@/studio"} << QStringList{"SUDO_USER=i49nessuno"}
-                                     << "sudo scripts/install --data @/studio /opt/quorvale";
+    QTest::newRow("la sola cartella dei dati, attraverso sudo")
+        << QStringList{"--data", "@/studio"} << QStringList{"SUDO_USER=i49nessuno"} << perIlGruppo
+        << "sudo scripts/install --data @/studio /opt/quorvale";
     QTest::newRow("solo il controllo") << QStringList{"--check", "--data", "@/studio"} << QStringList{}
-                                       << "scripts/install --data @/studio /opt/quorvale";
+                                       << perIlGruppo << "scripts/install --data @/studio /opt/quorvale";
 }
 
-// Root has no program folder of its own for a desktop program: named by
-// neither an argument nor QUORVALE_FOLDER, it is refused at once, with
-// nothing made (no /root/Quorvale, no menu entry), saying to name one and
-// how, as the reader runs it.
+// Root names the program folder through sudo (its own ~/Quorvale would be
+// root's program alone) and for a group's data folder (whose program lies
+// apart, for the group): named by neither an argument nor QUORVALE_FOLDER,
+// it is refused at once, with nothing made (no /root/Quorvale, no menu
+// entry), saying to name one and how, as the reader runs it.
 void TestInstallazione::superutenteSenzaCartella()
 {
     QFETCH(QStringList, argomenti);
     QFETCH(QStringList, ambiente);
+    QFETCH(QString, inizio);
     QFETCH(QString, esempio);
     if (::geteuid() != 0)
         QSKIP("the refusal is the superuser's: it needs the superuser");
@@ -1463,9 +1750,7 @@ void TestInstallazione::superutenteSenzaCartella()
     const QStringList prima = albero(m_tmp->path());
     QCOMPARE(installa(argomenti, ambiente), 1);
     esempio.replace(QLatin1Char('@'), m_tmp->path());
-    QVERIFY2(m_uscita.startsWith(QStringLiteral("scripts/install: as root, name the program folder: root has no "
-                                                "program folder of its own for a desktop program, and nothing was "
-                                                "made."))
+    QVERIFY2(m_uscita.startsWith(QStringLiteral("scripts/install: ") + inizio)
                  && m_uscita.contains(QStringLiteral(": ") + esempio + QStringLiteral(" (README")),
              qPrintable(m_uscita));
     QCOMPARE(leggi(m_tmp->filePath(QStringLiteral("passi"))), QByteArray("<manca>"));
@@ -1482,8 +1767,8 @@ void TestInstallazione::opzioneSbagliata_data()
     QTest::newRow("strumento: --dati") << true
                                        << QStringList{"--from", "@/build/program", "--store", "@/build/install/unins000.dll",
                                                       "--program", "@/programma", "--dati", "@/studio"};
-    QTest::newRow("strumento: --check con --home")
-        << true << QStringList{"--check", "--program", "@/programma", "--home", "@/casa"};
+    QTest::newRow("strumento: --check con --store")
+        << true << QStringList{"--check", "--program", "@/programma", "--store", "@/build/install/unins000.dll"};
     QTest::newRow("strumento: valore mancante") << true << QStringList{"--from", "@/build/program", "--program"};
 }
 
@@ -1655,22 +1940,22 @@ void TestInstallazione::nomeNonUtf8NelMenu()
     }
 }
 
-// The superuser's install without a data folder writes no menu entry: a
-// program folder whose name is no UTF-8 is taken as it is, and the program
-// goes there, not into the folder whose name merely looks alike. The end
-// says where, as the shell writes the name, and its command starts the
-// program installed there, word for word.
+// The superuser's install through sudo without a data folder writes no
+// menu entry: a program folder whose name is no UTF-8 is taken as it is,
+// and the program goes there, not into the folder whose name merely looks
+// alike. The end says where, as the shell writes the name, and its command
+// starts the program installed there, word for word.
 void TestInstallazione::nomeNonUtf8SenzaVoce()
 {
     if (::geteuid() != 0)
-        QSKIP("only the superuser's install goes without a menu entry: it needs the superuser");
+        QSKIP("only the superuser's install through sudo goes without a menu entry: it needs the superuser");
     const QString opt = m_tmp->filePath(QStringLiteral("opt"));
     const QString cartella = latino1(opt);
     QVERIFY(QDir().mkpath(opt));
     QCOMPARE(::mkdir(nomefile::perSistema(gemella(opt)).constData(), 0755), 0);
     scrivi(gemella(opt) + QLatin1Char('/') + kPassword, "[Uninstall]\r\nSettings=della gemella\r\n");
     const QList<QByteArray> gemellaPrima = alberoInByte(gemella(opt));
-    QVERIFY2(installa({cartella}) == 0, qPrintable(m_uscita));
+    QVERIFY2(installa({cartella}, {QStringLiteral("SUDO_USER=i49nessuno")}) == 0, qPrintable(m_uscita));
     QList<QByteArray> attese;
     for (const QString &n : kPropri + QStringList{kIcona, kPassword})
         attese << nomefile::perSistema(cartella + QLatin1Char('/') + n);
@@ -1682,6 +1967,7 @@ void TestInstallazione::nomeNonUtf8SenzaVoce()
     QCOMPARE(trovati, attese);
     QCOMPARE(alberoInByte(gemella(opt)), gemellaPrima);
     QVERIFY(!QFileInfo::exists(m_tmp->filePath(QStringLiteral("sistema"))));
+    QVERIFY(!QFileInfo::exists(m_casa + QStringLiteral("/.local")));
     const QByteArray comando = nomefile::perSistema(nomefile::mostrato(cartella + QStringLiteral("/quorvale")));
     QCOMPARE(m_risposta, "Quorvale is installed in " + nomefile::perSistema(nomefile::mostrato(cartella))
                              + ": start it with " + comando + '\n');
