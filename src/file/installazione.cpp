@@ -1257,12 +1257,13 @@ QString perLaShell(const QString &parola)
 
 QString comandoCartellaDati(const QString &dati, const QString &programma)
 {
-    // The install of a program folder of root's is root's too.
+    // The install of a program folder of root's is root's too: through
+    // sudo, but for root itself logged in on its own.
     struct stat st;
     const Descrittore fd(cammino::apriCartella(programma));
     const bool delSuperutente = fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && st.st_uid == 0;
-    return (delSuperutente ? QStringLiteral("sudo ") : QString()) + QStringLiteral("scripts/install --data ")
-           + perLaShell(dati) + QLatin1Char(' ') + perLaShell(programma);
+    return (delSuperutente ? sudo(0) : QString()) + QStringLiteral("scripts/install --data ") + perLaShell(dati)
+           + QLatin1Char(' ') + perLaShell(programma);
 }
 
 bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)

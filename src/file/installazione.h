@@ -100,7 +100,8 @@ QString perLaShell(const QString &parola);
 // The command, run in the program's sources, that prepares the data folder
 // dati (anew, its store deleted) for the program installed in programma:
 // scripts/install with both folders, through sudo where the program folder
-// is root's, whose install is root's too.
+// is root's, whose install is root's too (but for root itself, logged in
+// on its own, who runs it as it is).
 QString comandoCartellaDati(const QString &dati, const QString &programma);
 
 } // namespace installazione

@@ -89,14 +89,19 @@ QString testoRifiuto(const QString &colpevole, bool ilProgramma)
 }
 
 // The command that prepares a data folder for the program in the folder
-// programma, as the windows give it: through sudo where that folder is
-// root's; a path with a blank in single quotes.
-QString comandoPer(const QString &dati, const QString &programma)
+// programma, as the windows of the program run by esecutore (the user
+// the tests start it as, unless told) give it:
+// through sudo where that folder is root's, but for root logged in on its
+// own; a path with a blank in single quotes.
+Utente utenteComune();
+QString comandoPer(const QString &dati, const QString &programma, uid_t esecutore = utenteComune().uid)
 {
     struct stat st {};
     ::stat(QFile::encodeName(programma).constData(), &st);
     const auto parola = [](const QString &p) { return p.contains(QLatin1Char(' ')) ? QLatin1Char('\'') + p + QLatin1Char('\'') : p; };
-    return (st.st_uid == 0 ? QStringLiteral("sudo ") : QString()) + QStringLiteral("scripts/install --data ")
+    const QByteArray perSudo = qgetenv("SUDO_USER");
+    const bool radice = esecutore == 0 && (perSudo.isEmpty() || perSudo == "root");
+    return (st.st_uid == 0 && !radice ? QStringLiteral("sudo ") : QString()) + QStringLiteral("scripts/install --data ")
            + parola(dati) + QLatin1Char(' ') + parola(programma);
 }
 
@@ -939,7 +944,7 @@ void TestAvvio::riparazioneComeDetta()
     for (const QString &paragrafo : e.boxes[0].testo.split(QStringLiteral("\n\n")))
         if (paragrafo.startsWith(QLatin1String("scripts/install ")) || paragrafo.startsWith(QLatin1String("sudo ")))
             comando = paragrafo;
-    QCOMPARE(comando, comandoPer(dati, programma));
+    QCOMPARE(comando, comandoPer(dati, programma, chi.uid));
 
     // Deleted, as the window says, and the command run in the sources, by
     // the superuser through sudo (here a sudo that runs it as it is).
@@ -1236,7 +1241,7 @@ void TestAvvio::nomeNonUtf8NeiMessaggi()
     const QString mostrata = nomefile::mostrato(latino1(sopra));
     // The install's command, with the new name to be given in the
     // folder's place.
-    const QString comando = comandoPer(QStringLiteral("NUOVO_NOME"), cartellaEseguibile());
+    const QString comando = comandoPer(QStringLiteral("NUOVO_NOME"), cartellaEseguibile(), ::geteuid());
     const QString primaRinominare = QStringLiteral(
         " Il nome %1 però non è in UTF-8 (ha un byte di un'altra codifica, come i nomi venuti da dischi o archivi di "
         "vecchi sistemi) e l'installazione non lo accetta, perché la voce che crea nel menu delle applicazioni "
