@@ -37,6 +37,29 @@ QByteArray uso()
         .toUtf8();
 }
 
+// What is wrong with the arguments dati (all of them after a first "--"),
+// a line each, as the terminal says it before the usage: the options the
+// program does not know, and the folders past the one it takes; each name
+// as the messages show it.
+QByteArray argomentiSbagliati(const QStringList &dati, bool fineOpzioni)
+{
+    QStringList opzioni;
+    QStringList cartelle;
+    for (const QString &a : dati) {
+        const bool opzione = !fineOpzioni && a != QLatin1String("--") && a.startsWith(QLatin1Char('-'));
+        (opzione ? opzioni : cartelle) << nomefile::mostrato(a);
+    }
+    QString righe;
+    if (!opzioni.isEmpty())
+        righe += (opzioni.size() == 1 ? QStringLiteral("quorvale: opzione sconosciuta: %1\n")
+                                      : QStringLiteral("quorvale: opzioni sconosciute: %1\n"))
+                     .arg(opzioni.join(QLatin1Char(' ')));
+    if (cartelle.size() > 1)
+        righe += QStringLiteral("quorvale: troppe cartelle dei dati (se ne indica al più una): %1\n")
+                     .arg(cartelle.join(QLatin1Char(' ')));
+    return righe.toUtf8();
+}
+
 // --help or -h before any "--" (after it, a folder's name).
 bool chiedeAiuto(int argc, char **argv)
 {
@@ -100,6 +123,7 @@ int main(int argc, char *argv[])
     const bool fineOpzioni = argomenti.value(0) == QLatin1String("--");
     const QStringList dati = fineOpzioni ? argomenti.mid(1) : argomenti;
     if (dati.size() > 1 || (!fineOpzioni && dati.value(0).startsWith(QLatin1Char('-')))) {
+        std::fputs(argomentiSbagliati(dati, fineOpzioni).constData(), stderr);
         std::fputs(uso().constData(), stderr);
         QStringList mostrati;
         for (const QString &a : std::as_const(argomenti))

@@ -59,7 +59,18 @@ struct Meta
     bool collegamento = false;
     QList<Posto::Id> cartelleDelNome;
     QByteArray nome;
+    Descrittore chiusa; // where the walk stopped: the folder this user may not search
 };
+
+// A step that could not be taken from the open folder corrente: when the
+// system refused to look up a name there (EACCES; a path-only open asks
+// nothing else), this user may not search that folder, which is kept.
+bool fermo(Descrittore &corrente, Meta *m)
+{
+    if (errno == EACCES)
+        m->chiusa.prendi(corrente.lascia());
+    return false;
+}
 
 // Walks percorso, a relative one from the open folder base (AT_FDCWD: the
 // working folder). With cartellaIntera, every component is a folder and
@@ -111,7 +122,7 @@ bool cammina(int base, const QByteArray &percorso, bool seguiUltimo, bool cartel
         } else if (v.nome == "..") {
             const int su = ::openat(corrente.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
             if (su < 0)
-                return false;
+                return fermo(corrente, m);
             corrente.prendi(su);
             continue;
         }
@@ -119,7 +130,7 @@ bool cammina(int base, const QByteArray &percorso, bool seguiUltimo, bool cartel
         // The file itself need not be there (one still to be made).
         Descrittore voce(::openat(corrente.fd, v.nome.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (voce.fd < 0 && !(v.finale && errno == ENOENT))
-            return false;
+            return fermo(corrente, m);
         struct stat st;
         if (voce.fd >= 0 && ::fstat(voce.fd, &st) != 0)
             return false;
@@ -201,6 +212,16 @@ int apriCartella(const QString &percorso, bool elenco)
     if (!elenco)
         return cartella.lascia();
     return ::openat(cartella.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+int cartellaChiusa(const QString &percorso)
+{
+    Meta m;
+    if (cammina(AT_FDCWD, nomefile::perSistema(percorso), true, true, &m)) {
+        ::close(m.cartella);
+        return -1;
+    }
+    return m.chiusa.lascia();
 }
 
 } // namespace cammino

@@ -79,6 +79,13 @@ bool raggiungi(int cartella, const QByteArray &percorso, Posto *posto, bool segu
 // a path only. -1, with errno set, on failure.
 int apriCartella(const QString &percorso, bool elenco = false);
 
+// Where the walk to the folder percorso (as apriCartella walks it) stops
+// because this user may not search a folder on the way, one above it: that
+// folder, opened as a path only. -1 when the walk does not stop there (it
+// goes through, or stops for another reason: a missing folder, a link
+// against the rule).
+int cartellaChiusa(const QString &percorso);
+
 // The user whose links are followed without question: the one the system
 // checks permissions for.
 uid_t utente();

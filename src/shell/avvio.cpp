@@ -6,6 +6,7 @@
 #include "file/altrui.h"
 #include "file/cammino.h"
 #include "file/descrittore.h"
+#include "file/installazione.h"
 #include "file/nomefile.h"
 #include "file/safefile.h"
 #include "platform/copiaunica.h"
@@ -39,6 +40,47 @@ void cartellaNonApribile(const QString &percorso, bool indicata)
                 QString(), msg::Icona::Critica);
 }
 
+// The folder percorso cannot be opened because this user may not pass a
+// folder above it (the data folder in a colleague's home folder, say): the
+// message names that folder, whose it is and its mode, and what its owner
+// or the administrator may do. False when no such folder stops the way
+// (any more): the message is then another's.
+bool sopraChiusa(const QString &percorso, bool indicata)
+{
+    const Descrittore chiusa(cammino::cartellaChiusa(percorso));
+    struct stat st;
+    if (chiusa.fd < 0 || ::fstat(chiusa.fd, &st) != 0)
+        return false;
+    const QString dove = nomefile::daSistema(percorsoReale(chiusa.fd));
+    if (dove.isEmpty())
+        return false;
+    // The class of users the system judges this user by, and the command
+    // that lets it pass, through sudo unless the folder is this user's own.
+    const uid_t io = altrui::esecutore();
+    const QString comando = st.st_uid == io ? QStringLiteral("chmod u+x ")
+                            : altrui::haIlGruppo(st.st_gid) ? QStringLiteral("sudo chmod g+x ")
+                                                             : QStringLiteral("sudo chmod o+x ");
+    const QString fatti = QStringLiteral("Impossibile aprire la cartella %1, %2: l'utente %3 non ha il permesso di "
+                                         "attraversare la cartella %4, che la contiene (proprietario %5, gruppo %6, "
+                                         "permessi %7).")
+                              .arg(nomefile::mostrato(percorso),
+                                   indicata ? QStringLiteral("indicata all'avvio come cartella dei dati")
+                                            : QStringLiteral("la cartella del programma"),
+                                   altrui::nomeUtente(io), nomefile::mostrato(dove), altrui::nomeUtente(st.st_uid),
+                                   altrui::nomeGruppo(st.st_gid),
+                                   QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')));
+    const QString cheFare = QStringLiteral("Chiedere a chi possiede la cartella %1 o all'amministratore del sistema "
+                                           "di consentire di attraversarla (ad esempio con %2)%3")
+                                .arg(nomefile::mostrato(dove), comando + installazione::perLaShell(dove),
+                                     indicata ? QStringLiteral(", oppure, meglio per la cartella di un gruppo, di "
+                                                               "spostare la cartella dei dati dove il gruppo può "
+                                                               "arrivare, ad esempio in /srv (come spiega il README).")
+                                              : QStringLiteral("."));
+    msg::mostra(fatti + msg::kParagrafo + cheFare + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
+                QString(), msg::Icona::Critica);
+    return true;
+}
+
 // This user may not enter the data folder. What to do depends on what the
 // user database says of the folder's group: a user it does not list asks
 // to be added; one it lists, whose session lacks the group, began the
@@ -62,14 +104,17 @@ void senzaAccesso(const QString &percorso, bool indicata, const struct stat &st)
                                  "programma.")
                       .arg(utente, gruppo);
     else
+        // The command as a shell reads it, whatever the folder's name holds;
+        // through sudo unless the folder is this user's own.
         cheFare = QStringLiteral("%1, ma i permessi della cartella non gli consentono di entrarvi: chiedere a chi "
                                  "possiede la cartella o all'amministratore del sistema di correggerli (per la "
-                                 "cartella di un gruppo, come spiega il README: sudo chmod 2770 %2).")
+                                 "cartella di un gruppo, come spiega il README: %2chmod 2770 %3).")
                       .arg(st.st_uid == io ? QStringLiteral("La cartella appartiene all'utente %1").arg(utente)
                                            : QStringLiteral("L'utente %1 fa già parte del gruppo %2 in questa "
                                                             "sessione")
                                                  .arg(utente, gruppo),
-                           cartella);
+                           st.st_uid == io ? QString() : QStringLiteral("sudo "),
+                           installazione::perLaShell(percorso));
     msg::mostra(QStringLiteral("L'utente %1 non ha il permesso di accedere alla cartella dei dati %2%3, che "
                                "appartiene al gruppo %4.")
                         .arg(utente, cartella, indicata ? QStringLiteral(", indicata all'avvio") : QString(), gruppo)
@@ -143,7 +188,8 @@ bool impostaCartellaDati(const QString &percorso)
     // this user may do there shows at the first look inside.
     const Descrittore fd(cammino::apriCartella(assoluto));
     if (fd.fd < 0) {
-        cartellaNonApribile(assoluto, indicata);
+        if (errno != EACCES || !sopraChiusa(assoluto, indicata))
+            cartellaNonApribile(assoluto, indicata);
         return false;
     }
     if (indicata)

@@ -34,6 +34,11 @@ void TestNomeFile::nomi_data()
     QTest::newRow("sequenza troncata in fondo") << QByteArray("a\xc3") << false << "$'a\\303'";
     QTest::newRow("sequenza troncata prima di altro") << QByteArray("\xe2\x82x\xc3\xa0") << false << "$'\\342\\202xà'";
     QTest::newRow("forma troppo lunga") << QByteArray("\xc0\xaf") << false << "$'\\300\\257'";
+    QTest::newRow("NUL in forma troppo lunga") << QByteArray("a\xc0\x80") << false << "$'a\\300\\200'";
+    QTest::newRow("byte 0xFF") << QByteArray("/srv/caf\xff") << false << "$'/srv/caf\\377'";
+    QTest::newRow("byte 0xFF e 0xFE") << QByteArray("\xff\xfe/x\xfe\xff") << false << "$'\\377\\376/x\\376\\377'";
+    QTest::newRow("continuazione sola in fondo") << QByteArray("a\x80") << false << "$'a\\200'";
+    QTest::newRow("quattro byte troncati in fondo") << QByteArray("a\xf0\x9f\x93") << false << "$'a\\360\\237\\223'";
     QTest::newRow("surrogato scritto in UTF-8") << QByteArray("\xed\xa0\x80\xed\xb3\xa9") << false
                                                 << "$'\\355\\240\\200\\355\\263\\251'";
     QTest::newRow("oltre U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false << "$'\\364\\220\\200\\200'";

@@ -177,6 +177,8 @@ private slots:
     void rifiutoCollegamento();
     void cartellaSenzaAccesso_data();
     void cartellaSenzaAccesso();
+    void cartellaSopraChiusa_data();
+    void cartellaSopraChiusa();
     void cartellaSenzaArchivio_data();
     void cartellaSenzaArchivio();
     void archivioDanneggiato_data();
@@ -217,11 +219,16 @@ private:
     // menus under the test's folder; false, with what it said, on failure.
     bool installa(const QStringList &argomenti, const Utente &u, const QList<QPair<QString, QString>> &variabili = {},
                   QString *detto = nullptr);
+    // The process will run as the user uid, with gid as its session's own
+    // group and altri as its others, as the superuser makes it: with the
+    // user database of the test's users (kUtentiSistema) in place of the
+    // system's.
+    void comeElencato(QProcess &p, uid_t uid, gid_t gid, const std::vector<gid_t> &altri);
     // Starts programma as this user, from the working folder lavoro (empty:
     // the test's own), with these arguments, each named as the bytes given,
-    // as a user types a name that is no UTF-8 in the shell.
+    // as a user types a name that is no UTF-8 in the shell, and extra variables.
     void avviaDallaShell(QProcess &p, const QString &programma, const QStringList &argomenti,
-                         const QString &lavoro = QString());
+                         const QString &lavoro = QString(), const QList<QPair<QString, QString>> &variabili = {});
 
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_casa;
@@ -528,9 +535,11 @@ QString TestAvvio::cartellaDati(const QString &nome)
 }
 
 void TestAvvio::avviaDallaShell(QProcess &p, const QString &programma, const QStringList &argomenti,
-                                const QString &lavoro)
+                                const QString &lavoro, const QList<QPair<QString, QString>> &variabili)
 {
     QProcessEnvironment env = ambienteConSonda(QStringLiteral(QUORVALE_SONDA_AVVIO), m_casa);
+    for (const auto &[nome, valore] : variabili)
+        env.insert(nome, valore);
     // The library is preloaded into the program, not into the shell.
     env.insert(QStringLiteral("QUORVALE_PROVA_SONDA"), env.value(QStringLiteral("LD_PRELOAD")));
     env.remove(QStringLiteral("LD_PRELOAD"));
@@ -680,16 +689,17 @@ const QByteArray kGruppiSistema = "root:x:0:\n"
                                   "bruno:x:4322:\n"
                                   "dario:x:4323:\n";
 
-// The process will run as u, with the user database of passwd and group in
-// place of the system's, in a mount namespace of its own: the system's
-// files stay as they are for everyone else. vuota: an empty folder.
-void comeUtenteDelSistema(QProcess &p, const Utente &u, const QString &passwd, const QString &group,
-                          const QString &vuota)
+// The process will run as the user uid, with the group gid as its own and
+// altri as the others of its session (none: an empty list, gid then only
+// its own), with the user database of passwd and group in place of the
+// system's, in a mount namespace of its own: the system's files stay as
+// they are for everyone else. vuota: an empty folder.
+void comeUtenteDelSistema(QProcess &p, uid_t uid, gid_t gid, const std::vector<gid_t> &altri,
+                          const QString &passwd, const QString &group, const QString &vuota)
 {
-    const std::vector<gid_t> gruppi = u.gruppi;
-    const uid_t uid = u.uid;
+    const std::vector<gid_t> gruppi = altri;
     const QByteArray pw = QFile::encodeName(passwd), gr = QFile::encodeName(group), nulla = QFile::encodeName(vuota);
-    p.setChildProcessModifier([gruppi, uid, pw, gr, nulla] {
+    p.setChildProcessModifier([gruppi, uid, gid, pw, gr, nulla] {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || ::mount(pw.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0
             || ::mount(gr.constData(), "/etc/group", nullptr, MS_BIND, nullptr) != 0)
@@ -698,62 +708,102 @@ void comeUtenteDelSistema(QProcess &p, const Utente &u, const QString &passwd, c
         for (const char *nscd : {"/run/nscd", "/var/run/nscd"})
             if (::access(nscd, F_OK) == 0 && ::mount(nulla.constData(), nscd, nullptr, MS_BIND, nullptr) != 0)
                 ::_exit(98);
-        if (::setgroups(gruppi.size(), gruppi.data()) != 0 || ::setgid(gruppi.front()) != 0 || ::setuid(uid) != 0)
+        if (::setgroups(gruppi.size(), gruppi.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
             ::_exit(99);
     });
 }
 
+// Runs comando with bash as u, where sudo runs what follows it as it is
+// (as the superuser, who runs the tests then): whether it succeeded.
+bool comandoRiuscito(const QString &comando, const Utente &u)
+{
+    QProcess bash;
+    bash.setProcessChannelMode(QProcess::ForwardedChannels);
+    comeUtente(bash, u);
+    bash.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("sudo() { \"$@\"; }; ") + comando});
+    return bash.waitForFinished(60000) && bash.exitStatus() == QProcess::NormalExit && bash.exitCode() == 0;
+}
+
 } // namespace
+
+void TestAvvio::comeElencato(QProcess &p, uid_t uid, gid_t gid, const std::vector<gid_t> &altri)
+{
+    const QString passwd = m_tmp->filePath(QStringLiteral("passwd"));
+    const QString group = m_tmp->filePath(QStringLiteral("group"));
+    for (const auto &[file, righe] : {std::pair{passwd, kUtentiSistema}, std::pair{group, kGruppiSistema}}) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(righe) == righe.size());
+    }
+    comeUtenteDelSistema(p, uid, gid, altri, passwd, group, cartella(QStringLiteral("vuota")));
+}
 
 void TestAvvio::cartellaSenzaAccesso_data()
 {
     QTest::addColumn<QString>("utente");
     QTest::addColumn<uint>("uid");
-    QTest::addColumn<bool>("sessioneConStudio"); // the session has the group studio
+    QTest::addColumn<uint>("gid");               // the session's own group
+    QTest::addColumn<bool>("sessioneConStudio"); // studio among the session's others (else none)
     QTest::addColumn<int>("modo");
-    QTest::addColumn<QString>("cheFare"); // @: the folder
+    QTest::addColumn<QString>("nome");    // the folder's, in the test's folder
+    QTest::addColumn<QString>("cheFare"); // @: the folder; #: the test's folder
     const QString sessione = QStringLiteral(
         "L'utente %1 fa parte del gruppo studio, ma questa sessione è cominciata prima che vi fosse aggiunto, e "
         "l'aggiunta vale soltanto per le sessioni iniziate dopo: chiudere la sessione (uscire dal desktop), accedere "
         "di nuovo e avviare di nuovo il programma.");
     const QString permessi = QStringLiteral(
         "%1, ma i permessi della cartella non gli consentono di entrarvi: chiedere a chi possiede la cartella o "
-        "all'amministratore del sistema di correggerli (per la cartella di un gruppo, come spiega il README: sudo "
-        "chmod 2770 @).");
+        "all'amministratore del sistema di correggerli (per la cartella di un gruppo, come spiega il README: %2).");
+    const QString membro = QStringLiteral("L'utente %1 fa già parte del gruppo studio in questa sessione");
+    const QString proprio = QStringLiteral("La cartella appartiene all'utente %1");
     QTest::newRow("non elencato nel gruppo")
-        << "bruno" << 4322u << false << 02770
+        << "bruno" << 4322u << 4322u << false << 02770 << "studio"
         << "L'utente bruno non fa parte del gruppo studio: chiedere all'amministratore del sistema di aggiungerlo al "
            "gruppo studio.";
-    QTest::newRow("tra i membri, sessione di prima") << "anna" << 4321u << false << 02770
+    QTest::newRow("tra i membri, sessione di prima") << "anna" << 4321u << 4321u << false << 02770 << "studio"
                                                       << sessione.arg(QStringLiteral("anna"));
-    QTest::newRow("gruppo primario, sessione di prima") << "carla" << 4324u << false << 02770
+    QTest::newRow("gruppo primario, sessione di prima") << "carla" << 4324u << 4324u << false << 02770 << "studio"
                                                          << sessione.arg(QStringLiteral("carla"));
     QTest::newRow("nel gruppo in questa sessione")
-        << "anna" << 4321u << true << 02700
-        << permessi.arg(QStringLiteral("L'utente anna fa già parte del gruppo studio in questa sessione"));
+        << "anna" << 4321u << 4321u << true << 02700 << "studio"
+        << permessi.arg(membro.arg(QStringLiteral("anna")), QStringLiteral("sudo chmod 2770 @"));
+    // The group as the session's own, none among its others.
+    QTest::newRow("gruppo primario in questa sessione")
+        << "carla" << 4324u << 4320u << false << 02700 << "studio"
+        << permessi.arg(membro.arg(QStringLiteral("carla")), QStringLiteral("sudo chmod 2770 @"));
+    QTest::newRow("nel gruppo, nome con spazio e apostrofo")
+        << "anna" << 4321u << 4321u << true << 02700 << "studio d'Anna"
+        << permessi.arg(membro.arg(QStringLiteral("anna")), QStringLiteral("sudo chmod 2770 '#/studio d'\\''Anna'"));
     // As an ordinary user: this user, on a folder of its own.
-    QTest::newRow("proprietario") << "dario" << 4323u << false << 0
-                                  << permessi.arg(QStringLiteral("La cartella appartiene all'utente %1"));
+    QTest::newRow("proprietario") << "dario" << 4323u << 4323u << false << 0 << "studio"
+                                  << permessi.arg(proprio, QStringLiteral("chmod 2770 @"));
+    QTest::newRow("proprietario, nome con spazio e apostrofo")
+        << "dario" << 4323u << 4323u << false << 0 << "studio d'Anna"
+        << permessi.arg(proprio, QStringLiteral("chmod 2770 '#/studio d'\\''Anna'"));
 }
 
 // A user who may not look inside the data folder: the window names the
 // user, the folder and its group, and says what to do as the user database
 // tells the cases apart (not in the group: ask to be added; listed, but in
-// a session begun before: log in again; in the group in this session, or
-// the folder's owner: the folder's permissions), and nothing else; the
-// program ends with 1 and writes nothing there.
+// a session begun before: log in again; in the group in this session, as
+// one of its others or as its own, or the folder's owner: the folder's
+// permissions), and nothing else; the program ends with 1 and writes
+// nothing there. The command the window gives reads in a shell as that
+// folder, whatever its name holds: run as written, by the owner or through
+// sudo, it opens that very folder to its group.
 void TestAvvio::cartellaSenzaAccesso()
 {
     QFETCH(QString, utente);
     QFETCH(uint, uid);
+    QFETCH(uint, gid);
     QFETCH(bool, sessioneConStudio);
     QFETCH(int, modo);
+    QFETCH(QString, nome);
     QFETCH(QString, cheFare);
     const bool proprietario = uid == 4323;
     const bool superutente = ::geteuid() == 0;
     if (!superutente && !proprietario)
         QSKIP("other users can be taken only by the superuser");
-    const QString dati = cartellaDati(QStringLiteral("studio"));
+    const QString dati = cartellaDati(nome);
     QString gruppo = QStringLiteral("studio");
     if (superutente) {
         QCOMPARE(::chown(nativo(dati).constData(), proprietario ? uid : 0, kStudio), 0);
@@ -763,25 +813,26 @@ void TestAvvio::cartellaSenzaAccesso()
     }
     if (proprietario)
         cheFare = cheFare.arg(utente);
-    cheFare.replace(QLatin1Char('@'), dati);
+    cheFare.replace(QLatin1Char('@'), dati).replace(QLatin1Char('#'), m_tmp->path());
     QCOMPARE(::chmod(nativo(dati).constData(), mode_t(modo)), 0);
 
     QProcess p;
     p.setProcessEnvironment(ambienteConSonda(QStringLiteral(QUORVALE_SONDA_AVVIO), m_casa));
-    if (superutente) {
-        const QString passwd = m_tmp->filePath(QStringLiteral("passwd"));
-        const QString group = m_tmp->filePath(QStringLiteral("group"));
-        for (const auto &[file, righe] : {std::pair{passwd, kUtentiSistema}, std::pair{group, kGruppiSistema}}) {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(righe) == righe.size());
-        }
-        Utente chi{uid, {gid_t(uid)}};
-        if (sessioneConStudio)
-            chi.gruppi.push_back(kStudio);
-        comeUtenteDelSistema(p, chi, passwd, group, cartella(QStringLiteral("vuota")));
-    }
+    if (superutente)
+        comeElencato(p, uid, gid, sessioneConStudio ? std::vector<gid_t>{kStudio} : std::vector<gid_t>{});
     p.start(kEseguibile, {dati});
     const Esito e = attendi(p);
+    // The command given, by whoever it is for: the owner, or the superuser.
+    const QString testo = e.boxes.value(0).testo;
+    const qsizetype inizio = testo.indexOf(QLatin1String("README: "));
+    const qsizetype fine = testo.indexOf(QLatin1String(").\n\n"), inizio);
+    bool riuscito = false;
+    struct stat dopo {};
+    if (inizio >= 0 && fine > inizio) {
+        riuscito = comandoRiuscito(testo.mid(inizio + 8, fine - inizio - 8),
+                                   superutente && proprietario ? Utente{uid, {gid_t(uid)}} : questoUtente());
+        ::stat(nativo(dati).constData(), &dopo);
+    }
     QCOMPARE(::chmod(nativo(dati).constData(), 0755), 0);
     QVERIFY2(e.finito && e.codice == 1, qPrintable(QString::number(e.codice) + QLatin1Char(' ') + e.errore));
     QCOMPARE(e.boxes.size(), 1);
@@ -790,6 +841,88 @@ void TestAvvio::cartellaSenzaAccesso()
              QStringLiteral("L'utente %1 non ha il permesso di accedere alla cartella dei dati %2, indicata "
                             "all'avvio, che appartiene al gruppo %3.\n\n%4\n\nIl programma verrà ora terminato.")
                  .arg(utente, dati, gruppo, cheFare));
+    QCOMPARE(QDir(dati).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("unins000.dll")});
+    if (inizio >= 0) {
+        QVERIFY(riuscito);
+        // Read, written and searched by owner and group, nobody else; the
+        // setgid bit stays only for a member of the group.
+        QCOMPARE(dopo.st_mode & 0777, mode_t(0770));
+    }
+}
+
+void TestAvvio::cartellaSopraChiusa_data()
+{
+    QTest::addColumn<QString>("sopra");       // the folder closed to the user, in the test's folder
+    QTest::addColumn<uint>("proprietario");   // its owner, and the user who starts (4323: the same)
+    QTest::addColumn<uint>("gruppo");
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<QString>("chi");     // its owner and group as the window names them
+    QTest::addColumn<QString>("comando"); // #: the test's folder
+    QTest::newRow("di un altro utente") << "admin" << 4321u << 4321u << 0700 << "proprietario anna, gruppo anna"
+                                        << "sudo chmod o+x #/admin";
+    // The user is judged by the group's bits; the name is quoted for the shell.
+    QTest::newRow("del gruppo dell'utente, nome con spazio e apostrofo")
+        << "casa d'Anna" << 4321u << uint(kStudio) << 0705 << "proprietario anna, gruppo studio"
+        << "sudo chmod g+x '#/casa d'\\''Anna'";
+    // As an ordinary user: this user, on a folder of its own.
+    QTest::newRow("dell'utente stesso") << "chiusa" << 4323u << 4323u << 0600 << "proprietario %1, gruppo %2"
+                                        << "chmod u+x #/chiusa";
+}
+
+// A data folder that the user may not reach, since a folder above it may
+// not be passed (a folder in the home folder of whoever prepared it): the
+// window names that folder, its owner, group and mode, and says what to do:
+// have it opened to the user, with the command for the class of users the
+// user falls in, or the data folder moved; the program ends with 1.
+void TestAvvio::cartellaSopraChiusa()
+{
+    QFETCH(QString, sopra);
+    QFETCH(uint, proprietario);
+    QFETCH(uint, gruppo);
+    QFETCH(int, modo);
+    QFETCH(QString, chi);
+    QFETCH(QString, comando);
+    const bool suo = proprietario == 4323;
+    const bool superutente = ::geteuid() == 0;
+    if (!superutente && !suo)
+        QSKIP("other users can be taken only by the superuser");
+    const QString chiusa = m_tmp->filePath(sopra);
+    const QString dati = cartellaDati(sopra + QStringLiteral("/studio/dati"));
+    QString utente = QStringLiteral("dario");
+    if (superutente) {
+        QCOMPARE(::chown(nativo(chiusa).constData(), proprietario, gruppo), 0);
+        QCOMPARE(::chown(nativo(dati).constData(), 0, kStudio), 0);
+        QCOMPARE(::chmod(nativo(dati).constData(), 02770), 0);
+        if (!suo)
+            utente = QStringLiteral("bruno");
+    } else {
+        utente = altrui::nomeUtente(::geteuid());
+    }
+    if (suo)
+        chi = chi.arg(utente, superutente ? utente : altrui::nomeGruppo(::getegid()));
+    comando.replace(QLatin1Char('#'), m_tmp->path());
+    QCOMPARE(::chmod(nativo(chiusa).constData(), mode_t(modo)), 0);
+
+    QProcess p;
+    p.setProcessEnvironment(ambienteConSonda(QStringLiteral(QUORVALE_SONDA_AVVIO), m_casa));
+    if (superutente)
+        comeElencato(p, suo ? 4323 : 4322, suo ? 4323 : 4322, suo ? std::vector<gid_t>{} : std::vector<gid_t>{kStudio});
+    p.start(kEseguibile, {dati});
+    const Esito e = attendi(p);
+    QCOMPARE(::chmod(nativo(chiusa).constData(), 0755), 0);
+    QVERIFY2(e.finito && e.codice == 1, qPrintable(QString::number(e.codice) + QLatin1Char(' ') + e.errore));
+    QCOMPARE(e.boxes.size(), 1);
+    QCOMPARE(e.boxes[0].titolo, QStringLiteral("Quorvale"));
+    QCOMPARE(e.boxes[0].testo,
+             QStringLiteral("Impossibile aprire la cartella %1, indicata all'avvio come cartella dei dati: l'utente "
+                            "%2 non ha il permesso di attraversare la cartella %3, che la contiene (%4, permessi "
+                            "%5).\n\nChiedere a chi possiede la cartella %3 o all'amministratore del sistema di "
+                            "consentire di attraversarla (ad esempio con %6), oppure, meglio per la cartella di un "
+                            "gruppo, di spostare la cartella dei dati dove il gruppo può arrivare, ad esempio in /srv "
+                            "(come spiega il README).\n\nIl programma verrà ora terminato.")
+                 .arg(dati, utente, chiusa, chi, QString::number(modo, 8).rightJustified(4, QLatin1Char('0')),
+                      comando));
     QCOMPARE(QDir(dati).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("unins000.dll")});
 }
@@ -1021,33 +1154,61 @@ void TestAvvio::argomenti_data()
 {
     QTest::addColumn<QStringList>("argomenti"); // "dati" stands for a data folder
     QTest::addColumn<int>("codice");
-    QTest::newRow("--help") << QStringList{"--help"} << 0;
-    QTest::newRow("-h dopo una cartella") << QStringList{"dati", "-h"} << 0;
-    QTest::newRow("due cartelle") << QStringList{"dati", "dati"} << 2;
-    QTest::newRow("un'opzione sconosciuta") << QStringList{"--cartella=dati"} << 2;
-    QTest::newRow("-- e una cartella senza archivio") << QStringList{"--", "dati"} << 1;
+    QTest::addColumn<QString>("detto"); // with 2: what the terminal says before the usage (@: the data folder)
+    const QString troppe = QStringLiteral("quorvale: troppe cartelle dei dati (se ne indica al più una): %1\n");
+    const QString sconosciuta = QStringLiteral("quorvale: opzione sconosciuta: %1\n");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << QString();
+    QTest::newRow("-h dopo una cartella") << QStringList{"dati", "-h"} << 0 << QString();
+    QTest::newRow("due cartelle") << QStringList{"dati", "dati"} << 2 << troppe.arg("@ @");
+    QTest::newRow("-- e tre cartelle") << QStringList{"--", "dati", "-x", "dati"} << 2
+                                       << troppe.arg("@ -x @");
+    QTest::newRow("una cartella di troppo non in UTF-8")
+        << QStringList{"dati", nomefile::daSistema("caf\xe9 1")} << 2 << troppe.arg("@ $'caf\\351 1'");
+    QTest::newRow("un'opzione sconosciuta") << QStringList{"--sconosciuta"} << 2 << sconosciuta.arg("--sconosciuta");
+    QTest::newRow("un'opzione sconosciuta con una cartella")
+        << QStringList{"--cartella=dati"} << 2 << sconosciuta.arg("--cartella=@");
+    QTest::newRow("un'opzione non in UTF-8 dopo una cartella")
+        << QStringList{"dati", nomefile::daSistema("--cart\xe9lla")} << 2 << sconosciuta.arg("$'--cart\\351lla'");
+    QTest::newRow("opzioni e cartelle di troppo")
+        << QStringList{"-x", "dati", "--y", "dati"} << 2
+        << QStringLiteral("quorvale: opzioni sconosciute: -x --y\n") + troppe.arg("@ @");
+    QTest::newRow("-- e una cartella senza archivio") << QStringList{"--", "dati"} << 1 << QString();
     // After "--", "--help" is a folder's name (in the folder started from).
-    QTest::newRow("-- e una cartella di nome --help") << QStringList{"--", "--help"} << 1;
+    QTest::newRow("-- e una cartella di nome --help") << QStringList{"--", "--help"} << 1 << QString();
 }
 
 // The arguments: the usage on request (code 0, and nothing else done);
-// anything but one data folder is said on the terminal, with the usage, and
-// in a window with the program's icon, and the program ends with 2 touching
+// anything but one data folder is said on the terminal (what is wrong, each
+// name as the shell writes one that is no UTF-8, then the usage) and in a
+// window with the program's icon, and the program ends with 2 touching
 // nothing.
 void TestAvvio::argomenti()
 {
     QFETCH(QStringList, argomenti);
     QFETCH(int, codice);
+    QFETCH(QString, detto);
     const QString dati = cartellaMia(QStringLiteral("dati"));
     for (QString &a : argomenti)
         a.replace(QLatin1String("dati"), dati);
+    detto.replace(QLatin1Char('@'), dati);
     QProcess p;
     if (argomenti.contains(QStringLiteral("--help")) && argomenti.constFirst() == QLatin1String("--")) {
         const QString lavoro = cartellaMia(QStringLiteral("lavoro"));
         cartellaMia(QStringLiteral("lavoro/--help"));
         p.setWorkingDirectory(lavoro);
     }
-    avvia(p, kEseguibile, argomenti, utenteComune());
+    // The runtime folder of a session, so that the terminal holds what the
+    // program says and nothing the toolkit says of a missing one. A name
+    // that is no UTF-8 as a user types it in the shell.
+    const bool inUtf8 = std::all_of(argomenti.cbegin(), argomenti.cend(),
+                                    [](const QString &a) { return nomefile::inUtf8(a); });
+    const Utente chi = inUtf8 ? utenteComune() : questoUtente();
+    const QList<QPair<QString, QString>> sessione{
+        {QStringLiteral("XDG_RUNTIME_DIR"), cartella(QStringLiteral("runtime"), chi.uid, chi.gruppi.front(), 0700)}};
+    if (inUtf8)
+        avvia(p, kEseguibile, argomenti, chi, sessione);
+    else
+        avviaDallaShell(p, kEseguibile, argomenti, QString(), sessione);
     const Esito e = attendi(p);
     QVERIFY(e.finito);
     QCOMPARE(e.codice, codice);
@@ -1061,18 +1222,22 @@ void TestAvvio::argomenti()
         QCOMPARE(e.uscita, uso);
         QCOMPARE(e.errore, QString());
         break;
-    case 2:
-        QVERIFY2(e.errore.contains(uso), qPrintable(e.errore));
+    case 2: {
+        QCOMPARE(e.errore, detto + uso);
         QCOMPARE(e.boxes.size(), 1);
         // The first window of the program, and still its own.
         QVERIFY(e.boxes[0].icona);
+        QStringList mostrati;
+        for (const QString &a : std::as_const(argomenti))
+            mostrati << nomefile::mostrato(a);
         QCOMPARE(e.boxes[0].testo,
                  QStringLiteral("Quorvale non riconosce gli argomenti con cui è stato avviato: %1\n\nSi avvia con al "
                                 "più un argomento, la cartella dei dati: quorvale CARTELLA, oppure senza argomenti "
                                 "sulla cartella del programma stesso (quorvale --help lo spiega).\n\nIl programma "
                                 "verrà ora terminato.")
-                     .arg(argomenti.join(QLatin1Char(' '))));
+                     .arg(mostrati.join(QLatin1Char(' '))));
         break;
+    }
     default:
         QCOMPARE(e.boxes.size(), 1);
         QCOMPARE(e.boxes[0].titolo, kTitoloNonValida);
