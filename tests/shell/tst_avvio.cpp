@@ -1216,7 +1216,7 @@ void TestAvvio::argomenti()
         "Uso: quorvale [CARTELLA]\n\nAvvia Quorvale sulla cartella dei dati CARTELLA (gli archivi, le anagrafiche, i "
         "margini di stampa e l'archivio delle password);\nsenza CARTELLA, sulla cartella del programma stesso. Una "
         "cartella dei dati si prepara con l'installazione, nella cartella dei sorgenti del programma:\n%1 (vedere il "
-        "README).\n").arg(comandoPer(QStringLiteral("CARTELLA"), cartellaEseguibile()));
+        "README).\n").arg(comandoPer(QStringLiteral("CARTELLA"), cartellaEseguibile(), chi.uid));
     switch (codice) {
     case 0:
         QCOMPARE(e.uscita, uso);
