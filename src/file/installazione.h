@@ -96,7 +96,9 @@ QString perLaShell(const QString &parola);
 // The command, run in the program's sources, that prepares the data folder
 // dati (anew, its store deleted) for the program installed in programma:
 // scripts/install with both folders, through sudo where the program folder
-// is root's, whose install is root's too.
+// is root's, whose install is root's too. Each folder is marked as a path
+// for a message (nomefile::segnato); a terminal takes the command without
+// the marks (nomefile::senzaSegni).
 QString comandoCartellaDati(const QString &dati, const QString &programma);
 
 } // namespace installazione

@@ -50,9 +50,13 @@ QString cartellaLunga(const QString &base, int lunghezza, const QString &nome)
     return percorso;
 }
 
+// The path as written of what the label shows: without what was added to
+// place the ends of its lines, each no-break space that shows one of its
+// blanks as that blank.
 QString senzaAggiunti(QString testo)
 {
-    return testo.remove(QChar(0x2060)).remove(QChar(0x200B)).remove(QChar::LineSeparator);
+    return testo.remove(QChar(0x2060)).remove(QChar(0x200B)).remove(QChar::LineSeparator)
+        .replace(QChar(QChar::Nbsp), QLatin1Char(' '));
 }
 
 // The page's controls whose places a path may change, after the page itself
