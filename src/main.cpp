@@ -33,7 +33,7 @@ QByteArray uso()
                           "senza CARTELLA, sulla cartella del programma stesso. Una cartella dei dati si prepara con "
                           "l'installazione, nella cartella dei sorgenti del programma:\n"
                           "%1 (vedere il README).\n")
-        .arg(installazione::comandoCartellaDati(QStringLiteral("CARTELLA"), programma))
+        .arg(nomefile::senzaSegni(installazione::comandoCartellaDati(QStringLiteral("CARTELLA"), programma)))
         .toUtf8();
 }
 
@@ -104,11 +104,11 @@ int main(int argc, char *argv[])
     // same in a window where there is a desktop.
     const cartella::Controllo controllo = cartella::controllaEseguibile();
     if (!controllo.sicuro()) {
-        const QByteArray rifiuto = cartella::rifiutoAvvio(controllo);
-        std::fprintf(stderr, "%s\n", rifiuto.constData());
+        const QString rifiuto = QString::fromUtf8(cartella::rifiutoAvvio(controllo));
+        std::fprintf(stderr, "%s\n", nomefile::senzaSegni(rifiuto).toUtf8().constData());
         std::fflush(stderr);
         preparaApplicazione(argc, argv, app, nullptr);
-        msg::mostra(QString::fromUtf8(rifiuto), cartella::titoloRifiutoAvvio(), msg::Icona::Critica);
+        msg::mostra(rifiuto, cartella::titoloRifiutoAvvio(), msg::Icona::Critica);
         return 1;
     }
     preparaApplicazione(argc, argv, app, sessionegrafica::kMessaggio);
@@ -127,7 +127,7 @@ int main(int argc, char *argv[])
         std::fputs(uso().constData(), stderr);
         QStringList mostrati;
         for (const QString &a : std::as_const(argomenti))
-            mostrati << nomefile::mostrato(a);
+            mostrati << nomefile::inMessaggio(a);
         msg::mostra(QStringLiteral("Quorvale non riconosce gli argomenti con cui è stato avviato: %1")
                             .arg(mostrati.join(QLatin1Char(' ')))
                         + msg::kParagrafo

@@ -376,14 +376,22 @@ void PaginaCopia::disponiScelta()
     if (height() == m_altezzaPagina + crescita)
         return;
     setFixedHeight(m_altezzaPagina + crescita);
-    // A page grown past the bottom of its screen goes up as far as it needs.
+    // A page grown past the bottom of its screen goes up as far as it needs;
+    // as it shrinks it comes back down, at most to where it was before it
+    // went up.
     const QScreen *schermo = screen();
     if (!isVisible() || !schermo)
         return;
     const QRect area = schermo->availableGeometry();
     const QRect ingombro = frameGeometry();
-    if (ingombro.bottom() > area.bottom())
-        move(x(), qMax(area.top(), area.bottom() + 1 - ingombro.height()));
+    const int suo = m_altoPrimaDiSalire.value_or(ingombro.top());
+    const int alto = qMax(area.top(), qMin(suo, area.bottom() + 1 - ingombro.height()));
+    if (alto != ingombro.top())
+        move(x(), alto);
+    if (alto < suo)
+        m_altoPrimaDiSalire = suo;
+    else
+        m_altoPrimaDiSalire.reset();
 }
 
 void PaginaCopia::caricamento()

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class QFrame;
 class QGroupBox;
 
@@ -111,6 +113,9 @@ private:
     void disponiScelta();
 
     QRect m_postoCartella;
+    // Where the page's top was before it went up to hold a long path on
+    // its screen; nothing while it is there.
+    std::optional<int> m_altoPrimaDiSalire;
     int m_altezzaCornice = 0;
     int m_altezzaContenitore = 0;
     int m_altezzaPagina = 0;

@@ -150,13 +150,13 @@ QString motivoDelloScompiglio(const filesicuro::Scompiglio &s)
     const auto nomi = [](const QStringList &elenco) {
         QStringList tra;
         for (const QString &n : elenco)
-            tra << QStringLiteral("«") + nomefile::mostrato(n) + QStringLiteral("»");
+            tra << QStringLiteral("«") + nomefile::inMessaggio(n) + QStringLiteral("»");
         return tra.join(QStringLiteral(", "));
     };
-    const QString nome = QStringLiteral("«") + nomefile::mostrato(s.destinazione) + QStringLiteral("»");
+    const QString nome = QStringLiteral("«") + nomefile::inMessaggio(s.destinazione) + QStringLiteral("»");
     QString testo = msg::kParagrafo
                     + QStringLiteral("Durante l'operazione un altro utente ha spostato i file della cartella ")
-                    + nomefile::mostrato(s.cartella)
+                    + nomefile::inMessaggio(s.cartella)
                     + QStringLiteral(" e non è stato possibile rimetterli come erano: ");
     testo += s.nuovo.isEmpty() ? QStringLiteral("la nuova versione di ") + nome
                                      + QStringLiteral(" non si trova più nella cartella")
@@ -170,7 +170,7 @@ QString motivoDelloScompiglio(const filesicuro::Scompiglio &s)
     if (!s.recuperato.isEmpty() && !s.nuovo.contains(s.recuperato) && !s.vecchio.contains(s.recuperato))
         testo += QStringLiteral(" Un altro file, che era stato messo al posto del file temporaneo del programma, "
                                 "è stato conservato con il nome «")
-                 + nomefile::mostrato(s.recuperato) + QStringLiteral("».");
+                 + nomefile::inMessaggio(s.recuperato) + QStringLiteral("».");
     return testo + msg::kParagrafo
            + QStringLiteral("Prima di continuare a lavorare, rimettere ciascun file al suo nome insieme a chi "
                             "condivide la cartella o con l'aiuto dell'amministratore del sistema.");

@@ -1262,8 +1262,8 @@ QString comandoCartellaDati(const QString &dati, const QString &programma)
     struct stat st;
     const Descrittore fd(cammino::apriCartella(programma));
     const bool delSuperutente = fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && st.st_uid == 0;
-    return (delSuperutente ? sudo(0) : QString()) + QStringLiteral("scripts/install --data ") + perLaShell(dati)
-           + QLatin1Char(' ') + perLaShell(programma);
+    return (delSuperutente ? sudo(0) : QString()) + QStringLiteral("scripts/install --data ")
+           + nomefile::segnato(perLaShell(dati)) + QLatin1Char(' ') + nomefile::segnato(perLaShell(programma));
 }
 
 bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)

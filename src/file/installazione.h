@@ -101,7 +101,9 @@ QString perLaShell(const QString &parola);
 // dati (anew, its store deleted) for the program installed in programma:
 // scripts/install with both folders, through sudo where the program folder
 // is root's, whose install is root's too (but for root itself, logged in
-// on its own, who runs it as it is).
+// on its own, who runs it as it is). Each folder is marked as a path for a
+// message (nomefile::segnato); a terminal takes the command without the
+// marks (nomefile::senzaSegni).
 QString comandoCartellaDati(const QString &dati, const QString &programma);
 
 } // namespace installazione

@@ -183,4 +183,24 @@ QString mostrato(const QString &nome)
     return mostrato(perSistema(nome));
 }
 
+QString segnato(const QString &percorso)
+{
+    return kInizioPercorso + percorso + kFinePercorso;
+}
+
+QString inMessaggio(const QString &nome)
+{
+    return segnato(mostrato(nome));
+}
+
+QString inMessaggio(const QByteArray &byte)
+{
+    return segnato(mostrato(byte));
+}
+
+QString senzaSegni(QString testo)
+{
+    return testo.remove(kInizioPercorso).remove(kFinePercorso);
+}
+
 } // namespace nomefile

@@ -32,4 +32,21 @@ bool inUtf8(const QByteArray &byte);
 QString mostrato(const QString &nome);
 QString mostrato(const QByteArray &byte);
 
+// A path in a message (a folder, a file, or a command's word that names
+// one) is marked by the code that writes it there: the message box keeps it
+// whole, ending its lines only after its slashes, never at a blank, a hyphen
+// or a dot of one of its names, and takes the marks away, so that the text
+// as written is the text without them. A name as mostrato gives it never
+// holds a mark: it writes every control character as the shell does.
+constexpr QChar kInizioPercorso(0x02);
+constexpr QChar kFinePercorso(0x03);
+// The name as a message shows it (mostrato), marked as a path.
+QString inMessaggio(const QString &nome);
+QString inMessaggio(const QByteArray &byte);
+// A text that already is a path as a message shows it (a name in the
+// shell's quotes), marked as a path.
+QString segnato(const QString &percorso);
+// The text without its marks, for a terminal.
+QString senzaSegni(QString testo);
+
 } // namespace nomefile

@@ -285,9 +285,9 @@ QByteArray rifiutoAvvio(const Controllo &c)
           "chi lo installa e l'amministratore, e lo avvii da lì.";
     const QByteArray riprovare = " Avviarlo di nuovo; se il messaggio si ripete, rivolgersi all'amministratore.";
     const bool ilProgramma = c.dove == c.percorso;
-    // Each path as a message shows it.
-    const QByteArray dove = nomefile::mostrato(c.dove).toUtf8();
-    const QByteArray percorso = nomefile::mostrato(c.percorso).toUtf8();
+    // Each path as a message shows it, marked as a path.
+    const QByteArray dove = nomefile::inMessaggio(c.dove).toUtf8();
+    const QByteArray percorso = nomefile::inMessaggio(c.percorso).toUtf8();
     switch (c.esito) {
     case Controllo::Esito::Sicuro:
         return QByteArray();

@@ -85,7 +85,9 @@ Controllo controllaEseguibile();
 
 // The line the program says when the start-time check fails (no ending
 // newline), on the terminal and in a window: it names what it found (the
-// executable, a folder, a link) and says what to do.
+// executable, a folder, a link) and says what to do. Each path is marked as
+// one for the window (nomefile::inMessaggio); the terminal takes the line
+// without the marks.
 QByteArray rifiutoAvvio(const Controllo &c);
 // The title of that window.
 QString titoloRifiutoAvvio();

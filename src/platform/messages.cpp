@@ -1,5 +1,7 @@
 #include "platform/messages.h"
 
+#include "file/nomefile.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -53,83 +55,96 @@ QString titoloProgramma() { return QStringLiteral("Quorvale"); }
 
 namespace {
 
-// Appends the characters of a word, a joiner after each slash or hyphen
-// that has more of the word after it.
-void aggiungiUnita(TestoMostrato &out, QStringView parola)
+// Whether the line breaker ends a line after c whatever follows: a blank,
+// or any other white space but the no-break ones.
+bool spazioSpezzabile(QChar c)
 {
-    for (qsizetype i = 0; i < parola.size(); ++i) {
-        const QChar c = parola.at(i);
-        out.testo += c;
-        out.aggiunto += false;
-        const bool unisce = c == QLatin1Char('/') || c == QLatin1Char('-');
-        if (unisce && i + 1 < parola.size() && parola.at(i + 1) != kUnisciParole) {
-            out.testo += kUnisciParole;
-            out.aggiunto += true;
+    return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
+}
+
+void aggiungi(TestoMostrato &out, QChar c, qsizetype scritto)
+{
+    out.testo += c;
+    out.scritto += scritto;
+}
+
+// A word as a line of larghezzaRiga shows it, from da in the text as
+// written: whole on one line where it fits, otherwise over several, each
+// ending after one of its slashes or, within a stretch between two slashes
+// that a line cannot hold, after any of its characters. Its blanks (a
+// path's) are no-break spaces; a word joiner stands wherever else the line
+// breaker could end a line.
+void aggiungiParola(TestoMostrato &out, QStringView parola, qsizetype da, const QFontMetricsF *misure,
+                    qreal larghezzaRiga)
+{
+    QString unita(parola.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < parola.size(); ++i)
+        unita[i] = spazioSpezzabile(parola.at(i)) ? QChar(QChar::Nbsp) : parola.at(i);
+    const qsizetype n = unita.size();
+    // possibile[i], fine[i]: whether a line could end, or may end, before
+    // the character i.
+    QList<bool> possibile(n + 1, false);
+    QTextBoundaryFinder righe(QTextBoundaryFinder::Line, unita);
+    for (qsizetype p = righe.toNextBoundary(); p > 0 && p < n; p = righe.toNextBoundary())
+        possibile[p] = true;
+    // A stretch [a, b) of the word as it is shown on a line by itself.
+    const auto larghezza = [&](qsizetype a, qsizetype b) {
+        QString tratto;
+        for (qsizetype i = a; i < b; ++i) {
+            if (i > a && possibile.at(i))
+                tratto += kUnisciParole;
+            tratto += unita.at(i);
         }
-    }
-}
-
-qreal larghezzaUnita(QStringView parola, const QFontMetricsF &misure)
-{
-    TestoMostrato unita;
-    aggiungiUnita(unita, parola);
-    return misure.horizontalAdvance(unita.testo);
-}
-
-// A word as a line of larghezzaRiga shows it whole: on one line where it
-// fits, otherwise over several, each ending after one of its slashes or,
-// within a stretch between two slashes that a line cannot hold, after any
-// of its characters.
-void aggiungiParola(TestoMostrato &out, QStringView parola, const QFontMetricsF *misure, qreal larghezzaRiga)
-{
-    if (!misure || larghezzaUnita(parola, *misure) <= larghezzaRiga) {
-        aggiungiUnita(out, parola);
-        return;
-    }
-    qsizetype inizio = 0;
-    while (inizio < parola.size()) {
-        qsizetype fine = parola.indexOf(QLatin1Char('/'), inizio);
-        fine = fine < 0 ? parola.size() : fine + 1;
-        const QStringView tratto = parola.sliced(inizio, fine - inizio);
-        if (larghezzaUnita(tratto, *misure) <= larghezzaRiga) {
-            aggiungiUnita(out, tratto);
-        } else {
-            QTextBoundaryFinder grafemi(QTextBoundaryFinder::Grapheme, tratto.data(), int(tratto.size()));
-            qsizetype da = 0;
-            for (qsizetype a = grafemi.toNextBoundary(); a > 0; da = a, a = grafemi.toNextBoundary()) {
-                if (da > 0) {
-                    out.testo += kFineRigaPossibile;
-                    out.aggiunto += true;
-                }
-                for (qsizetype i = da; i < a; ++i) {
-                    out.testo += tratto.at(i);
-                    out.aggiunto += false;
-                }
+        return misure->horizontalAdvance(tratto);
+    };
+    QList<bool> fine(n + 1, false);
+    if (misure && larghezza(0, n) > larghezzaRiga) {
+        for (qsizetype a = 0; a < n;) {
+            qsizetype b = unita.indexOf(QLatin1Char('/'), a);
+            b = b < 0 ? n : b + 1;
+            fine[b] = true;
+            if (larghezza(a, b) > larghezzaRiga) {
+                QTextBoundaryFinder grafemi(QTextBoundaryFinder::Grapheme, unita);
+                grafemi.setPosition(int(a));
+                for (qsizetype g = grafemi.toNextBoundary(); g > 0 && g < b; g = grafemi.toNextBoundary())
+                    fine[g] = true;
             }
+            a = b;
         }
-        if (fine < parola.size()) {
-            out.testo += kFineRigaPossibile;
-            out.aggiunto += true;
-        }
-        inizio = fine;
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && fine.at(i))
+            aggiungi(out, kFineRigaPossibile, -1);
+        else if (i > 0 && possibile.at(i))
+            aggiungi(out, kUnisciParole, -1);
+        aggiungi(out, unita.at(i), da + i);
     }
 }
 
-TestoMostrato mostrato(const QString &testo, const QFontMetricsF *misure, qreal larghezzaRiga)
+// The words of the text are the stretches between its blanks, but a path
+// is part of one word, blanks and all.
+TestoMostrato mostrato(const QString &testo, const QList<Tratto> &percorsi, const QFontMetricsF *misure,
+                       qreal larghezzaRiga)
 {
+    QList<bool> inPercorso(testo.size(), false);
+    for (const Tratto &t : percorsi)
+        for (qsizetype i = qMax<qsizetype>(t.da, 0); i < qMin(t.da + t.lunghezza, testo.size()); ++i)
+            inPercorso[i] = true;
+    const auto separa = [&](qsizetype i) { return testo.at(i).isSpace() && !inPercorso.at(i); };
     TestoMostrato out;
-    out.testo.reserve(testo.size() + testo.size() / 8);
+    out.testo.reserve(testo.size() + testo.size() / 4);
+    out.scritto.reserve(out.testo.capacity());
     qsizetype i = 0;
     while (i < testo.size()) {
-        if (testo.at(i).isSpace()) {
-            out.testo += testo.at(i++);
-            out.aggiunto += false;
+        if (separa(i)) {
+            aggiungi(out, testo.at(i), i);
+            ++i;
             continue;
         }
         qsizetype fine = i;
-        while (fine < testo.size() && !testo.at(fine).isSpace())
+        while (fine < testo.size() && !separa(fine))
             ++fine;
-        aggiungiParola(out, QStringView(testo).sliced(i, fine - i), misure, larghezzaRiga);
+        aggiungiParola(out, QStringView(testo).sliced(i, fine - i), i, misure, larghezzaRiga);
         i = fine;
     }
     return out;
@@ -137,18 +152,22 @@ TestoMostrato mostrato(const QString &testo, const QFontMetricsF *misure, qreal 
 
 } // namespace
 
-TestoMostrato testoMostrato(const QString &testo) { return mostrato(testo, nullptr, 0); }
-
-TestoMostrato testoMostrato(const QString &testo, const QFontMetricsF &misure, qreal larghezzaRiga)
+TestoMostrato testoMostrato(const QString &testo, const QList<Tratto> &percorsi)
 {
-    return mostrato(testo, &misure, larghezzaRiga);
+    return mostrato(testo, percorsi, nullptr, 0);
+}
+
+TestoMostrato testoMostrato(const QString &testo, const QList<Tratto> &percorsi, const QFontMetricsF &misure,
+                            qreal larghezzaRiga)
+{
+    return mostrato(testo, percorsi, &misure, larghezzaRiga);
 }
 
 TestoMostrato percorsoMostrato(const QString &percorso, const QFontMetricsF &misure, qreal larghezzaRiga)
 {
     TestoMostrato out;
-    out.testo.reserve(percorso.size() + percorso.size() / 8);
-    aggiungiParola(out, percorso, &misure, larghezzaRiga);
+    out.testo.reserve(percorso.size() + percorso.size() / 4);
+    aggiungiParola(out, percorso, 0, &misure, larghezzaRiga);
     return out;
 }
 
@@ -175,10 +194,27 @@ Risposta mostra(const QString &testo, const QString &titolo, Icona icona,
 
 Risposta mostra(const Richiesta &r)
 {
-    if (r.beep)
+    // The text as written, without the marks around its paths, which
+    // become its stretches.
+    Richiesta scritta = r;
+    scritta.testo.clear();
+    scritta.percorsi.clear();
+    qsizetype aperto = -1;
+    for (QChar c : r.testo) {
+        if (c == nomefile::kInizioPercorso) {
+            aperto = scritta.testo.size();
+        } else if (c == nomefile::kFinePercorso) {
+            if (aperto >= 0 && aperto < scritta.testo.size())
+                scritta.percorsi.append({aperto, scritta.testo.size() - aperto});
+            aperto = -1;
+        } else {
+            scritta.testo += c;
+        }
+    }
+    if (scritta.beep)
         servizio().beep();
     const BoxAperto inAttesa;
-    return servizio().mostra(r);
+    return servizio().mostra(scritta);
 }
 
 namespace {
@@ -190,32 +226,34 @@ namespace {
 class BoxMessaggio : public QMessageBox
 {
 public:
-    BoxMessaggio(QWidget *padre, const QString &testo)
-        : QMessageBox(padre), m_testo(testo), m_intero(testoMostrato(testo)), m_mostrato(m_intero)
+    BoxMessaggio(QWidget *padre, const QString &testo, const QList<Tratto> &percorsi)
+        : QMessageBox(padre), m_testo(testo), m_percorsi(percorsi), m_intero(testoMostrato(testo, percorsi)),
+          m_mostrato(m_intero)
     {
         setText(m_mostrato.testo);
     }
 
     // The text as written of what was copied (copiato) from the selection
     // of the text shown that begins at inizio; null where copiato is not
-    // that selection, or holds nothing added for the screen.
+    // that selection, or is that already.
     QString comeScritto(qsizetype inizio, const QString &copiato) const
     {
         if (inizio < 0 || inizio + copiato.size() > m_mostrato.testo.size())
             return QString();
         QString scritto;
-        bool tolto = false;
+        bool cambiato = false;
         for (qsizetype i = 0; i < copiato.size(); ++i) {
             const qsizetype k = inizio + i;
-            if (!m_mostrato.aggiunto.at(k)) {
-                scritto += copiato.at(i);
-            } else if (copiato.at(i) == m_mostrato.testo.at(k)) {
-                tolto = true;
-            } else {
+            const qsizetype dove = m_mostrato.scritto.at(k);
+            const QChar c = copiato.at(i);
+            // The copy may already give a no-break space as a blank.
+            if (c != m_mostrato.testo.at(k) && (dove < 0 || c != m_testo.at(dove)))
                 return QString();
-            }
+            if (dove >= 0)
+                scritto += m_testo.at(dove);
+            cambiato = cambiato || dove < 0 || c != m_testo.at(dove);
         }
-        return tolto ? scritto : QString();
+        return cambiato ? scritto : QString();
     }
 
 protected:
@@ -249,7 +287,8 @@ private:
         griglia->invalidate();
         setText(m_mostrato.testo);
         const qreal riga = etichetta->contentsRect().width() - 2 * etichetta->margin() - qMax(etichetta->indent(), 0);
-        TestoMostrato adattato = testoMostrato(m_testo, QFontMetricsF(etichetta->font(), etichetta), riga);
+        TestoMostrato adattato
+            = testoMostrato(m_testo, m_percorsi, QFontMetricsF(etichetta->font(), etichetta), riga);
         if (adattato.testo != m_mostrato.testo) {
             m_mostrato = std::move(adattato);
             const QMargins margini = griglia->contentsMargins();
@@ -261,6 +300,7 @@ private:
     }
 
     QString m_testo;
+    QList<Tratto> m_percorsi;
     TestoMostrato m_intero;
     TestoMostrato m_mostrato;
     QSpacerItem *m_larghezza = nullptr;  // owned by the layout
@@ -271,9 +311,24 @@ private:
 
 Risposta ServizioReale::mostra(const Richiesta &r)
 {
-    QString testo = r.testo;
-    testo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    BoxMessaggio box(QApplication::activeWindow(), testo);
+    // The text with each line end as the box takes it, "\n", and its paths
+    // where they are then.
+    QString testo;
+    testo.reserve(r.testo.size());
+    QList<qsizetype> dove(r.testo.size() + 1);
+    for (qsizetype i = 0; i < r.testo.size(); ++i) {
+        dove[i] = testo.size();
+        const bool aCapo = r.testo.at(i) == QLatin1Char('\r') && i + 1 < r.testo.size()
+                           && r.testo.at(i + 1) == QLatin1Char('\n');
+        if (!aCapo)
+            testo += r.testo.at(i);
+    }
+    dove[r.testo.size()] = testo.size();
+    QList<Tratto> percorsi;
+    for (const Tratto &t : r.percorsi)
+        if (t.da >= 0 && t.lunghezza > 0 && t.da + t.lunghezza <= r.testo.size())
+            percorsi.append({dove.at(t.da), dove.at(t.da + t.lunghezza) - dove.at(t.da)});
+    BoxMessaggio box(QApplication::activeWindow(), testo, percorsi);
     // What the user copies from the box's text (a name selected with the
     // mouse, then Ctrl+C, or the selection itself) goes to the clipboard as
     // written, without what was added to show its names whole. What the

@@ -15,6 +15,13 @@ enum class Icona { Nessuna, Esclamazione, Critica, Informazione, Domanda };
 enum class Pulsanti { Ok, OkAnnulla, SiNo };
 enum class Risposta { Ok, Annulla, Si, No };
 
+// A stretch of a text: lunghezza characters from da.
+struct Tratto
+{
+    qsizetype da = 0;
+    qsizetype lunghezza = 0;
+};
+
 struct Richiesta
 {
     QString testo;
@@ -23,6 +30,10 @@ struct Richiesta
     Pulsanti pulsanti = Pulsanti::Ok;
     Risposta predefinita = Risposta::Ok;
     bool beep = false;
+    // The stretches of testo that are paths, in order: mostra takes them
+    // from the marks around each path in the text it is given
+    // (nomefile::inMessaggio), and the text keeps none of the marks.
+    QList<Tratto> percorsi;
 };
 
 class Servizio
@@ -40,6 +51,8 @@ void installa(Servizio *s);
 // Paragraphs of a message are separated by an empty line.
 inline const QString kParagrafo = QStringLiteral("\r\n\r\n");
 
+// A path in testo is marked by whoever writes it there (nomefile::inMessaggio,
+// nomefile::segnato): the box shows it whole (testoMostrato).
 Risposta mostra(const QString &testo, const QString &titolo = QString(),
                 Icona icona = Icona::Nessuna, Pulsanti pulsanti = Pulsanti::Ok,
                 bool beep = false);
@@ -59,11 +72,13 @@ int larghezzaTitolo(const QString &titolo, const QFont &carattere);
 // The program's title, used by boxes that give none of their own.
 QString titoloProgramma();
 
-// The text as a box shows it. A line never ends inside a word, so a path,
-// a command or an option ("/srv/quorvale", "scripts/install --data") is
-// never split after one of its slashes or hyphens, where a reader would
-// take the two halves for two names: an invisible word joiner (U+2060)
-// follows each slash or hyphen that has more of its word after it.
+// The text as a box shows it. A line never ends inside a word: each place
+// where the line breaker could end one there (after a slash, a hyphen, a
+// dash, a question mark...) gets an invisible word joiner (U+2060). A path
+// (one of percorsi) is one word, blanks and all, with what clings to it (a
+// quote, a comma): its blanks are shown as no-break spaces (U+00A0), since
+// the line breaker ends a line at a blank whatever follows it. So a path
+// that fits on a line is on one line, the next one if need be.
 // A word wider than the box's line (a long path) is shown whole all the
 // same: it may end a line after any of its slashes (an invisible zero-width
 // space there in place of the joiner), and a stretch of it that is wider
@@ -71,21 +86,23 @@ QString titoloProgramma();
 // width of the box's line in the metrics given; without them every word is
 // whole.
 // What the box copies (Ctrl+C, the selection) is the text as written,
-// without any of the characters added.
+// without any of the characters added, each blank as written.
 struct TestoMostrato
 {
     QString testo;
-    QList<bool> aggiunto;  // for each character of testo: added for the screen
+    // For each character of testo: where the character it shows is in the
+    // text as written, or -1 for one added for the screen.
+    QList<qsizetype> scritto;
 };
-TestoMostrato testoMostrato(const QString &testo);
-TestoMostrato testoMostrato(const QString &testo, const QFontMetricsF &misure, qreal larghezzaRiga);
+TestoMostrato testoMostrato(const QString &testo, const QList<Tratto> &percorsi = {});
+TestoMostrato testoMostrato(const QString &testo, const QList<Tratto> &percorsi, const QFontMetricsF &misure,
+                            qreal larghezzaRiga);
 
 // A path shown by itself (a window's label that holds one folder or file),
-// as a box shows one word: whole where it fits in larghezzaRiga; otherwise
+// as a box shows a path: whole where it fits in larghezzaRiga; otherwise
 // with an invisible zero-width space (U+200B) after each of its slashes and,
 // in a stretch that a line cannot hold, between each two of its characters.
-// Its blanks are part of it: what lays it out ends its lines only at those
-// invisible spaces (a word-wrapped label would also end them at its blanks).
+// A line can end nowhere else in it.
 TestoMostrato percorsoMostrato(const QString &percorso, const QFontMetricsF &misure, qreal larghezzaRiga);
 // The invisible character after which a shown path may end a line.
 constexpr QChar kFineRigaPossibile(0x200B);

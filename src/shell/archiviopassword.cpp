@@ -96,7 +96,7 @@ QString primaDellInstallazione(const QString &cartella)
                           "dischi o archivi di vecchi sistemi) e l'installazione non lo accetta, perché la voce che "
                           "crea nel menu delle applicazioni richiede UTF-8: prima la cartella va rinominata con un "
                           "nome in UTF-8 (con mv), e nel comando va scritto il nuovo nome al posto di %2.")
-        .arg(nomefile::mostrato(cartella), kNuovoNome);
+        .arg(nomefile::inMessaggio(cartella), kNuovoNome);
 }
 
 void mostraArchivioNonValido()
@@ -108,7 +108,7 @@ void mostraArchivioNonValido()
     const QString dati = cartella::dati();
     msg::mostra(QStringLiteral("L'archivio delle password %1 della cartella dei dati %2 è danneggiato o non può "
                                "essere letto da questo utente: non contiene una password che il programma possa usare.")
-                        .arg(kFile, nomefile::mostrato(dati))
+                        .arg(kFile, nomefile::inMessaggio(dati))
                     + msg::kParagrafo
                     + QStringLiteral("Chi amministra la cartella lo elimini, con il programma chiuso, e dia di nuovo, "
                                      "nella cartella dei sorgenti del programma, il comando dell'installazione:")

@@ -33,7 +33,7 @@ void cartellaNonApribile(const QString &percorso, bool indicata)
 {
     msg::mostra(QStringLiteral("Impossibile aprire la cartella %1, %2: non esiste, non è una cartella oppure non si "
                                "ha il permesso di accedervi.")
-                    .arg(nomefile::mostrato(percorso),
+                    .arg(nomefile::inMessaggio(percorso),
                          indicata ? QStringLiteral("indicata all'avvio come cartella dei dati")
                                   : QStringLiteral("la cartella del programma"))
                     + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato."),
@@ -91,7 +91,7 @@ void senzaAccesso(const QString &percorso, bool indicata, const struct stat &st)
     const uid_t io = altrui::esecutore();
     const QString utente = altrui::nomeUtente(io);
     const QString gruppo = altrui::nomeGruppo(st.st_gid);
-    const QString cartella = nomefile::mostrato(percorso);
+    const QString cartella = nomefile::inMessaggio(percorso);
     QString cheFare;
     if (st.st_uid != io && !altrui::elencatoNelGruppo(io, st.st_gid))
         cheFare = QStringLiteral("L'utente %1 non fa parte del gruppo %2: chiedere all'amministratore del sistema "
@@ -128,7 +128,7 @@ void nonCartellaDati(const QString &percorso)
     msg::mostra(QStringLiteral("La cartella %1, indicata all'avvio come cartella dei dati, non contiene l'archivio "
                                "delle password %2: non è una cartella dei dati di Quorvale, oppure l'archivio è "
                                "stato eliminato.")
-                        .arg(nomefile::mostrato(percorso), archiviopassword::kFile)
+                        .arg(nomefile::inMessaggio(percorso), archiviopassword::kFile)
                     + msg::kParagrafo
                     + QStringLiteral("Controllare di aver indicato la cartella giusta. Una cartella dei dati si "
                                      "prepara con l'installazione di questo programma: chi lo installa "
@@ -144,7 +144,7 @@ void nonCartellaDati(const QString &percorso)
 
 QString testoInUso(const QString &cartella, qint64 titolare, const QString &file)
 {
-    const QString dati = nomefile::mostrato(cartella);
+    const QString dati = nomefile::inMessaggio(cartella);
     QString chi;
     QString cheFare;
     if (titolare < 0) {
@@ -222,7 +222,7 @@ bool impostaCartellaDati(const QString &percorso)
 bool riservaCartellaDati()
 {
     const copiaunica::Risultato r = copiaunica::riserva(cartella::dati());
-    const QString file = nomefile::mostrato(r.file);
+    const QString file = nomefile::inMessaggio(r.file);
     switch (r.esito) {
     case copiaunica::Esito::Riservata:
         return true;

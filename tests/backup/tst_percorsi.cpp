@@ -17,8 +17,8 @@
 // the user sees it: a short path on one line in the label's own place; a
 // longer one over lines that end after its slashes, the label grown inside
 // its frame; one longer still with the frame and the page grown beneath it
-// and kept on the screen; the page back to its own size for a short path;
-// and the copy made with exactly the folder or file chosen.
+// and kept on the screen; the page back to its own size and place for a
+// short path; and the copy made with exactly the folder or file chosen.
 
 using backup::Archivio;
 
@@ -50,19 +50,24 @@ QString cartellaLunga(const QString &base, int lunghezza, const QString &nome)
     return percorso;
 }
 
+// The path as written of what the label shows: without what was added to
+// place the ends of its lines, each no-break space that shows one of its
+// blanks as that blank.
 QString senzaAggiunti(QString testo)
 {
-    return testo.remove(QChar(0x2060)).remove(QChar(0x200B)).remove(QChar::LineSeparator);
+    return testo.remove(QChar(0x2060)).remove(QChar(0x200B)).remove(QChar::LineSeparator)
+        .replace(QChar(QChar::Nbsp), QLatin1Char(' '));
 }
 
 // The page's controls whose places a path may change, after the page itself
-// (0): the label (1), its frame (2), the panel (3) and what lies beneath.
+// (0, where it is on the screen): the label (1), its frame (2), the panel (3)
+// and what lies beneath.
 const char *const kControlli[] = {"lblCartella", "fraPath", "picContainer", "Line1", "Line2", "Line3", "Line4",
                                   "cmdEffettua", "imgMano02", "cmdIndietro", "cmdEsci"};
 
 QList<QRect> posti(QWidget *pagina)
 {
-    QList<QRect> p{QRect(QPoint(), pagina->size())};
+    QList<QRect> p{pagina->frameGeometry()};
     for (const char *nome : kControlli)
         p << figlio(pagina, nome)->geometry();
     return p;
@@ -149,13 +154,18 @@ void percorsoMostrato(QWidget *pagina, const QString &scelta, Posto atteso, cons
         QCOMPARE(ora.mid(2), propri.mid(2));
         QCOMPARE(ora.at(0), propri.at(0));
         break;
-    case Posto::Pagina:
+    case Posto::Pagina: {
         QVERIFY(crescita > 0);
         QCOMPARE(ora.at(0).height(), propri.at(0).height() + crescita);
+        // Up from its place only as far as its screen needs.
+        const QRect area = pagina->screen()->availableGeometry();
+        QCOMPARE(ora.at(0).top(),
+                 qMax(area.top(), qMin(propri.at(0).top(), area.bottom() + 1 - ora.at(0).height())));
         QCOMPARE(ora.at(3).height(), propri.at(3).height() + crescita);
         for (int i = 4; i < ora.size(); ++i)
             QCOMPARE(ora.at(i), propri.at(i).translated(0, crescita));
         break;
+    }
     }
     auto *contenitore = figlio(pagina, "picContainer");
     QVERIFY(cornice->geometry().bottom() < figlio(pagina, "Line1")->y());

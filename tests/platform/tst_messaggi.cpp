@@ -1,10 +1,14 @@
 // The program's message box as the user sees it on screens of three sizes:
 // a path longer than the box's line is shown whole, over several lines
-// that end after one of its slashes; a short one stays on one line; the box
-// stays on its screen, also when it is moved to another one; and what is
-// copied from it is the text as written.
+// that end after one of its slashes, never at a blank, a hyphen or a dot of
+// one of its names, in a sentence as in a command; a short one stays on one
+// line; no line ends inside another word; the box stays on its screen, also
+// when it is moved to another one; and what is copied from it is the text
+// as written.
 
 #include "finestreprova.h"
+#include "file/installazione.h"
+#include "file/nomefile.h"
 #include "platform/messages.h"
 
 #include <QAbstractButton>
@@ -55,6 +59,38 @@ const QString kBreve = QStringLiteral("/srv/quorvale/studio-rossi/dati-condivisi
 // One folder whose own name is wider than any line.
 const QString kNomeOltre = QStringLiteral("/srv/") + QStringLiteral("archivio-contribuenti").repeated(8)
                            + QStringLiteral("/dati");
+
+// A firm's folder of 198 characters whose names hold blanks, hyphens, a
+// blank between two hyphens and a full stop before a blank; no name is
+// wider than the smallest box's line.
+const QString kSpazi = QStringLiteral(
+    "/srv/Studio Rossi e Bianchi/archivio delle pratiche ICI 2026/contribuenti della provincia di Reggio Emilia/"
+    "condominio via Garibaldi 17a - scala B/copie di sicurezza del sig. Mario Rossi-Bianchi/studio. 2026");
+// A folder with blanks narrower than the smallest box's line, but wider
+// than what "La cartella " leaves of it: it goes whole to the next line.
+const QString kSpaziBreve = QStringLiteral("/srv/Studio Rossi e Bianchi/pratiche ICI. 2026/dati-condivisi anno 2024");
+// The same with dashes between its words, where a line could end as well.
+const QString kLineetteBreve = QStringLiteral("/srv/Studio–Rossi–e–Bianchi/pratiche–ICI–2026/dati–condivisi–anno–2024");
+
+// The message of a data folder that holds no password store, with the
+// folder marked as the program marks it.
+QString segnato(const QString &percorso)
+{
+    return QStringLiteral("La cartella %1, indicata all'avvio come cartella dei dati, non contiene l'archivio delle "
+                          "password unins000.dll.")
+               .arg(nomefile::inMessaggio(percorso))
+           + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato.");
+}
+
+// The message that gives the command preparing a data folder, on a line of
+// its own, as the program builds it.
+QString comando(const QString &dati)
+{
+    return QStringLiteral("Una cartella dei dati si prepara con l'installazione di questo programma: chi lo installa "
+                          "dà, nella cartella dei sorgenti del programma, il comando:")
+           + msg::kParagrafo + installazione::comandoCartellaDati(dati, QStringLiteral("/opt/quorvale"))
+           + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato.");
+}
 
 QString messaggio(const QString &percorso)
 {
@@ -114,9 +150,13 @@ QList<qsizetype> righeMostrate(QMessageBox *box, const QString &testo)
         const auto *documento = etichetta->findChild<QTextDocument *>();
         QVERIFY2(documento, "the box's text is laid out by a text document");
         const QString mostrato = etichetta->text();
-        QCOMPARE(documento->toPlainText(), mostrato);
+        // Its characters as they are (a no-break space stays one), each
+        // paragraph ended by a line end.
+        QCOMPARE(documento->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')), mostrato);
+        // The joiners and invisible spaces added; a path's blanks shown as
+        // no-break spaces.
         QString scritto = mostrato;
-        scritto.remove(QChar(0x2060)).remove(QChar(0x200B));
+        scritto.remove(QChar(0x2060)).remove(QChar(0x200B)).replace(QChar(QChar::Nbsp), QLatin1Char(' '));
         QCOMPARE(scritto, testo);
         const QList<qsizetype> pos = posizioniScritte(mostrato);
         const qreal larghezza = documento->textWidth();
@@ -169,22 +209,38 @@ private slots:
 
 void TstMessaggi::percorsoIntero_data()
 {
-    QTest::addColumn<QString>("percorso");
+    QTest::addColumn<QString>("messaggio");  // as the program gives it to the box
+    QTest::addColumn<QString>("percorso");   // as written in it
     QTest::addColumn<QString>("schermo");
     QTest::addColumn<QString>("poi");  // the screen the box is moved to
     QTest::addColumn<bool>("suUnaRiga");
     QTest::addColumn<bool>("soloDopoBarre");  // lines end in it only after a slash
 
-    QTest::newRow("lungo, schermo medio") << kLungo << "medio" << "piccolo" << false << true;
-    QTest::newRow("lungo, schermo piccolo") << kLungo << "piccolo" << "grande" << false << true;
-    QTest::newRow("lungo, schermo grande") << kLungo << "grande" << "piccolo" << false << true;
-    QTest::newRow("breve, schermo piccolo") << kBreve << "piccolo" << "medio" << true << true;
-    QTest::newRow("nome più largo della riga") << kNomeOltre << "piccolo" << "grande" << false << false;
+    QTest::newRow("lungo, schermo medio") << messaggio(kLungo) << kLungo << "medio" << "piccolo" << false << true;
+    QTest::newRow("lungo, schermo piccolo") << messaggio(kLungo) << kLungo << "piccolo" << "grande" << false << true;
+    QTest::newRow("lungo, schermo grande") << messaggio(kLungo) << kLungo << "grande" << "piccolo" << false << true;
+    QTest::newRow("breve, schermo piccolo") << messaggio(kBreve) << kBreve << "piccolo" << "medio" << true << true;
+    QTest::newRow("nome più largo della riga")
+        << messaggio(kNomeOltre) << kNomeOltre << "piccolo" << "grande" << false << false;
+    // Paths marked as the program marks them, their blanks part of them.
+    QTest::newRow("con spazi, schermo piccolo") << segnato(kSpazi) << kSpazi << "piccolo" << "grande" << false << true;
+    QTest::newRow("con spazi, schermo grande") << segnato(kSpazi) << kSpazi << "grande" << "medio" << false << true;
+    QTest::newRow("con spazi, breve") << segnato(kSpaziBreve) << kSpaziBreve << "piccolo" << "grande" << true << true;
+    QTest::newRow("con lineette, breve")
+        << segnato(kLineetteBreve) << kLineetteBreve << "piccolo" << "medio" << true << true;
+    QTest::newRow("nome più largo della riga, segnato")
+        << segnato(kNomeOltre) << kNomeOltre << "piccolo" << "medio" << false << false;
+    // The folder in the shell's quotes, beside the program's folder.
+    QTest::newRow("comando, schermo piccolo")
+        << comando(kSpazi) << QStringLiteral("'%1'").arg(kSpazi) << "piccolo" << "grande" << false << true;
+    QTest::newRow("comando, schermo medio")
+        << comando(kSpazi) << QStringLiteral("'%1'").arg(kSpazi) << "medio" << "piccolo" << false << true;
 }
 
 // The box over a window on the given screen, then moved to another one.
 void TstMessaggi::percorsoIntero()
 {
+    QFETCH(QString, messaggio);
     QFETCH(QString, percorso);
     QFETCH(QString, schermo);
     QFETCH(QString, poi);
@@ -206,7 +262,7 @@ void TstMessaggi::percorsoIntero()
     QApplication::setActiveWindow(&finestra);
     QTRY_COMPARE(QApplication::activeWindow(), &finestra);
 
-    QString testo = messaggio(percorso);
+    QString testo = nomefile::senzaSegni(messaggio);
     testo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     const qsizetype da = testo.indexOf(percorso);
     const qsizetype a = da + percorso.size();
@@ -217,8 +273,13 @@ void TstMessaggi::percorsoIntero()
         if (QTest::currentTestFailed())
             return;
         for (qsizetype inizio : inizi) {
-            if (inizio <= da || inizio >= a)
+            // Outside the path a line ends at a blank, never inside a word.
+            if (inizio <= da || inizio >= a) {
+                QVERIFY2(testo.at(inizio - 1).isSpace(),
+                         qPrintable(QStringLiteral("a line ends inside a word, after \"%1\"")
+                                        .arg(testo.mid(qMax<qsizetype>(0, inizio - 20), 20))));
                 continue;
+            }
             QVERIFY2(!suUnaRiga, qPrintable(QStringLiteral("%1 over two lines, from \"%2\"")
                                                .arg(percorso, testo.mid(inizio, 20))));
             if (soloDopoBarre)
@@ -226,14 +287,18 @@ void TstMessaggi::percorsoIntero()
                          qPrintable(QStringLiteral("a line ends in %1 after \"%2\"")
                                         .arg(percorso, testo.mid(da, inizio - da))));
         }
-        // A path over several lines has the box as wide as it goes.
+        // A short path goes whole to the next line (on the first screen,
+        // where what comes before it leaves too little room for it); a path
+        // over several lines has the box as wide as it goes.
+        if (suUnaRiga && dove == primo)
+            QVERIFY2(inizi.contains(da), qPrintable(QStringLiteral("%1 not at the start of a line").arg(percorso)));
         if (!suUnaRiga) {
             QVERIFY(std::any_of(inizi.cbegin(), inizi.cend(), [&](qsizetype i) { return i > da && i < a; }));
             QCOMPARE(box->width(), piena);
         }
     };
 
-    QVERIFY(guardaBox([&] { msg::mostra(messaggio(percorso), QString(), msg::Icona::Critica); },
+    QVERIFY(guardaBox([&] { msg::mostra(messaggio, QString(), msg::Icona::Critica); },
               [&](QMessageBox *box) {
                   guarda(box, primo, pienaPrimo);
                   if (QTest::currentTestFailed())

@@ -72,8 +72,8 @@ int QDialog::exec()
         pulsanti << b->text();
     QAbstractButton *predefinito = box->defaultButton();
     // The text as the user reads it: the invisible joiners that keep each
-    // name on one line aside.
-    const QString testo = QString(box->text()).remove(QChar(0x2060));
+    // name on one line aside, and the blanks of a path as blanks.
+    const QString testo = QString(box->text()).remove(QChar(0x2060)).replace(QChar(QChar::Nbsp), QLatin1Char(' '));
     const QByteArray record = (box->windowTitle() + QChar(0x1f) + testo + QChar(0x1f)
                                + pulsanti.join(QLatin1Char('/')) + QChar(0x1f)
                                + (predefinito ? predefinito->text() : QString()) + QChar(0x1f)

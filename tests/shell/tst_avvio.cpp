@@ -667,9 +667,10 @@ void TestAvvio::rifiutoCollegamento()
              QStringLiteral("Quorvale non viene avviato: ")
                  + (cartellaSulPercorso ? QStringLiteral("al posto della cartella %1, sul percorso del programma %2, "
                                                          "ora c'è un collegamento simbolico")
-                                              .arg(collegamento, programma)
+                                              .arg(nomefile::inMessaggio(collegamento),
+                                                   nomefile::inMessaggio(programma))
                                         : QStringLiteral("al posto del programma %1 ora c'è un collegamento simbolico")
-                                              .arg(programma))
+                                              .arg(nomefile::inMessaggio(programma)))
                  + riprovare);
 }
 
