@@ -63,15 +63,15 @@ bool sopraChiusa(const QString &percorso, bool indicata)
     const QString fatti = QStringLiteral("Impossibile aprire la cartella %1, %2: l'utente %3 non ha il permesso di "
                                          "attraversare la cartella %4, che la contiene (proprietario %5, gruppo %6, "
                                          "permessi %7).")
-                              .arg(nomefile::mostrato(percorso),
+                              .arg(nomefile::inMessaggio(percorso),
                                    indicata ? QStringLiteral("indicata all'avvio come cartella dei dati")
                                             : QStringLiteral("la cartella del programma"),
-                                   altrui::nomeUtente(io), nomefile::mostrato(dove), altrui::nomeUtente(st.st_uid),
+                                   altrui::nomeUtente(io), nomefile::inMessaggio(dove), altrui::nomeUtente(st.st_uid),
                                    altrui::nomeGruppo(st.st_gid),
                                    QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')));
     const QString cheFare = QStringLiteral("Chiedere a chi possiede la cartella %1 o all'amministratore del sistema "
                                            "di consentire di attraversarla (ad esempio con %2)%3")
-                                .arg(nomefile::mostrato(dove), comando + installazione::perLaShell(dove),
+                                .arg(nomefile::inMessaggio(dove), comando + nomefile::segnato(installazione::perLaShell(dove)),
                                      indicata ? QStringLiteral(", oppure, meglio per la cartella di un gruppo, di "
                                                                "spostare la cartella dei dati dove il gruppo può "
                                                                "arrivare, ad esempio in /srv (come spiega il README).")
@@ -114,7 +114,7 @@ void senzaAccesso(const QString &percorso, bool indicata, const struct stat &st)
                                                             "sessione")
                                                  .arg(utente, gruppo),
                            st.st_uid == io ? QString() : QStringLiteral("sudo "),
-                           installazione::perLaShell(percorso));
+                           nomefile::segnato(installazione::perLaShell(percorso)));
     msg::mostra(QStringLiteral("L'utente %1 non ha il permesso di accedere alla cartella dei dati %2%3, che "
                                "appartiene al gruppo %4.")
                         .arg(utente, cartella, indicata ? QStringLiteral(", indicata all'avvio") : QString(), gruppo)
