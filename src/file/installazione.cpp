@@ -1064,8 +1064,6 @@ mode_t mascheraArchivio()
     return filesicuro::mascheraCreazione() | 022;
 }
 
-} // namespace
-
 // Where the menu entry of r goes, and why the program would not be
 // installed without it.
 QString cartellaDelMenu(const Richiesta &r) { return QDir::cleanPath(r.menu); }
@@ -1095,9 +1093,10 @@ bool voceScrivibile(const Richiesta &r, const QString &dati, QString *errore)
             *errore = cosa + QStringLiteral(": ") + *errore;
         return false;
     }
-    const QString voce = QDir(menu).filePath(nomeVoceMenu(dati, r.casa));
+    const QString nome = nomeVoceMenu(dati, r.casa);
+    const QString voce = QDir(menu).filePath(nome);
     struct stat st;
-    if (::fstatat(cartella.fd, nativo(nomeVoceMenu(dati, r.casa)).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+    if (::fstatat(cartella.fd, nativo(nome).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
         && S_ISDIR(st.st_mode)) {
         *errore = QStringLiteral("%1: %2, the entry's own name, is a folder. Remove it (%3rm -r %4), then install "
                                  "again")
@@ -1106,6 +1105,8 @@ bool voceScrivibile(const Richiesta &r, const QString &dati, QString *errore)
     }
     return true;
 }
+
+} // namespace
 
 // One set of rules for --check and for the install itself, which asks it
 // before it makes anything.
@@ -1141,7 +1142,6 @@ bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
 
     // The data folder: the program folder itself, or the one named.
     const QString dati = r.dati.isEmpty() ? programma : QDir::cleanPath(r.dati);
-    const QString archivio = QDir(dati).filePath(archiviopassword::kFile);
     Descrittore cartellaDati;
     Descrittore sopraDati;
     if (r.dati.isEmpty()) {

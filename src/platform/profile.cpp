@@ -13,9 +13,9 @@ namespace profilo {
 QString leggi(const QString &percorso, const QString &sezione, const QString &chiave,
               const QString &predefinito, int dimensioneBuffer, qint64 byteMassimi)
 {
+    // A file that cannot be read holds nothing: the default.
     QByteArray dati;
-    if (!filesicuro::leggiTutto(percorso, &dati, byteMassimi))
-        dati.clear();
+    filesicuro::leggiTutto(percorso, &dati, byteMassimi);
     return valore(righe(dati, ansi::decodifica), sezione, chiave, predefinito, dimensioneBuffer);
 }
 
