@@ -1,12 +1,14 @@
 // Installs the program the build laid out, for scripts/install:
 //   installa --from <build's program folder> --store <first password store>
 //            --program <folder> [--data <folder>] [--menu <applications folder>]
-//            [--home <the installer's home folder>]
+//            [--everyone-menu <everyone's applications folder>] [--home <the installer's home folder>]
 // or judges the folders only, by the same rules, making and writing nothing
 // (and says what the install would warn of; --menu: an entry would be
 // written, which must be able to name them, in a folder where it can be):
 //   installa --check --program <folder> [--data <folder>] [--menu <applications folder>]
-//            [--home <the installer's home folder>]
+//            [--everyone-menu <everyone's applications folder>] [--home <the installer's home folder>]
+// The superuser's install for a group's data folder is everyone's: its
+// entry goes into everyone's applications folder.
 // The program's files go into the program folder, the password store into
 // the data folder (the program folder when none is named) when it has
 // none, and the menu entry into the applications folder. Each line it says
@@ -46,7 +48,8 @@ void riferisci(QtMsgType, const QMessageLogContext &, const QString &testo)
 int uso()
 {
     di(QStringLiteral("usage: installa --from FOLDER --store FILE --program FOLDER [--data FOLDER] [--menu FOLDER] "
-                      "[--home FOLDER] | --check --program FOLDER [--data FOLDER] [--menu FOLDER] [--home FOLDER]"));
+                      "[--everyone-menu FOLDER] [--home FOLDER] | --check --program FOLDER [--data FOLDER] "
+                      "[--menu FOLDER] [--everyone-menu FOLDER] [--home FOLDER]"));
     return 2;
 }
 
@@ -78,6 +81,8 @@ int main(int argc, char *argv[])
             valore = &r.dati;
         else if (std::strcmp(a, "--menu") == 0)
             valore = &r.menu;
+        else if (std::strcmp(a, "--everyone-menu") == 0)
+            valore = &r.menuDiTutti;
         else if (std::strcmp(a, "--home") == 0)
             valore = &r.casa;
         if (!valore || i + 1 >= argc || !valore->isEmpty())

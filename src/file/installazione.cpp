@@ -24,6 +24,8 @@
 #include <sys/acl.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -318,16 +320,15 @@ bool gruppoDellaCartella(int fd, int cartella, int *rifiuto)
     return false;
 }
 
-// How the installer runs a command on something of the user proprietario:
-// through sudo when the install itself runs through it (root for a user
-// who is not), or when it is another user's.
-QString sudo(uid_t proprietario)
+// Whether the install runs through sudo: as root, for a user who is not
+// (root's own shell may run sudo too, and stays root logged in on its
+// own).
+bool attraversoSudo()
 {
-    const uid_t io = altrui::esecutore();
-    if (io != 0)
-        return proprietario == io ? QString() : QStringLiteral("sudo ");
+    if (altrui::esecutore() != 0)
+        return false;
     const QByteArray chi = qgetenv("SUDO_USER");
-    return !chi.isEmpty() && chi != "root" ? QStringLiteral("sudo ") : QString();
+    return !chi.isEmpty() && chi != "root";
 }
 
 // Whether the installer may give a file the group gid: the superuser, or
@@ -445,6 +446,216 @@ bool gruppoPuo(int fd, const struct stat &st, gid_t gid, mode_t bit)
     }
     acl_free(a);
     return trovata ? (concessi & maschera & bit) != 0 : (altri & bit) != 0;
+}
+
+// The person a command that the install gives is for, who runs it as it
+// is written: the installer; through sudo, the user who ran sudo (its
+// SUDO_UID and SUDO_GID, and that user's groups), who needs sudo again for
+// what only root may do; root logged in on its own needs it for nothing.
+struct Lettore
+{
+    bool superutente = false;
+    uid_t uid = uid_t(-1); // -1: not known, and counted as no one's
+    std::vector<gid_t> gruppi;
+};
+
+Lettore lettore()
+{
+    Lettore l;
+    const uid_t io = altrui::esecutore();
+    if (io != 0) {
+        l.uid = io;
+        l.gruppi.push_back(::getegid());
+        const int n = ::getgroups(0, nullptr);
+        if (n > 0) {
+            std::vector<gid_t> altri(static_cast<size_t>(n));
+            const int letti = ::getgroups(n, altri.data());
+            if (letti > 0)
+                l.gruppi.insert(l.gruppi.end(), altri.begin(), altri.begin() + letti);
+        }
+        return l;
+    }
+    if (!attraversoSudo()) {
+        l.superutente = true;
+        return l;
+    }
+    const auto numero = [](const char *variabile, unsigned long *valore) {
+        bool ok = false;
+        *valore = qEnvironmentVariable(variabile).toULong(&ok);
+        return ok;
+    };
+    unsigned long uid = 0;
+    unsigned long gid = 0;
+    const QByteArray nome = qgetenv("SUDO_USER");
+    struct passwd voce;
+    struct passwd *trovata = nullptr;
+    std::vector<char> spazio(16384);
+    ::getpwnam_r(nome.constData(), &voce, spazio.data(), spazio.size(), &trovata);
+    if (numero("SUDO_UID", &uid))
+        l.uid = uid_t(uid);
+    else if (trovata)
+        l.uid = trovata->pw_uid;
+    if (numero("SUDO_GID", &gid))
+        l.gruppi.push_back(gid_t(gid));
+    else if (trovata)
+        l.gruppi.push_back(trovata->pw_gid);
+    // That user's groups, as a new session of theirs has them.
+    if (trovata && trovata->pw_uid == l.uid && !l.gruppi.empty()) {
+        int n = 64;
+        std::vector<gid_t> gruppi(static_cast<size_t>(n));
+        if (::getgrouplist(nome.constData(), l.gruppi.front(), gruppi.data(), &n) < 0 && n > 0) {
+            gruppi.resize(static_cast<size_t>(n));
+            if (::getgrouplist(nome.constData(), l.gruppi.front(), gruppi.data(), &n) < 0)
+                n = 0;
+        }
+        l.gruppi.insert(l.gruppi.end(), gruppi.begin(), gruppi.begin() + qMax(n, 0));
+    }
+    return l;
+}
+
+// Whether the reader l may do bits (4 read, 2 write, 1 search) on the open
+// object fd, st its status: as the system judges a user by its bits and
+// its ACL (its owner's entry, a named user's entry under the mask, the
+// entries of its groups under the mask, else the others' entry).
+bool lettorePuo(const Lettore &l, int fd, const struct stat &st, mode_t bits)
+{
+    if (l.superutente)
+        return true;
+    const bool nelGruppo = std::find(l.gruppi.begin(), l.gruppi.end(), st.st_gid) != l.gruppi.end();
+    if (l.uid == st.st_uid)
+        return ((st.st_mode >> 6) & bits) == bits;
+    acl_t a = aclDi(fd, ACL_TYPE_ACCESS);
+    if (!a) {
+        const mode_t concessi = nelGruppo ? st.st_mode >> 3 : st.st_mode;
+        return (concessi & bits) == bits;
+    }
+    mode_t maschera = 07;
+    mode_t altri = 0;
+    bool utente = false;
+    mode_t perUtente = 0;
+    bool gruppo = false;
+    bool gruppoConcede = false;
+    acl_entry_t voce;
+    std::vector<mode_t> diGruppo;
+    for (int quale = ACL_FIRST_ENTRY; acl_get_entry(a, quale, &voce) == 1; quale = ACL_NEXT_ENTRY) {
+        acl_tag_t tipo;
+        if (acl_get_tag_type(voce, &tipo) != 0)
+            continue;
+        if (tipo == ACL_MASK) {
+            maschera = permessi(voce);
+        } else if (tipo == ACL_OTHER) {
+            altri = permessi(voce);
+        } else if (tipo == ACL_USER) {
+            const auto *q = static_cast<uid_t *>(acl_get_qualifier(voce));
+            if (q && *q == l.uid) {
+                utente = true;
+                perUtente = permessi(voce);
+            }
+            if (q)
+                acl_free(const_cast<uid_t *>(q));
+        } else if (tipo == ACL_GROUP_OBJ) {
+            if (nelGruppo)
+                diGruppo.push_back(permessi(voce));
+        } else if (tipo == ACL_GROUP) {
+            const auto *q = static_cast<gid_t *>(acl_get_qualifier(voce));
+            if (q && std::find(l.gruppi.begin(), l.gruppi.end(), *q) != l.gruppi.end())
+                diGruppo.push_back(permessi(voce));
+            if (q)
+                acl_free(const_cast<gid_t *>(q));
+        }
+    }
+    acl_free(a);
+    if (utente)
+        return (perUtente & maschera & bits) == bits;
+    for (const mode_t p : diGruppo) {
+        gruppo = true;
+        if ((p & maschera & bits) == bits)
+            gruppoConcede = true;
+    }
+    if (gruppo)
+        return gruppoConcede;
+    return (altri & bits) == bits;
+}
+
+// The reader's sudo for a command that changes what belongs to the user
+// proprietario (chmod, setfacl): none for its owner, nor for root logged in
+// on its own.
+QString sudoPerCambiare(uid_t proprietario)
+{
+    const Lettore l = lettore();
+    return l.superutente || l.uid == proprietario ? QString() : QStringLiteral("sudo ");
+}
+
+// How deep the questions below look into a folder before they give up,
+// counting what they cannot look at as needing sudo.
+constexpr int kProfonditaMassima = 8;
+
+// Whether everything from the open object fd down (a folder with all it
+// holds) belongs to the user uid.
+bool tuttoDi(int fd, uid_t uid, int profondita = 0)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_uid != uid)
+        return false;
+    if (!S_ISDIR(st.st_mode))
+        return true;
+    if (profondita >= kProfonditaMassima)
+        return false;
+    // A folder that cannot be listed cannot be told.
+    const Descrittore cartella(::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (cartella.fd < 0)
+        return false;
+    for (const QByteArray &nome : filesicuro::nomiNellaCartella(cartella.fd)) {
+        const Descrittore voce(::openat(cartella.fd, nome.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (voce.fd < 0 || !tuttoDi(voce.fd, uid, profondita + 1))
+            return false;
+    }
+    return true;
+}
+
+// The reader's sudo for a command that changes the open folder fd with
+// all it holds (chmod -R, setfacl -R).
+QString sudoPerCambiareTutto(int fd)
+{
+    const Lettore l = lettore();
+    return l.superutente || tuttoDi(fd, l.uid) ? QString() : QStringLiteral("sudo ");
+}
+
+// Whether the reader l may remove the name nome from the open folder
+// cartella (rm, and for a folder rm -r, with all it holds): write and
+// search in the folder, and where its sticky bit is set, the name or the
+// folder its own.
+bool puoTogliere(const Lettore &l, int cartella, const QByteArray &nome, int profondita = 0)
+{
+    if (l.superutente)
+        return true;
+    struct stat c;
+    struct stat st;
+    if (::fstat(cartella, &c) != 0 || !lettorePuo(l, cartella, c, 03)
+        || ::fstatat(cartella, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if ((c.st_mode & S_ISVTX) && st.st_uid != l.uid && c.st_uid != l.uid)
+        return false;
+    if (!S_ISDIR(st.st_mode))
+        return true;
+    if (profondita >= kProfonditaMassima)
+        return false;
+    const Descrittore dentro(::openat(cartella, nome.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dentro.fd < 0)
+        return false;
+    const QList<QByteArray> nomi = filesicuro::nomiNellaCartella(dentro.fd);
+    if (!nomi.isEmpty() && !lettorePuo(l, dentro.fd, st, 05))
+        return false;
+    for (const QByteArray &n : nomi)
+        if (!puoTogliere(l, dentro.fd, n, profondita + 1))
+            return false;
+    return true;
+}
+
+// The reader's sudo for removing nome from the open folder cartella.
+QString sudoPerTogliere(int cartella, const QByteArray &nome)
+{
+    return puoTogliere(lettore(), cartella, nome) ? QString() : QStringLiteral("sudo ");
 }
 
 // The first folder on the way to the open folder fd, itself included, that
@@ -591,15 +802,16 @@ Apertura apertura(int fd, const struct stat &st)
     return lettura;
 }
 
-// The commands that close the data folder percorso (of the user
-// proprietario) to those that a refusal or a warning names.
-QString chiudi(const Apertura &a, const QString &percorso, uid_t proprietario)
+// The commands that close the open data folder fd, named percorso, to
+// those that a refusal or a warning names.
+QString chiudi(const Apertura &a, int fd, const QString &percorso)
 {
     QStringList comandi;
+    const QString sudo = sudoPerCambiareTutto(fd);
     if (a.perAcl)
-        comandi << sudo(proprietario) + QStringLiteral("setfacl -R -b ") + perLaShell(percorso);
+        comandi << sudo + QStringLiteral("setfacl -R -b ") + perLaShell(percorso);
     if (a.perModo)
-        comandi << sudo(proprietario) + QStringLiteral("chmod -R o= ") + perLaShell(percorso);
+        comandi << sudo + QStringLiteral("chmod -R o= ") + perLaShell(percorso);
     QString detto = comandi.join(QStringLiteral(" and then "));
     if (a.perAcl)
         detto += QStringLiteral(" (setfacl is in the Debian package acl)");
@@ -625,14 +837,12 @@ QString nonUnArchivio(int cartella, const QString &percorsoCartella)
     if (fd.fd >= 0 && filesicuro::leggiTutto(fd.fd, &contenuto, archiviopassword::kByteMassimi)) {
         if (archiviopassword::integro(archiviopassword::cifrataIn(contenuto)))
             return QString();
-        struct stat st {};
-        ::fstat(fd.fd, &st);
         return QStringLiteral("%1, the password store of %2, holds no password the program can use (%3), and the "
                               "program will not start there: with the program closed, delete it (%4rm %5), then "
                               "install again, which makes a new one with the first password")
             .arg(mostrato(file), mostrato(percorsoCartella),
                  contenuto.isEmpty() ? QStringLiteral("it is empty") : QStringLiteral("it is damaged"),
-                 sudo(st.st_uid), perLaShell(file));
+                 sudoPerTogliere(cartella, n), perLaShell(file));
     }
     const int numero = errno;
     struct stat st;
@@ -663,7 +873,7 @@ QString apertoDallAcl(const QString &file, int cartella, const QString &percorso
     return QStringLiteral("%1 would be writable by users other than you and root through the default ACL of its "
                           "folder: remove that ACL with %2setfacl -k %3 (setfacl is in the Debian package acl), "
                           "then install again")
-        .arg(mostrato(file), sudo(c.st_uid), perLaShell(percorsoCartella));
+        .arg(mostrato(file), sudoPerCambiare(c.st_uid), perLaShell(percorsoCartella));
 }
 
 // Whether a file the install makes in the open folder cartella would be
@@ -970,7 +1180,7 @@ bool programmaQui(int cartella, const QString &programma, const QString &fuori, 
                                   "becomes the data folder of a program installed apart, where only root writes "
                                   "(for instance %2scripts/install --data %1 /opt/quorvale); then the old "
                                   "program's files are removed from it and it is closed to users outside its group")
-                       .arg(perLaShell(programma), sudo(0));
+                       .arg(perLaShell(programma), sudoPerCambiare(0));
     return false;
 }
 
@@ -1000,12 +1210,54 @@ void togliVoceVecchia(int cartellaMenu, const QByteArray &voce)
         ::unlinkat(cartellaMenu, nome.constData(), 0);
 }
 
+// The mode of a data folder that the install makes: the installer's alone
+// (a group's is made as the README says, before the install).
+constexpr mode_t kModoCartellaDati = 0700;
+
+// The group the data folder dati has, or would have when the install
+// makes it; -1 where that cannot be told.
+gid_t gruppoDeiDati(const QString &dati)
+{
+    QString errore;
+    Descrittore sopra;
+    const int fd = raggiungi(QDir::cleanPath(dati), kModoCartellaDati, &errore, {}, true, nullptr, &sopra);
+    if (fd == kDaFare)
+        return gruppoDellaNuova(sopra.fd);
+    const Descrittore cartella(fd);
+    struct stat st;
+    return cartella.fd >= 0 && ::fstat(cartella.fd, &st) == 0 ? st.st_gid : gid_t(-1);
+}
+
+// The install of a request as it is judged once: whether it is everyone's
+// (the superuser's for a group's data folder: the program apart, for the
+// folder's group, its entry in everyone's menu), and so the applications
+// folder its entry goes into. Root logged in on its own with a data folder
+// of its own private group installs for itself, as any user does.
+struct Piano : Richiesta
+{
+    bool diTutti = false;
+};
+
+Piano pianoDi(const Richiesta &r)
+{
+    Piano p;
+    static_cast<Richiesta &>(p) = r;
+    p.diTutti = altrui::esecutore() == 0 && !r.dati.isEmpty()
+                && (attraversoSudo() || altrui::gruppoConAltri(gruppoDeiDati(r.dati)));
+    if (p.diTutti) {
+        if (!r.menuDiTutti.isEmpty())
+            p.menu = r.menuDiTutti;
+        p.casa.clear();
+    }
+    return p;
+}
+
 // Whether the menu entry of r can name its folders: an entry is UTF-8 text
 // of lines, so an install that writes one is refused, before anything is
 // made, for a folder whose name is not UTF-8 (a Latin-1 name from an old
 // disk, say) or holds a control character, rather than name another
 // folder or go without its entry.
-bool nominabileNelMenu(const Richiesta &r, QString *errore)
+bool nominabileNelMenu(const Piano &r, QString *errore)
 {
     if (r.menu.isEmpty())
         return true;
@@ -1031,29 +1283,10 @@ bool nominabileNelMenu(const Richiesta &r, QString *errore)
            && (r.dati.isEmpty() || nominabile(QDir::cleanPath(r.dati), "data folder", ""));
 }
 
-// The install of r is everyone's: the superuser's, for a data folder
-// apart, whose menu entry goes into everyone's menu.
-bool perTutti(const Richiesta &r)
-{
-    return altrui::esecutore() == 0 && !r.dati.isEmpty();
-}
-
-// The mode of the folders made for the program (and its menu entry): for
-// everyone's install, open to all, whatever the installer's mask; else
-// what the installer's mask leaves. Only the installer writes them.
-mode_t modoCartelle(const Richiesta &r)
-{
-    return perTutti(r) ? mode_t(0755) : 0755 & ~filesicuro::mascheraCreazione();
-}
-
 // The mask under which the program's own files and the menu entry are made,
 // whatever the installer's: only the installer writes them, everyone may
 // read them.
 constexpr mode_t kMascheraProgramma = 022;
-
-// The mode of a data folder that the install makes: the installer's alone
-// (a group's is made as the README says, before the install).
-constexpr mode_t kModoCartellaDati = 0700;
 
 // The mask under which the password store is made: read and write for each
 // class that may write the data folder (a group sharing it), as the
@@ -1064,43 +1297,82 @@ mode_t mascheraArchivio()
     return filesicuro::mascheraCreazione() | 022;
 }
 
-// Where the menu entry of r goes, and why the program would not be
-// installed without it.
-QString cartellaDelMenu(const Richiesta &r) { return QDir::cleanPath(r.menu); }
-QString senzaVoce(const Richiesta &r)
+// The mode of the folders made for the program (and its menu entry): for
+// everyone's install, open to all, whatever the installer's mask; else
+// what the installer's mask leaves. Only the installer writes them.
+mode_t modoCartelle(const Piano &p)
+{
+    return p.diTutti ? mode_t(0755) : 0755 & ~filesicuro::mascheraCreazione();
+}
+
+// Where the menu entry goes, and why the program would not be installed
+// without it.
+QString cartellaDelMenu(const Piano &p) { return QDir::cleanPath(p.menu); }
+QString senzaVoce(const Piano &p)
 {
     return QStringLiteral("the program is not installed: its entry in the applications menu cannot be made in %1")
-        .arg(mostrato(cartellaDelMenu(r)));
+        .arg(mostrato(cartellaDelMenu(p)));
+}
+
+// Whether the installer may make and replace names in the open folder fd,
+// as the install will (write and search, on a file system that takes
+// writes): else *errore says so after cosa, naming the folder and what to
+// do.
+bool scriviamoNella(int fd, const QString &cosa, QString *errore)
+{
+    if (::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0)
+        return true;
+    const int numero = errno;
+    struct stat st {};
+    ::fstat(fd, &st);
+    const QString cartella = nomefile::daSistema(percorsoReale(fd));
+    const QString modo = QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    const uid_t io = altrui::esecutore();
+    if (numero != EACCES)
+        *errore = QStringLiteral("%1: %2 cannot be written (%3)").arg(cosa, mostrato(cartella), spiega(numero));
+    else if (st.st_uid == io)
+        *errore = QStringLiteral("%1: you may not write %2 (mode %3), which is yours: give yourself the right with "
+                                 "chmod u+wx %4, then install again")
+                      .arg(cosa, mostrato(cartella), modo, perLaShell(cartella));
+    else
+        *errore = QStringLiteral("%1: %2 belongs to user %3 (mode %4), and you may not write it: have it given to "
+                                 "you (sudo chown %5 %6), then install again")
+                      .arg(cosa, mostrato(cartella), nomeUtente(st.st_uid), modo, nomeUtente(io),
+                           perLaShell(cartella));
+    return false;
 }
 
 // Whether the menu entry of r, for the data folder dati, can be written:
 // its folder reached (or to be made, under the rule of the program's own
 // folders) and written by nobody else, and no folder standing at the
 // entry's name, which no rename replaces.
-bool voceScrivibile(const Richiesta &r, const QString &dati, QString *errore)
+bool voceScrivibile(const Piano &p, const QString &dati, QString *errore)
 {
-    if (r.menu.isEmpty())
+    if (p.menu.isEmpty())
         return true;
-    const QString menu = cartellaDelMenu(r);
-    const QString cosa = senzaVoce(r);
-    const mode_t modo = modoCartelle(r);
-    const int fd = raggiungi(menu, modo, errore, creabilePrivata(cosa, modo), true);
+    const QString menu = cartellaDelMenu(p);
+    const QString cosa = senzaVoce(p);
+    const mode_t modo = modoCartelle(p);
+    Descrittore sopra;
+    const int fd = raggiungi(menu, modo, errore, creabilePrivata(cosa, modo), true, nullptr, &sopra);
     if (fd == kDaFare)
-        return true;
+        return scriviamoNella(sopra.fd, cosa, errore);
     const Descrittore cartella(fd);
     if (fd < 0 || !soloNostra(cartella.fd, menu, cosa, errore)) {
         if (!errore->startsWith(cosa))
             *errore = cosa + QStringLiteral(": ") + *errore;
         return false;
     }
-    const QString nome = nomeVoceMenu(dati, r.casa);
+    if (!scriviamoNella(cartella.fd, cosa, errore))
+        return false;
+    const QString nome = nomeVoceMenu(dati, p.casa);
     const QString voce = QDir(menu).filePath(nome);
     struct stat st;
     if (::fstatat(cartella.fd, nativo(nome).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
         && S_ISDIR(st.st_mode)) {
         *errore = QStringLiteral("%1: %2, the entry's own name, is a folder. Remove it (%3rm -r %4), then install "
                                  "again")
-                      .arg(cosa, mostrato(voce), sudo(st.st_uid), perLaShell(voce));
+                      .arg(cosa, mostrato(voce), sudoPerTogliere(cartella.fd, nativo(nome)), perLaShell(voce));
         return false;
     }
     return true;
@@ -1108,9 +1380,11 @@ bool voceScrivibile(const Richiesta &r, const QString &dati, QString *errore)
 
 } // namespace
 
+namespace {
+
 // One set of rules for --check and for the install itself, which asks it
 // before it makes anything.
-bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
+bool verificaPiano(const Piano &r, QString *errore, QStringList *avvisi)
 {
     if (!nominabileNelMenu(r, errore))
         return false;
@@ -1170,14 +1444,14 @@ bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
                                          "who could replace its password store or an archive: close it to them "
                                          "with %4, then install again")
                               .arg(mostrato(dati), nomeGruppo(st.st_gid), a.come.join(QStringLiteral(", ")),
-                                   chiudi(a, dati, st.st_uid));
+                                   chiudi(a, cartellaDati.fd, dati));
                 return false;
             }
             if (!a.come.isEmpty())
                 avvisi->append(QStringLiteral("%1 may be read by users outside its group %2 (%3): close it to "
                                               "them with %4")
                                    .arg(mostrato(dati), nomeGruppo(st.st_gid), a.come.join(QStringLiteral(", ")),
-                                        chiudi(a, dati, st.st_uid)));
+                                        chiudi(a, cartellaDati.fd, dati)));
             // The store gets the data folder's group.
             if (!membro(st.st_gid)) {
                 *errore = gruppoRifiutato(dati, st.st_gid);
@@ -1202,7 +1476,7 @@ bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
     // Everyone's menu entry starts the program on the data folder for its
     // group: its members must reach both. The folders the install makes
     // are open to them; those there already are looked at.
-    if (perTutti(r)) {
+    if (r.diTutti) {
         Passaggio chiusa;
         bool essa = false;
         if (!gruppoPassa(cartella.valido() ? cartella.fd : sopraProgramma.fd, cartella, gruppoDati, fuori, &chiusa,
@@ -1211,10 +1485,10 @@ bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
                 return false;
             const QString cheFare
                 = essa ? QStringLiteral("Open it to them with %1chmod 755 %2, then install again")
-                             .arg(sudo(chiusa.stato.st_uid), perLaShell(nomefile::daSistema(chiusa.dove)))
+                             .arg(sudoPerCambiare(chiusa.stato.st_uid), perLaShell(nomefile::daSistema(chiusa.dove)))
                        : QStringLiteral("Install it in a folder they may reach, for instance with %1scripts/install "
                                         "--data %2 /opt/quorvale")
-                             .arg(sudo(0), perLaShell(dati));
+                             .arg(sudoPerCambiare(0), perLaShell(dati));
             *errore = QStringLiteral("%1: the members of group %2, the group of %3, for whom the menu entry is "
                                      "made, could not start it: %4 does not let them pass. %5")
                           .arg(fuori, nomeGruppo(gruppoDati), mostrato(dati), chiusaDetta(chiusa), cheFare);
@@ -1227,7 +1501,7 @@ bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
                 return false;
             const QString cheFare
                 = essa ? QStringLiteral("Open it to them with %1chmod 2770 %2, then install again")
-                             .arg(sudo(chiusa.stato.st_uid), perLaShell(nomefile::daSistema(chiusa.dove)))
+                             .arg(sudoPerCambiare(chiusa.stato.st_uid), perLaShell(nomefile::daSistema(chiusa.dove)))
                        : QStringLiteral("Make the data folder where they may reach it (the README's recipe makes "
                                         "/srv/quorvale), then install naming it");
             *errore = QStringLiteral("%1: the members of its group %2, for whom the menu entry is made, could not "
@@ -1237,6 +1511,13 @@ bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
         }
     }
     return voceScrivibile(r, dati, errore);
+}
+
+} // namespace
+
+bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi)
+{
+    return verificaPiano(pianoDi(r), errore, avvisi);
 }
 
 QString perLaShell(const QString &parola)
@@ -1262,12 +1543,13 @@ QString comandoCartellaDati(const QString &dati, const QString &programma)
     struct stat st;
     const Descrittore fd(cammino::apriCartella(programma));
     const bool delSuperutente = fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && st.st_uid == 0;
-    return (delSuperutente ? sudo(0) : QString()) + QStringLiteral("scripts/install --data ")
+    return (delSuperutente ? sudoPerCambiare(0) : QString()) + QStringLiteral("scripts/install --data ")
            + nomefile::segnato(perLaShell(dati)) + QLatin1Char(' ') + nomefile::segnato(perLaShell(programma));
 }
 
-bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
+bool installa(const Richiesta &richiesta, QString *errore, QStringList *avvisi)
 {
+    const Piano r = pianoDi(richiesta);
     // The build's files, read through the walker: a link there that is not
     // the builder's own leads nowhere.
     QList<QPair<QString, QByteArray>> propri;
@@ -1290,7 +1572,7 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi)
     if (!leggiDellaBuild(r.archivio, &password, archiviopassword::kByteMassimi))
         return false;
     // What would be refused is refused before anything is made.
-    if (!verifica(r, errore, avvisi))
+    if (!verificaPiano(r, errore, avvisi))
         return false;
     // What is made from here on goes again if the install fails.
     Fatti fatti;

@@ -22,7 +22,8 @@ struct Richiesta
     QString archivio;  // the build's password store holding the first password
     QString programma; // where the program goes (made when missing)
     QString dati;      // the data folder apart from it (made when missing); empty: the program folder
-    QString menu;      // the applications folder for the desktop entry; empty: no entry
+    QString menu;      // the installer's own applications folder for the desktop entry; empty: no entry
+    QString menuDiTutti; // everyone's applications folder, for the entry of everyone's install (below)
     QString casa;      // the installer's home folder, shown as ~ in the entry's title; empty: none
 };
 
@@ -64,7 +65,10 @@ QByteArray voceMenu(const QString &eseguibile, const QString &dati, const QStrin
 // The install gives what it makes the modes it needs, whatever the
 // installer's mask: only the installer writes the program's folders and
 // files and the menu entry, which everyone may read (for everyone's
-// install, the superuser's with a data folder apart, whatever the mask);
+// install, whatever the mask: the superuser's with a data folder apart,
+// but for root logged in on its own with a data folder of its own private
+// group, which is root's own install as any user's is; everyone's entry
+// goes into r.menuDiTutti, where it is given);
 // the password store is made as the program makes its files, for each
 // class that may write the data folder, the others reading at most.
 //
@@ -87,8 +91,8 @@ bool installa(const Richiesta &r, QString *errore, QStringList *avvisi);
 // data folder's group may reach the program and the data folder; and, when
 // an entry would be written (r.menu), the folders it names are UTF-8, and
 // its folder (or the folder it would be made in) is written by nobody else
-// and holds no folder at the entry's name. The build's files are not
-// looked at.
+// but may be written by the installer, and holds no folder at the entry's
+// name. The build's files are not looked at.
 bool verifica(const Richiesta &r, QString *errore, QStringList *avvisi);
 
 // A word (a path) as a shell's command line takes it, unchanged: as it is
