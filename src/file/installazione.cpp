@@ -1336,7 +1336,7 @@ bool scriviamoNella(int fd, const QString &cosa, QString *errore)
                       .arg(cosa, mostrato(cartella), modo, perLaShell(cartella));
     else
         *errore = QStringLiteral("%1: %2 belongs to user %3 (mode %4), and you may not write it: have it given to "
-                                 "you (sudo chown %5 %6), then install again")
+                                 "you (sudo chown %5: %6), then install again")
                       .arg(cosa, mostrato(cartella), nomeUtente(st.st_uid), modo, nomeUtente(io),
                            perLaShell(cartella));
     return false;
@@ -1355,15 +1355,26 @@ bool voceScrivibile(const Piano &p, const QString &dati, QString *errore)
     const mode_t modo = modoCartelle(p);
     Descrittore sopra;
     const int fd = raggiungi(menu, modo, errore, creabilePrivata(cosa, modo), true, nullptr, &sopra);
+    // The entry gets the group of its folder (of the folder it is made
+    // in, where its setgid bit passes it on).
+    const auto delGruppo = [&](const QString &percorso, gid_t gruppo, bool daFare) {
+        if (membro(gruppo))
+            return true;
+        *errore = cosa + QStringLiteral(": ") + gruppoRifiutato(percorso, gruppo, daFare);
+        return false;
+    };
     if (fd == kDaFare)
-        return scriviamoNella(sopra.fd, cosa, errore);
+        return scriviamoNella(sopra.fd, cosa, errore)
+               && delGruppo(menu, gruppoDellaNuova(sopra.fd), true);
     const Descrittore cartella(fd);
     if (fd < 0 || !soloNostra(cartella.fd, menu, cosa, errore)) {
         if (!errore->startsWith(cosa))
             *errore = cosa + QStringLiteral(": ") + *errore;
         return false;
     }
-    if (!scriviamoNella(cartella.fd, cosa, errore))
+    struct stat suo;
+    if (!scriviamoNella(cartella.fd, cosa, errore) || ::fstat(cartella.fd, &suo) != 0
+        || !delGruppo(menu, suo.st_gid, false))
         return false;
     const QString nome = nomeVoceMenu(dati, p.casa);
     const QString voce = QDir(menu).filePath(nome);

@@ -88,29 +88,39 @@ void TestInstallazioneComandi::sudo_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<QString>("chi");       // who ran sudo
     QTest::addColumn<QString>("messaggio"); // empty: it goes on
     QTest::addColumn<QByteArray>("passi");  // what was set up, built and tested
-    QTest::newRow("run") << "run" << QStringList{} << "scripts/run: run it as yourself (i49nessuno), without sudo"
-                         << QByteArray("<manca>");
-    QTest::newRow("build") << "build" << QStringList{"quorvale"}
+    QTest::newRow("run") << "run" << QStringList{} << "i49nessuno"
+                         << "scripts/run: run it as yourself (i49nessuno), without sudo" << QByteArray("<manca>");
+    QTest::newRow("build") << "build" << QStringList{"quorvale"} << "i49nessuno"
                            << "scripts/build: run it as yourself (i49nessuno), without sudo" << QByteArray("<manca>");
-    QTest::newRow("test, come CI") << "test" << QStringList{} << ""
+    QTest::newRow("test, come CI") << "test" << QStringList{} << "i49nessuno" << ""
                                    << QByteArray("setup --test\ncmake configure\ncmake --build\nctest\n");
-    QTest::newRow("install --data") << "install" << QStringList{"--data", "@/studio", "@/opt/quorvale"} << ""
-                                    << QByteArray("<manca>");
-    QTest::newRow("install --check") << "install" << QStringList{"--check", "@/opt/quorvale"} << ""
+    QTest::newRow("install --data") << "install" << QStringList{"--data", "@/studio", "@/opt/quorvale"}
+                                    << "i49nessuno" << "" << QByteArray("<manca>");
+    QTest::newRow("install --check") << "install" << QStringList{"--check", "@/opt/quorvale"} << "i49nessuno" << ""
                                      << QByteArray("<manca>");
+    // Root's own shell may run sudo too: it stays root logged in on its
+    // own, which builds and installs for itself.
+    QTest::newRow("run, dalla shell del superutente")
+        << "run" << QStringList{"--folder", "@/casa/Quorvale"} << "root" << ""
+        << QByteArray("setup\ncmake configure\ncmake --build\ncmake configure\ncmake --build\n");
+    QTest::newRow("build, dalla shell del superutente") << "build" << QStringList{"quorvale"} << "root" << ""
+                                                        << QByteArray("cmake configure\ncmake --build\n");
 }
 
 // Through sudo (root, for a user who is not), scripts/run and scripts/build
 // stop before anything is set up, built or made, saying to run them as
 // oneself; the test command (as CI may run it) and the administrator's
 // install go on, and the install's check builds nothing into the user's
-// build folder.
+// build folder. Run by sudo from root's own shell, they are root's own, as
+// when root is logged in on its own.
 void TestInstallazioneComandi::sudo()
 {
     QFETCH(QString, script);
     QFETCH(QStringList, argomenti);
+    QFETCH(QString, chi);
     QFETCH(QString, messaggio);
     QFETCH(QByteArray, passi);
     if (::geteuid() != 0)
@@ -132,7 +142,7 @@ void TestInstallazioneComandi::sudo()
     }
     QVERIFY(QDir().mkpath(m_tmp->filePath(QStringLiteral("studio"))));
     const int esito = esegui(script, argomenti,
-                             {QStringLiteral("SUDO_USER=i49nessuno"),
+                             {QStringLiteral("SUDO_USER=") + chi,
                               QStringLiteral("PATH=") + bin + QLatin1Char(':') + qEnvironmentVariable("PATH")});
     QCOMPARE(leggi(m_tmp->filePath(QStringLiteral("passi"))), passi);
     if (!messaggio.isEmpty()) {
@@ -169,6 +179,9 @@ void TestInstallazioneComandi::superutenteSenzaCartella_data()
         << "sudo scripts/install --data @/studio /opt/quorvale";
     QTest::newRow("solo il controllo") << QStringList{"--check", "--data", "@/studio"} << QStringList{}
                                        << perIlGruppo << "scripts/install --data @/studio /opt/quorvale";
+    QTest::newRow("una cartella con spazio e apostrofo, attraverso sudo")
+        << QStringList{"--data", "@/studio d'Anna"} << QStringList{"SUDO_USER=i49nessuno"} << perIlGruppo
+        << "sudo scripts/install --data @/studio\\ d\\'Anna /opt/quorvale";
 }
 
 // Root names the program folder through sudo (its own ~/Quorvale would be
@@ -184,8 +197,12 @@ void TestInstallazioneComandi::superutenteSenzaCartella()
     QFETCH(QString, esempio);
     if (::geteuid() != 0)
         QSKIP("the refusal is the superuser's: it needs the superuser");
-    QVERIFY(QDir().mkpath(m_tmp->filePath(QStringLiteral("studio"))));
-    prepara(m_tmp->filePath(QStringLiteral("studio")), 0, kGruppoMembri, 02770);
+    for (const QString &a : argomenti)
+        if (a.startsWith(QLatin1Char('@'))) {
+            const QString studio = QString(a).replace(QLatin1Char('@'), m_tmp->path());
+            QVERIFY(QDir().mkpath(studio));
+            prepara(studio, 0, kGruppoMembri, 02770);
+        }
     const QStringList prima = albero(m_tmp->path());
     QCOMPARE(installa(argomenti, ambiente), 1);
     esempio.replace(QLatin1Char('@'), m_tmp->path());
@@ -194,6 +211,20 @@ void TestInstallazioneComandi::superutenteSenzaCartella()
              qPrintable(m_uscita));
     QCOMPARE(leggi(m_tmp->filePath(QStringLiteral("passi"))), QByteArray("<manca>"));
     QCOMPARE(albero(m_tmp->path()), prima);
+    // The example names the folder as the shell reads it: its words, word
+    // for word, are the install's arguments.
+    QProcess p;
+    p.start(QStringLiteral("/bin/bash"),
+            {QStringLiteral("-c"), QStringLiteral("sudo() { \"$@\"; }; scripts/install() { printf '%s\\n' \"$@\"; }; ")
+                                       + esempio});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QStringList parole{QStringLiteral("--data"), argomenti.value(argomenti.indexOf(QStringLiteral("--data")) + 1),
+                       QStringLiteral("/opt/quorvale")};
+    if (!argomenti.contains(QStringLiteral("--data")))
+        parole[1] = QStringLiteral("/srv/quorvale");
+    parole[1].replace(QLatin1Char('@'), m_tmp->path());
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), parole.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 QTEST_MAIN(TestInstallazioneComandi)

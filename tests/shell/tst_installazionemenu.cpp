@@ -23,6 +23,8 @@ private slots:
     void voceMenuCitata_data();
     void voceMenuCitata();
     void voceImpedita();
+    void cartellaDelMenuRifiutata_data();
+    void cartellaDelMenuRifiutata();
     void voceNonScritta();
     void nomeNonUtf8NelMenu_data();
     void nomeNonUtf8NelMenu();
@@ -181,6 +183,56 @@ void TestInstallazioneMenu::voceImpedita()
     QVERIFY(m_risposta.startsWith("Quorvale is installed in "));
 }
 
+void TestInstallazioneMenu::cartellaDelMenuRifiutata_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<int>("gruppo"); // -1: the installer's own
+    QTest::addColumn<QString>("perche"); // @ the applications folder, # its group
+    QTest::newRow("scrivibile da altri")
+        << 0777 << -1
+        << "@ may be written by users other than you and root (mode 0777, group #, or an ACL), so another user could "
+           "replace what is put there. Choose a folder that only you may write, with only folders of yours or of root "
+           "above it";
+    QTest::newRow("di un gruppo dell'installatore che non ha")
+        << 0755 << 4399
+        << "you are not a member of group #, the group of @: the files the install makes there must have that group, "
+           "and only its members and root may give it to them. Install as a member of #, or choose a folder of a "
+           "group of yours";
+}
+
+// An applications folder where the entry could not be made as the
+// install makes it (others may write it, or its group is not the
+// installer's): the check and the install say so, each once and whole,
+// before anything is made.
+void TestInstallazioneMenu::cartellaDelMenuRifiutata()
+{
+    QFETCH(int, modo);
+    QFETCH(int, gruppo);
+    QFETCH(QString, perche);
+    if (gruppo >= 0 && ::geteuid() != 0)
+        QSKIP("a folder of a group its owner is not in is made only by the superuser");
+    const QString applicazioni = m_casa + QStringLiteral("/.local/share/applications");
+    QVERIFY(QDir().mkpath(applicazioni));
+    const Utente *chi = diCasa();
+    const uid_t uid = chi ? chi->uid : ::geteuid();
+    const gid_t suo = chi ? chi->gruppi.front() : ::getegid();
+    for (const QString &c : {m_casa + QStringLiteral("/.local"), m_casa + QStringLiteral("/.local/share")})
+        prepara(c, uid, suo, 0755);
+    prepara(applicazioni, uid, gruppo >= 0 ? gid_t(gruppo) : suo, mode_t(modo));
+    perche.replace(QLatin1Char('@'), applicazioni).replace(QLatin1Char('#'), altrui::nomeGruppo(gruppo >= 0 ? gid_t(gruppo) : suo));
+    const QStringList prima = albero(m_tmp->path());
+    for (const bool controllo : {true, false}) {
+        QCOMPARE(installa(controllo ? QStringList{QStringLiteral("--check")} : QStringList{},
+                          {QStringLiteral("QUORVALE_PROVA_PASSI=/dev/null")}, chi),
+                 1);
+        QCOMPARE(m_uscita, QStringLiteral("scripts/install: the program is not installed: its entry in the "
+                                          "applications menu cannot be made in %1: %2\n")
+                               .arg(applicazioni, perche));
+        QVERIFY(m_risposta.isEmpty());
+        QCOMPARE(albero(m_tmp->path()), prima);
+    }
+}
+
 // An entry that cannot be written at the very end, once the folders were
 // judged (a folder put at its name meanwhile), leaves the program
 // installed without it, and the install says so, failing: never that the
@@ -189,7 +241,8 @@ void TestInstallazioneMenu::voceNonScritta()
 {
     const QString dove = m_tmp->filePath(QStringLiteral("Quorvale"));
     const QString applicazioni = m_tmp->filePath(QStringLiteral("applicazioni"));
-    const QString voce = applicazioni + QLatin1Char('/') + installazione::nomeVoceMenu(dove, QString());
+    const QString voce = applicazioni + QLatin1Char('/')
+                         + installazione::nomeVoceMenu(m_tmp->filePath(QStringLiteral("Studio d'Anna")), QString());
     const QByteArray eseguibile = ganci::nomeIntero(m_tmp->path()) + "/Quorvale/quorvale";
     ganci::allaChiamata(
         ganci::Momento::Dopo,
@@ -197,20 +250,36 @@ void TestInstallazioneMenu::voceNonScritta()
             return QByteArray(c.funzione).startsWith("rename") && c.percorso == eseguibile;
         },
         [&] { QVERIFY(QDir().mkpath(voce)); });
+    // A data folder of the installer's own, apart, whose name the shell
+    // reads only in quotes.
+    const QString dati = m_tmp->filePath(QStringLiteral("Studio d'Anna"));
+    QVERIFY(QDir().mkpath(dati));
+    QCOMPARE(::chmod(nativo(dati).constData(), 0700), 0);
     installazione::Richiesta r;
     r.origine = m_build + QStringLiteral("/program");
     r.archivio = archivioIniziale();
     r.programma = dove;
+    r.dati = dati;
     r.menu = applicazioni;
     QString errore;
     QStringList avvisi;
     QVERIFY(!installazione::installa(r, &errore, &avvisi));
     QCOMPARE(ganci::inAttesa(), 0);
+    const QString avvio = QStringLiteral("%1/quorvale '%2/Studio d'\\''Anna'").arg(dove, m_tmp->path());
     QVERIFY2(errore.startsWith(QStringLiteral("the program is installed in %1, but its entry in the applications menu "
                                               "could not be made in %2: cannot replace %3: ")
                                    .arg(dove, applicazioni, voce))
-                 && errore.endsWith(QStringLiteral(". Start it with %1/quorvale").arg(dove)),
+                 && errore.endsWith(QStringLiteral(". Start it with ") + avvio),
              qPrintable(errore));
+    // Run as written, it starts the program installed on that folder.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVALE_PROVA_AVVIO"), m_tmp->filePath(QStringLiteral("avvio")));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), avvio});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(leggi(m_tmp->filePath(QStringLiteral("avvio"))), nativo(dove + QStringLiteral("/quorvale\n") + dati + QLatin1Char('\n')));
     QVERIFY2(avvisi.isEmpty(), qPrintable(avvisi.join(QLatin1Char('\n'))));
     QCOMPARE(leggi(dove + QStringLiteral("/quorvale")), file(QStringLiteral("quorvale"), 1));
     QVERIFY(QFileInfo(voce).isDir());

@@ -9,6 +9,9 @@
 #include "shell/frmpassword.h"
 #include "shell/scrambler.h"
 
+#include "file/installazione.h"
+#include "file/programfolder.h"
+
 #include <QtTest>
 
 class TestPassword : public QObject
@@ -24,6 +27,7 @@ private slots:
     void cambiaPasswordERitorno();
     void lampeggioEGuida();
     void coloriDelCollegamento();
+    void percorsiNeiMessaggi();
 };
 
 namespace {
@@ -249,6 +253,37 @@ void TestPassword::coloriDelCollegamento()
     muoviSopra(f->lblCambia);
     muoviSopra(f);
     QCOMPARE(coloreTesto(f->lblCambia), navy);
+}
+
+// The folders a window names, in its text and in the command it gives,
+// are marked as paths, so that the box keeps each whole, never breaking it
+// at a blank: the data folder of a damaged store or of one that holds
+// none, and the program's folder.
+void TestPassword::percorsiNeiMessaggi()
+{
+    Ambiente a;
+    const QString programma = a.percorso(QStringLiteral("Studio Rossi/programma"));
+    const QString dati = a.percorso(QStringLiteral("dati dello studio"));
+    const QString vuota = a.percorso(QStringLiteral("cartella senza archivio"));
+    for (const QString &c : {programma, dati, vuota})
+        QVERIFY(QDir().mkpath(c));
+    a.scrivi(QStringLiteral("dati dello studio/") + archiviopassword::kFile, "[Uninstall]\r\nSettings=   \r\n");
+    cartella::impostaPropri(programma);
+    cartella::impostaDati(dati);
+    const auto segnati = [&a] {
+        const msg::Richiesta &m = a.messaggi.ultimo();
+        QStringList v;
+        for (const msg::Tratto &t : m.percorsi)
+            v << m.testo.mid(t.da, t.lunghezza);
+        return v;
+    };
+    const QString comeParola = QStringLiteral("'%1'");
+    archiviopassword::mostraArchivioNonValido();
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Archivio delle password danneggiato"));
+    QCOMPARE(segnati(), (QStringList{dati, comeParola.arg(dati), comeParola.arg(programma)}));
+    QVERIFY(!impostaCartellaDati(vuota));
+    QCOMPARE(a.messaggi.ultimo().titolo, QStringLiteral("Cartella dei dati non valida"));
+    QCOMPARE(segnati(), (QStringList{vuota, comeParola.arg(vuota), comeParola.arg(programma)}));
 }
 
 QTEST_MAIN(TestPassword)
