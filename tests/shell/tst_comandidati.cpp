@@ -418,7 +418,7 @@ void TestComandiDati::comandiComeDetti()
         }
         const QString store = dati + QStringLiteral("/unins000.dll");
         if (caso == QLatin1String("danneggiato")) {
-            scrivi(store, l == Amministratore ? QByteArray("[Uninstall]\r\nSettings=   \r\n")
+            scrivi(store, l == Amministratore ? QByteArray("[Uninstall]\r\nSettings=\"   \"\r\n")
                                               : QByteArray("[Uninstall]\r\nSettings=ABC\x7f\r\n"));
             if (superutente)
                 prepara(store, l == Amministratore ? 0 : io.uid, l == Amministratore ? kGruppoMembri : io.gruppi.front(), 0660);

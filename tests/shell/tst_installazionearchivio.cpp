@@ -113,6 +113,7 @@ void TestInstallazioneArchivio::archivioDanneggiato_data()
         << QByteArray("[Uninstall]\r\nSettings=" + QByteArray(256, 'A') + "\r\n") << "it is damaged";
     QTest::newRow("un carattere che la cifratura non scrive")
         << QByteArray("[Uninstall]\r\nSettings=ABC\xe9\r\n") << "it is damaged";
+    QTest::newRow("spazi tra virgolette") << QByteArray("[Uninstall]\r\nSettings=\"   \"\r\n") << "it is damaged";
     QTest::newRow("un DEL") << QByteArray("[Uninstall]\r\nSettings=ABC\x7f\r\n") << "it is damaged";
     QTest::newRow("tra virgolette, nomi senza maiuscole")
         << QByteArray("[uninstall]\r\n settings = \" A B \"\r\n") << "";
