@@ -349,6 +349,8 @@ private:
         return corniceValida(*cornice);
     }
 
+    // The frame the box is laid out for from now on, and the guess for the
+    // boxes after it.
     void usaCornice(const QMargins &cornice)
     {
         m_cornice = cornice;
