@@ -219,10 +219,16 @@ Risposta mostra(const Richiesta &r)
 
 namespace {
 
+// The frame that the window manager gave the last box it framed: the best
+// guess at a new box's frame until its own is known.
+QMargins g_cornice;
+
 // A message box with its text as testoMostrato shows it, its words whole.
 // Where a word is wider than the line, the box has made itself as wide as it
-// goes on its screen: that word is then laid over several lines, and the box
-// keeps that width. Done again on each screen the box comes to.
+// goes on its screen, frame included: that word is then laid over several
+// lines, and the box keeps that width. Done again on each screen the box
+// comes to, and once the window manager has framed the box, if its frame
+// then turns out wider than the one it was laid out for.
 class BoxMessaggio : public QMessageBox
 {
 public:
@@ -231,6 +237,19 @@ public:
           m_mostrato(m_intero)
     {
         setText(m_mostrato.testo);
+    }
+
+    // The box at least larghezza wide, so that the title bar shows the
+    // whole title, where the screen has room for it. (Set last: setting the
+    // icon lays the box out anew.)
+    void titoloIntero(int larghezza)
+    {
+        auto *griglia = qobject_cast<QGridLayout *>(layout());
+        if (!griglia || m_titolo)
+            return;
+        m_larghezzaTitolo = larghezza;
+        m_titolo = new QSpacerItem(larghezza, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        griglia->addItem(m_titolo, griglia->rowCount(), 0, 1, griglia->columnCount());
     }
 
     // The text as written of what was copied (copiato) from the selection
@@ -261,39 +280,156 @@ protected:
     {
         if (QWindow *finestra = windowHandle(); finestra && !m_seguito) {
             connect(finestra, &QWindow::screenChanged, this, [this] { adatta(); });
+            finestra->installEventFilter(this);
             m_seguito = true;
         }
+        m_cornice = corniceStimata();
         QMessageBox::showEvent(evento);
         adatta();
     }
 
+    // The window manager frames the box before it maps it, so the frame is
+    // known once the box is exposed; a frame that changes afterwards comes
+    // with a move or a resize. Each is looked at once its event has been
+    // dealt with, when the box's geometry is the new one.
+    bool eventFilter(QObject *oggetto, QEvent *evento) override
+    {
+        if (oggetto == windowHandle() && !m_controlloAtteso
+            && (evento->type() == QEvent::Expose || evento->type() == QEvent::Move
+                || evento->type() == QEvent::Resize)) {
+            m_controlloAtteso = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_controlloAtteso = false;
+                    controllaCornice();
+                },
+                Qt::QueuedConnection);
+        }
+        return QMessageBox::eventFilter(oggetto, evento);
+    }
+
 private:
+    // Until the window manager has framed the box: the frame of the last box
+    // it framed, or else the frame of the window the box stands over.
+    QMargins corniceStimata() const
+    {
+        if (!g_cornice.isNull())
+            return g_cornice;
+        if (const QWidget *padre = parentWidget())
+            if (const QWindow *finestra = padre->window()->windowHandle(); finestra && finestra->isExposed())
+                if (const QMargins cornice = finestra->frameMargins(); corniceValida(cornice))
+                    return cornice;
+        return QMargins();
+    }
+
+    // A frame read while the window manager is still making it may come out
+    // with a side less than nothing.
+    static bool corniceValida(const QMargins &cornice)
+    {
+        return cornice.left() >= 0 && cornice.top() >= 0 && cornice.right() >= 0 && cornice.bottom() >= 0;
+    }
+
+    // How wide the box may be on its screen: the available width less its
+    // frame's.
+    int larghezzaMassima() const
+    {
+        return screen()->availableGeometry().width() - m_cornice.left() - m_cornice.right();
+    }
+
+    // The box's own frame, once the window manager has made it: it maps the
+    // box once it has, and until then the frame read may be none, or one
+    // half made. False while it is not known.
+    bool corniceNota(QMargins *cornice) const
+    {
+        const QWindow *finestra = windowHandle();
+        if (!finestra || !finestra->isExposed())
+            return false;
+        *cornice = finestra->frameMargins();
+        return corniceValida(*cornice);
+    }
+
+    // The frame the box is laid out for from now on, and the guess for the
+    // boxes after it.
+    void usaCornice(const QMargins &cornice)
+    {
+        m_cornice = cornice;
+        if (!cornice.isNull())
+            g_cornice = cornice;
+    }
+
+    // The frame as the window manager made it, once it is known: the box
+    // laid out again where its frame would stick out of the screen (or where
+    // it was narrowed for a frame of another width), and moved into the
+    // screen's available area when it is first shown or its frame changes.
+    // A box that fits stays as it is.
+    void controllaCornice()
+    {
+        QMargins cornice;
+        if (!isVisible() || !corniceNota(&cornice))
+            return;
+        const bool primaVolta = !m_esposta;
+        m_esposta = true;
+        if (cornice == m_cornice && !primaVolta)
+            return;
+        usaCornice(cornice);
+        const int limite = larghezzaMassima();
+        if (width() > limite || (m_ristretta && width() != limite))
+            adatta();
+        dentroArea();
+    }
+
+    // The box moved, where its frame is not wholly inside the available area
+    // of its screen, as little as puts it there; a frame larger than the
+    // area keeps its top left corner (the title bar) inside.
+    void dentroArea()
+    {
+        const QRect area = screen()->availableGeometry();
+        const QRect cornice = geometry().marginsAdded(m_cornice);
+        QPoint dove = cornice.topLeft();
+        dove.setX(qMax(area.left(), qMin(dove.x(), area.x() + area.width() - cornice.width())));
+        dove.setY(qMax(area.top(), qMin(dove.y(), area.y() + area.height() - cornice.height())));
+        if (dove != cornice.topLeft())
+            windowHandle()->setFramePosition(dove);
+    }
+
     // The box laid out anew on its screen: first with every word whole,
     // so that a word wider than the line makes the box as wide as it goes
     // there; then, if there is such a word, with it over several lines, the
-    // box held at that width.
+    // box held at that width, or narrower where its frame would stick out of
+    // the screen.
     void adatta()
     {
         auto *etichetta = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         auto *griglia = qobject_cast<QGridLayout *>(layout());
         if (!etichetta || !griglia)
             return;
+        if (QMargins cornice; corniceNota(&cornice))
+            usaCornice(cornice);
+        const QMargins margini = griglia->contentsMargins();
+        const int limite = larghezzaMassima();
         if (!m_larghezza) {
             m_larghezza = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
             griglia->addItem(m_larghezza, griglia->rowCount(), 0, 1, griglia->columnCount());
         }
+        if (m_titolo)
+            m_titolo->changeSize(qMin(m_larghezzaTitolo, limite - margini.left() - margini.right()), 0,
+                                 QSizePolicy::Fixed, QSizePolicy::Minimum);
         m_mostrato = m_intero;
         m_larghezza->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
         griglia->invalidate();
         setText(m_mostrato.testo);
-        const qreal riga = etichetta->contentsRect().width() - 2 * etichetta->margin() - qMax(etichetta->indent(), 0);
+        // What the box's own width leaves beyond the screen, frame included.
+        const int oltre = qMax(0, width() - limite);
+        m_ristretta = oltre > 0;
+        const qreal riga
+            = etichetta->contentsRect().width() - oltre - 2 * etichetta->margin() - qMax(etichetta->indent(), 0);
         TestoMostrato adattato
             = testoMostrato(m_testo, m_percorsi, QFontMetricsF(etichetta->font(), etichetta), riga);
-        if (adattato.testo != m_mostrato.testo) {
+        if (adattato.testo != m_mostrato.testo || oltre > 0) {
             m_mostrato = std::move(adattato);
-            const QMargins margini = griglia->contentsMargins();
-            m_larghezza->changeSize(contentsRect().width() - margini.left() - margini.right(), 0, QSizePolicy::Fixed,
-                                    QSizePolicy::Minimum);
+            m_larghezza->changeSize(contentsRect().width() - oltre - margini.left() - margini.right(), 0,
+                                    QSizePolicy::Fixed, QSizePolicy::Minimum);
             griglia->invalidate();
             setText(m_mostrato.testo);
         }
@@ -304,6 +440,14 @@ private:
     TestoMostrato m_intero;
     TestoMostrato m_mostrato;
     QSpacerItem *m_larghezza = nullptr;  // owned by the layout
+    QSpacerItem *m_titolo = nullptr;     // owned by the layout
+    int m_larghezzaTitolo = 0;
+    // The frame the box is laid out for: its own once the window manager
+    // has framed it, a guess until then.
+    QMargins m_cornice;
+    bool m_ristretta = false;  // narrower than Qt makes it, for its frame
+    bool m_esposta = false;
+    bool m_controlloAtteso = false;
     bool m_seguito = false;
 };
 
@@ -379,12 +523,8 @@ Risposta ServizioReale::mostra(const Richiesta &r)
     case Risposta::No: if (no) box.setDefaultButton(no); break;
     }
     // The box sizes itself to its text; the title bar must show the whole
-    // title too, so the box is at least as wide as that needs. (Set last:
-    // setting the icon lays the box out anew.)
-    if (auto *griglia = qobject_cast<QGridLayout *>(box.layout()))
-        griglia->addItem(new QSpacerItem(larghezzaTitolo(titolo, box.font()), 0, QSizePolicy::Fixed,
-                                         QSizePolicy::Minimum),
-                         griglia->rowCount(), 0, 1, griglia->columnCount());
+    // title too, so the box is at least as wide as that needs.
+    box.titoloIntero(larghezzaTitolo(titolo, box.font()));
     box.exec();
     QAbstractButton *c = box.clickedButton();
     if (c == ok) return Risposta::Ok;

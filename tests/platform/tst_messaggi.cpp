@@ -2,17 +2,17 @@
 // a path longer than the box's line is shown whole, over several lines
 // that end after one of its slashes, never at a blank, a hyphen or a dot of
 // one of its names, in a sentence as in a command; a short one stays on one
-// line; no line ends inside another word; the box stays on its screen, also
-// when it is moved to another one; and what is copied from it is the text
-// as written.
+// line; no line ends inside another word; the box, with the frame the
+// platform draws around it, stays on its screen, also when it is moved to
+// another one; and what is copied from it is the text as written.
 
 #include "finestreprova.h"
+#include "righebox.h"
 #include "file/installazione.h"
 #include "file/nomefile.h"
 #include "platform/messages.h"
 
 #include <QAbstractButton>
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -21,10 +21,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -100,22 +98,6 @@ QString messaggio(const QString &percorso)
            + msg::kParagrafo + QStringLiteral("Il programma verrà ora terminato.");
 }
 
-// For each character of the text shown: its place in the text as written
-// (the joiners and invisible spaces added for the screen take the place of
-// the character that follows them); one more entry for the end.
-QList<qsizetype> posizioniScritte(const QString &mostrato)
-{
-    QList<qsizetype> pos;
-    qsizetype scritto = 0;
-    for (QChar c : mostrato) {
-        pos << scritto;
-        if (c != QChar(0x2060) && c != QChar(0x200B))
-            ++scritto;
-    }
-    pos << scritto;
-    return pos;
-}
-
 // The width Qt gives a message box of its own on the screen when the box's
 // text holds a word wider than any box there: as wide as a box goes.
 int larghezzaPiena(QScreen *schermo)
@@ -125,60 +107,6 @@ int larghezzaPiena(QScreen *schermo)
     box.move(schermo->availableGeometry().topLeft());
     box.show();
     return box.screen() == schermo ? box.width() : -1;
-}
-
-// Where the lines of the box's text begin, in the text as written; fails
-// unless every line lies inside the label, the label inside the box and on
-// the box's screen, and the box is no wider than the screen.
-QList<qsizetype> righeMostrate(QMessageBox *box, const QString &testo)
-{
-    QList<qsizetype> inizi;
-    const auto *etichetta = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-    [&] {
-        QVERIFY(etichetta);
-        const QRect area = box->screen()->availableGeometry();
-        const QRect testoSulloSchermo(etichetta->mapToGlobal(QPoint(0, 0)), etichetta->size());
-        QVERIFY2(area.contains(testoSulloSchermo),
-                 qPrintable(QStringLiteral("the text at %1,%2 %3x%4 on a screen at %5,%6 %7x%8")
-                                .arg(testoSulloSchermo.x()).arg(testoSulloSchermo.y())
-                                .arg(testoSulloSchermo.width()).arg(testoSulloSchermo.height())
-                                .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
-        QVERIFY(box->width() <= area.width());
-        QVERIFY(box->rect().contains(etichetta->geometry()));
-        // The lines as the label lays them out and draws them.
-        box->grab();
-        const auto *documento = etichetta->findChild<QTextDocument *>();
-        QVERIFY2(documento, "the box's text is laid out by a text document");
-        const QString mostrato = etichetta->text();
-        // Its characters as they are (a no-break space stays one), each
-        // paragraph ended by a line end.
-        QCOMPARE(documento->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')), mostrato);
-        // The joiners and invisible spaces added; a path's blanks shown as
-        // no-break spaces.
-        QString scritto = mostrato;
-        scritto.remove(QChar(0x2060)).remove(QChar(0x200B)).replace(QChar(QChar::Nbsp), QLatin1Char(' '));
-        QCOMPARE(scritto, testo);
-        const QList<qsizetype> pos = posizioniScritte(mostrato);
-        const qreal larghezza = documento->textWidth();
-        QVERIFY(larghezza > 0 && larghezza <= etichetta->contentsRect().width());
-        for (QTextBlock blocco = documento->begin(); blocco.isValid(); blocco = blocco.next()) {
-            const QTextLayout *impaginato = blocco.layout();
-            const qreal cima = documento->documentLayout()->blockBoundingRect(blocco).top();
-            for (int i = 0; i < impaginato->lineCount(); ++i) {
-                const QTextLine riga = impaginato->lineAt(i);
-                const int inizio = blocco.position() + riga.textStart();
-                const QString testoRiga = mostrato.mid(inizio, riga.textLength());
-                QVERIFY2(riga.naturalTextWidth() <= larghezza + 0.5,
-                         qPrintable(QStringLiteral("a line %1 px wide in %2: \"%3\"")
-                                        .arg(riga.naturalTextWidth()).arg(larghezza).arg(testoRiga)));
-                QVERIFY2(cima + riga.y() + riga.height() <= etichetta->contentsRect().height() + 0.5,
-                         qPrintable(QStringLiteral("a line below the label: \"%1\"").arg(testoRiga)));
-                if (i > 0)
-                    inizi << pos.at(inizio);
-            }
-        }
-    }();
-    return inizi;
 }
 
 // Selects the shown text from the first character of [da, a) of the text as
@@ -289,12 +217,15 @@ void TstMessaggi::percorsoIntero()
         }
         // A short path goes whole to the next line (on the first screen,
         // where what comes before it leaves too little room for it); a path
-        // over several lines has the box as wide as it goes.
+        // over several lines has the box as wide as it goes, as Qt's own
+        // box, or less where the frame would stick out of the screen (the
+        // platform draws a frame of its own around each window).
         if (suUnaRiga && dove == primo)
             QVERIFY2(inizi.contains(da), qPrintable(QStringLiteral("%1 not at the start of a line").arg(percorso)));
         if (!suUnaRiga) {
             QVERIFY(std::any_of(inizi.cbegin(), inizi.cend(), [&](qsizetype i) { return i > da && i < a; }));
-            QCOMPARE(box->width(), piena);
+            const QMargins cornice = box->windowHandle()->frameMargins();
+            QCOMPARE(box->width(), qMin(piena, dove->availableGeometry().width() - cornice.left() - cornice.right()));
         }
     };
 
