@@ -314,16 +314,23 @@ void TestAvvio::argomenti_data()
     QTest::newRow("opzioni e cartelle di troppo")
         << QStringList{"-x", "dati", "--y", "dati"} << 2
         << QStringLiteral("quorvale: opzioni sconosciute: -x --y\n") + troppe.arg("@ @");
+    // Each word as the shell writes it: where one ends and the next begins
+    // shows.
+    QTest::newRow("cartelle con spazi e apostrofo")
+        << QStringList{"/srv/studio d'Anna", "x y"} << 2 << troppe.arg("'/srv/studio d'\\''Anna' 'x y'");
+    QTest::newRow("opzioni con uno spazio")
+        << QStringList{"--x", "--y z"} << 2 << QStringLiteral("quorvale: opzioni sconosciute: --x '--y z'\n");
+    QTest::newRow("un argomento vuoto") << QStringList{"dati", ""} << 2 << troppe.arg("@ ''");
     QTest::newRow("-- e una cartella senza archivio") << QStringList{"--", "dati"} << 1 << QString();
     // After "--", "--help" is a folder's name (in the folder started from).
     QTest::newRow("-- e una cartella di nome --help") << QStringList{"--", "--help"} << 1 << QString();
 }
 
 // The arguments: the usage on request (code 0, and nothing else done);
-// anything but one data folder is said on the terminal (what is wrong, each
-// name as the shell writes one that is no UTF-8, then the usage) and in a
-// window with the program's icon, and the program ends with 2 touching
-// nothing.
+// anything but one data folder is said on the terminal (what is wrong,
+// each argument as the shell writes it, then the usage) and in a window
+// with the program's icon, with every argument written so, and the program
+// ends with 2 touching nothing.
 void TestAvvio::argomenti()
 {
     QFETCH(QStringList, argomenti);
@@ -371,7 +378,7 @@ void TestAvvio::argomenti()
         QVERIFY(e.boxes[0].icona);
         QStringList mostrati;
         for (const QString &a : std::as_const(argomenti))
-            mostrati << nomefile::mostrato(a);
+            mostrati << installazione::perLaShell(a);
         QCOMPARE(e.boxes[0].testo,
                  QStringLiteral("Quorvale non riconosce gli argomenti con cui è stato avviato: %1\n\nSi avvia con al "
                                 "più un argomento, la cartella dei dati: quorvale CARTELLA, oppure senza argomenti "
