@@ -14,7 +14,8 @@
 // have, a link in its place, a replacement left half-made by a start that
 // was killed. Whoever may write the folder takes it over, or is told which
 // file to remove; no one who may only read the folder keeps the others
-// out. The starts are the real program (copiaunicaprova.h).
+// out. The starts are the real program (copiaunicaprova.h), or this
+// process itself.
 
 class TestBloccoLasciato : public QObject
 {

@@ -19,7 +19,8 @@
 // One copy of the program per program folder: a second start, of the same
 // user or of another, is kept out while a copy runs, says whose copy it is
 // and what to do, and touches nothing; once the copy has ended the next
-// start gets in. The other copies are the real program (copiaunicaprova.h).
+// start gets in. A user who may only read the folder works without the
+// lock. The other copies are the real program (copiaunicaprova.h).
 
 namespace {
 
