@@ -39,15 +39,16 @@ QByteArray uso()
 
 // What is wrong with the arguments dati (all of them after a first "--"),
 // a line each, as the terminal says it before the usage: the options the
-// program does not know, and the folders past the one it takes; each name
-// as the messages show it.
+// program does not know, and the folders past the one it takes; each
+// argument as the shell writes it, so that where one ends and the next
+// begins shows (a blank inside a name, an empty argument).
 QByteArray argomentiSbagliati(const QStringList &dati, bool fineOpzioni)
 {
     QStringList opzioni;
     QStringList cartelle;
     for (const QString &a : dati) {
         const bool opzione = !fineOpzioni && a != QLatin1String("--") && a.startsWith(QLatin1Char('-'));
-        (opzione ? opzioni : cartelle) << nomefile::mostrato(a);
+        (opzione ? opzioni : cartelle) << installazione::perLaShell(a);
     }
     QString righe;
     if (!opzioni.isEmpty())
@@ -125,9 +126,10 @@ int main(int argc, char *argv[])
     if (dati.size() > 1 || (!fineOpzioni && dati.value(0).startsWith(QLatin1Char('-')))) {
         std::fputs(argomentiSbagliati(dati, fineOpzioni).constData(), stderr);
         std::fputs(uso().constData(), stderr);
+        // Each argument as the shell writes it, kept whole by the box.
         QStringList mostrati;
         for (const QString &a : std::as_const(argomenti))
-            mostrati << nomefile::inMessaggio(a);
+            mostrati << nomefile::segnato(installazione::perLaShell(a));
         msg::mostra(QStringLiteral("Quorvale non riconosce gli argomenti con cui è stato avviato: %1")
                             .arg(mostrati.join(QLatin1Char(' ')))
                         + msg::kParagrafo

@@ -1,5 +1,5 @@
 #include "ambiente.h"
-#include "desktopprova.h"
+#include "officeprova.h"
 
 #include "platform/office.h"
 #include "platform/shell.h"
@@ -11,17 +11,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTextDocument>
 #include <QtTest>
 
 #include <optional>
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-Q_DECLARE_METATYPE(shell::Esito)
 
 namespace {
 
@@ -50,30 +46,6 @@ void invecchia(const QString &cartella)
 
 // An answer that nobody waits for.
 void nienteDaFare(shell::Esito) {}
-
-// A URL's hand-off, a document's and a question about an application,
-// asked together, and their answers.
-struct TreRichieste
-{
-    std::optional<shell::Esito> url, documento;
-    std::optional<shell::Applicazione> applicazione;
-
-    void avvia(shell::ServizioReale &reale, const QUrl &indirizzo, const QString &file, const QString &tipo)
-    {
-        reale.apriUrl(indirizzo, [this](shell::Esito e) { url = e; });
-        reale.apriDocumento(file, [this](shell::Esito e) { documento = e; });
-        reale.chiediApplicazione(tipo, [this](shell::Applicazione a) { applicazione = a; });
-    }
-    bool finite() const { return url && documento && applicazione; }
-};
-
-// A PDF file, as the desktop's tools recognise it.
-void creaPdf(const QString &percorso)
-{
-    QFile f(percorso);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("%PDF-1.4\n%%EOF\n");
-}
 
 void creaFile(const QString &percorso)
 {
@@ -130,30 +102,8 @@ class TestOffice : public QObject
     Q_OBJECT
 
 private slots:
-    // Every test works in temporary folders of its own: the temporary
-    // folder, the user's runtime folder and cache folder.
-    void initTestCase()
-    {
-        QVERIFY(m_tmp.isValid());
-        for (const char *v : {"TMPDIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"})
-            m_prima.append({v, qgetenv(v), qEnvironmentVariableIsSet(v)});
-        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
-        QCOMPARE(QDir::tempPath(), m_tmp.path());
-        QVERIFY(QDir().mkpath(runtime()));
-        QVERIFY(QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime()));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache()));
-        qputenv("HOME", QFile::encodeName(m_tmp.filePath(QStringLiteral("casa"))));
-    }
-    void cleanupTestCase()
-    {
-        for (const auto &[nome, valore, impostata] : std::as_const(m_prima)) {
-            if (impostata)
-                qputenv(nome, valore);
-            else
-                qunsetenv(nome);
-        }
-    }
+    void initTestCase() { m_cartelle.prepara(); }
+    void cleanupTestCase() { m_cartelle.rimetti(); }
     void cleanup() { office::rimuoviDocumentiDellaSessione(); }
 
     void foglioScrittoEPrivato()
@@ -238,7 +188,7 @@ private slots:
         }
         QCOMPARE(a.shell.documenti.size(), conFoglio ? 2 : 1);
         // Nothing of ours outside the private folder.
-        QCOMPARE(QDir(m_tmp.path()).entryList({QStringLiteral("quorvale*")}, QDir::AllEntries | QDir::Hidden),
+        QCOMPARE(QDir(m_cartelle.path()).entryList({QStringLiteral("quorvale*")}, QDir::AllEntries | QDir::Hidden),
                  QStringList());
         QCOMPARE(QDir(runtime()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"quorvale"});
@@ -317,16 +267,16 @@ private slots:
         // A run that could use neither folder of the user's left its fresh
         // folder in the temporary folder; a folder and a document of the
         // user's there are not the program's.
-        const QString riserva = m_tmp.filePath(QStringLiteral("quorvale-documenti-Ab12Cd"));
+        const QString riserva = m_cartelle.filePath(QStringLiteral("quorvale-documenti-Ab12Cd"));
         QVERIFY(QDir(riserva).mkpath(QStringLiteral("500-0000f00d")));
         QVERIFY(QFile::setPermissions(riserva, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         creaFile(riserva + QStringLiteral("/500-0000f00d/quorvale-dddddd.xlsx"));
         for (const char *n : {"quorvale-budget.xlsx", "quorvale-eeeeee.odt"})
-            creaFile(m_tmp.filePath(QLatin1String(n)));
+            creaFile(m_cartelle.filePath(QLatin1String(n)));
         // A folder of the user's that only looks like the program's: not
         // made private as the program makes its folders.
-        QVERIFY(QDir(m_tmp.path()).mkpath(QStringLiteral("quorvale-documenti-budget/600-0000cafe")));
-        QVERIFY(::chmod(QFile::encodeName(m_tmp.filePath(QStringLiteral("quorvale-documenti-budget"))).constData(),
+        QVERIFY(QDir(m_cartelle.path()).mkpath(QStringLiteral("quorvale-documenti-budget/600-0000cafe")));
+        QVERIFY(::chmod(QFile::encodeName(m_cartelle.filePath(QStringLiteral("quorvale-documenti-budget"))).constData(),
                         0755) == 0);
 
         office::rimuoviDocumentiPrecedenti();
@@ -342,11 +292,11 @@ private slots:
         QVERIFY(QFileInfo::exists(altrove.filePath(QStringLiteral("dati.odt"))));
         QVERIFY(QFileInfo::exists(mio));
         QVERIFY(!QFileInfo::exists(riserva));
-        QStringList inTmp = QDir(m_tmp.path()).entryList({QStringLiteral("quorvale*")},
+        QStringList inTmp = QDir(m_cartelle.path()).entryList({QStringLiteral("quorvale*")},
                                                          QDir::AllEntries | QDir::NoDotAndDotDot);
         inTmp.sort();
         QCOMPARE(inTmp, (QStringList{"quorvale-budget.xlsx", "quorvale-documenti-budget", "quorvale-eeeeee.odt"}));
-        QVERIFY(QFileInfo::exists(m_tmp.filePath(QStringLiteral("quorvale-documenti-budget/600-0000cafe"))));
+        QVERIFY(QFileInfo::exists(m_cartelle.filePath(QStringLiteral("quorvale-documenti-budget/600-0000cafe"))));
 
         // Once that run has ended, the next start removes its documents too.
         viva.reset();
@@ -448,7 +398,7 @@ private slots:
         const QString sessione = office::cartellaDocumentiSessione();
         const QString base = QFileInfo(sessione).absolutePath();
         if (attesa == QLatin1String("riserva")) {
-            QCOMPARE(QFileInfo(base).absolutePath(), m_tmp.path());
+            QCOMPARE(QFileInfo(base).absolutePath(), m_cartelle.path());
             QVERIFY(QFileInfo(base).fileName().startsWith(QLatin1String("quorvale-documenti-")));
         } else {
             QCOMPARE(base, (attesa == QLatin1String("cache") ? cache() : runtime()) + QStringLiteral("/quorvale"));
@@ -518,247 +468,11 @@ private slots:
         QCOMPARE(a.shell.urls, url.isValid() ? QList<QUrl>{url} : QList<QUrl>());
     }
 
-    // The hand-off through the desktop's own tools, as the user's desktop
-    // has them: without an application for the URL's scheme or the file's
-    // type nothing is handed over; one that starts gets the URL as it was
-    // given, or the file's path; one whose program is gone (uninstalled,
-    // its desktop entry left behind) or fails is none. A file that is not
-    // there is not handed over. The question whether the desktop has an
-    // application for the type answers as the desktop has it registered.
-    // The desktop's tools write nothing on the terminal, and no process is
-    // left behind.
-    void consegnaDalDesktop_data()
-    {
-        QTest::addColumn<QString>("indirizzo"); // a URL, or a file's name in the desktop's folder
-        QTest::addColumn<QString>("tipo");      // what the application is registered for
-        QTest::addColumn<QString>("gestore");   // the application's command
-        QTest::addColumn<bool>("presente");     // the file is there
-        QTest::addColumn<shell::Esito>("esito");
-        const QString tel = QStringLiteral("tel:+39(06)123-45.67");
-        const QString posta = QStringLiteral("mailto:a@b.it?Subject=ICI%20%26%20IMU&Body=riga%0D%0Av%C3%A0");
-        const QString pdf = QStringLiteral("modulo di prova è.pdf");
-        for (const QString &indirizzo : {tel, posta, pdf}) {
-            const bool url = indirizzo.contains(QLatin1Char(':'));
-            const QString tipo = url ? QStringLiteral("x-scheme-handler/") + indirizzo.section(QLatin1Char(':'), 0, 0)
-                                     : QStringLiteral("application/pdf");
-            const QByteArray s = url ? indirizzo.section(QLatin1Char(':'), 0, 0).toLatin1() : QByteArray("pdf");
-            QTest::addRow("%s: nessuno", s.constData())
-                << indirizzo << tipo << "" << true << shell::Esito::NonConsegnato;
-            QTest::addRow("%s: un programma", s.constData())
-                << indirizzo << tipo << "registra" << true << shell::Esito::Consegnato;
-            QTest::addRow("%s: programma disinstallato", s.constData())
-                << indirizzo << tipo << "/usr/lib/quorvale-prova/disinstallato %u" << true
-                << shell::Esito::NonConsegnato;
-            QTest::addRow("%s: programma che fallisce", s.constData())
-                << indirizzo << tipo << "false %u" << true << shell::Esito::NonConsegnato;
-        }
-        QTest::newRow("pdf: file mancante") << pdf << "application/pdf" << "registra" << false
-                                            << shell::Esito::NonConsegnato;
-    }
-
-    void consegnaDalDesktop()
-    {
-        QFETCH(QString, indirizzo);
-        QFETCH(QString, tipo);
-        QFETCH(QString, gestore);
-        QFETCH(bool, presente);
-        QFETCH(shell::Esito, esito);
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-        DesktopProva desktop;
-        if (gestore == QLatin1String("registra"))
-            desktop.registra(tipo, desktop.programmaCheRegistra() + QStringLiteral(" %u"));
-        else if (!gestore.isEmpty())
-            desktop.registra(tipo, gestore);
-        const bool url = indirizzo.contains(QLatin1Char(':'));
-        const QString file = url ? QString() : desktop.cartella() + QLatin1Char('/') + indirizzo;
-        if (presente && !url)
-            creaPdf(file);
-
-        std::optional<shell::Esito> avuto;
-        std::optional<shell::Applicazione> applicazione;
-        TerminaleCatturato terminale;
-        shell::ServizioReale reale;
-        if (url)
-            reale.apriUrl(QUrl(indirizzo, QUrl::StrictMode), [&avuto](shell::Esito e) { avuto = e; });
-        else
-            reale.apriDocumento(file, [&avuto](shell::Esito e) { avuto = e; });
-        reale.chiediApplicazione(tipo, [&applicazione](shell::Applicazione a) { applicazione = a; });
-        QVERIFY(!avuto);
-        QVERIFY(!applicazione);
-        // The desktop's real tools, each given the program's own wait.
-        QTRY_VERIFY_WITH_TIMEOUT(avuto && applicazione, 3 * shell::kAttesaDesktop);
-        QTRY_COMPARE_WITH_TIMEOUT(qApp->findChildren<QProcess *>().size(), 0, shell::kAttesaDesktop);
-        QCOMPARE(terminale.scritto(), QByteArray());
-        QCOMPARE(*avuto, esito);
-        QCOMPARE(*applicazione, gestore.isEmpty() ? shell::Applicazione::Assente : shell::Applicazione::Presente);
-        QCOMPARE(desktop.ricevuti(),
-                 esito == shell::Esito::Consegnato ? QStringList{url ? indirizzo : file} : QStringList());
-    }
-
-    // A loaded desktop answers after seconds: longer than a question was
-    // once given (5 s), the wait goes on, for a URL's hand-off, a
-    // document's and the question about an application alike, and the
-    // program keeps serving its windows meanwhile.
-    void desktopLento()
-    {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-        const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-        QVERIFY(!xdgMime.isEmpty());
-        DesktopProva desktop;
-        for (const char *tipo : {"x-scheme-handler/mailto", "application/pdf"})
-            desktop.registra(QLatin1String(tipo), desktop.programmaCheRegistra() + QStringLiteral(" %u"));
-        const QString documento = desktop.cartella() + QStringLiteral("/guida.pdf");
-        creaPdf(documento);
-        // The program's event loop beats into a file, a byte a beat.
-        const QString battiti = desktop.cartella() + QStringLiteral("/battiti");
-        QFile registro(battiti);
-        QVERIFY(registro.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
-        QTimer battito;
-        connect(&battito, &QTimer::timeout, this, [&registro] { registro.write("x", 1); });
-        battito.start(100);
-        // The program's first question of each (not the opener's, which asks
-        // again) is slow: it answers after six seconds, and only once the
-        // program's event loop has beaten since (a program that sat waiting
-        // for the answer would never get it).
-        desktop.sostituisci(
-            QStringLiteral("xdg-mime"),
-            QStringLiteral("#!/bin/sh\nif [ \"$PPID\" = %1 ]; then\n  case \"$3\" in\n"
-                           "    x-scheme-handler/mailto|*.pdf|application/vnd.oasis.opendocument.text)\n"
-                           "      sleep 6; prima=$(wc -c < '%3')\n"
-                           "      while [ \"$(wc -c < '%3')\" -le \"$prima\" ]; do sleep 0.1; done;;\n"
-                           "  esac\nfi\nexec '%2' \"$@\"\n")
-                .arg(QCoreApplication::applicationPid())
-                .arg(xdgMime, battiti)
-                .toUtf8());
-        QElapsedTimer orologio;
-        orologio.start();
-        TreRichieste r;
-        shell::ServizioReale reale;
-        r.avvia(reale, QUrl(QStringLiteral("mailto:a@b.it")), documento,
-                QStringLiteral("application/vnd.oasis.opendocument.text"));
-        QTRY_VERIFY_WITH_TIMEOUT(r.finite(), 3 * shell::kAttesaDesktop);
-        QCOMPARE(*r.url, shell::Esito::Consegnato);
-        QCOMPARE(*r.documento, shell::Esito::Consegnato);
-        QCOMPARE(*r.applicazione, shell::Applicazione::Assente);
-        QVERIFY(orologio.elapsed() >= 6000);
-        QStringList ricevuti = desktop.ricevuti();
-        ricevuti.sort();
-        QCOMPARE(ricevuti, (QStringList{documento, QStringLiteral("mailto:a@b.it")}));
-        QTRY_COMPARE_WITH_TIMEOUT(qApp->findChildren<QProcess *>().size(), 0, shell::kAttesaDesktop);
-    }
-
-    // A desktop that does not answer within the wait: that is not "no
-    // application". Nothing is handed over, and every question is stopped.
-    void desktopMuto()
-    {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-        DesktopProva desktop;
-        for (const char *tipo : {"x-scheme-handler/tel", "application/pdf"})
-            desktop.registra(QLatin1String(tipo), desktop.programmaCheRegistra() + QStringLiteral(" %u"));
-        const QString documento = desktop.cartella() + QStringLiteral("/guida.pdf");
-        creaPdf(documento);
-        desktop.sostituisci(QStringLiteral("xdg-mime"), "#!/bin/sh\nexec sleep 30\n");
-        TreRichieste r;
-        shell::ServizioReale reale;
-        reale.attesa = 1000;
-        r.avvia(reale, QUrl(QStringLiteral("tel:061234567")), documento, QStringLiteral("application/pdf"));
-        // The three questions, as the program started them.
-        QList<qint64> domande;
-        for (const QProcess *p : qApp->findChildren<QProcess *>())
-            domande << p->processId();
-        QCOMPARE(domande.size(), 3);
-        QTRY_VERIFY_WITH_TIMEOUT(r.finite(), shell::kAttesaDesktop);
-        QCOMPARE(*r.url, shell::Esito::NessunaRisposta);
-        QCOMPARE(*r.documento, shell::Esito::NessunaRisposta);
-        QCOMPARE(*r.applicazione, shell::Applicazione::NessunaRisposta);
-        for (const qint64 interrogazione : std::as_const(domande)) {
-            QVERIFY(interrogazione > 0);
-            QTRY_VERIFY(::kill(pid_t(interrogazione), 0) != 0);
-        }
-        QTRY_COMPARE(qApp->findChildren<QProcess *>().size(), 0);
-        QCOMPARE(desktop.ricevuti(), QStringList());
-    }
-
-    // Without an application for the type or the scheme, the opener is not
-    // run at all (it would start whatever it falls back on, a web browser);
-    // and a desktop without xdg-mime has no application for anything: it
-    // has not merely been slow to answer.
-    void senzaApplicazione_data()
-    {
-        QTest::addColumn<bool>("senzaXdgMime");
-        QTest::newRow("nessuna applicazione") << false;
-        QTest::newRow("xdg-mime mancante") << true;
-    }
-
-    void senzaApplicazione()
-    {
-        QFETCH(bool, senzaXdgMime);
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-        DesktopProva desktop;
-        const QString documento = desktop.cartella() + QStringLiteral("/guida.pdf");
-        creaPdf(documento);
-        // An opener that takes whatever it is given.
-        const QString aperti = desktop.cartella() + QStringLiteral("/aperti");
-        desktop.sostituisci(QStringLiteral("xdg-open"),
-                            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(aperti).toUtf8());
-        if (senzaXdgMime)
-            desktop.soloSostituti();
-        TreRichieste r;
-        shell::ServizioReale reale;
-        r.avvia(reale, QUrl(QStringLiteral("tel:061234567")), documento, QStringLiteral("application/pdf"));
-        QTRY_VERIFY_WITH_TIMEOUT(r.finite(), 3 * shell::kAttesaDesktop);
-        QCOMPARE(*r.url, shell::Esito::NonConsegnato);
-        QCOMPARE(*r.documento, shell::Esito::NonConsegnato);
-        QCOMPARE(*r.applicazione, shell::Applicazione::Assente);
-        QVERIFY(!QFileInfo::exists(aperti));
-        QTRY_COMPARE_WITH_TIMEOUT(qApp->findChildren<QProcess *>().size(), 0, shell::kAttesaDesktop);
-    }
-
-    // An opener that runs its application in the foreground (the plain
-    // desktop's does) is still running when the wait is over: the
-    // application has started, the hand-off is done, and the opener is
-    // left to end with it.
-    void applicazioneInPrimoPiano()
-    {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-        DesktopProva desktop;
-        desktop.sostituisci(QStringLiteral("xdg-mime"), "#!/bin/sh\necho prova-x-scheme-handler-tel.desktop\n");
-        // The opener runs the application, which ends when the user closes
-        // it (here: when the file "chiusa" is there).
-        const QString chiusa = desktop.cartella() + QStringLiteral("/chiusa");
-        desktop.sostituisci(QStringLiteral("xdg-open"),
-                            QStringLiteral("#!/bin/sh\n'%1' \"$1\"\nwhile [ ! -e '%2' ]; do sleep 0.1; done\n")
-                                .arg(desktop.programmaCheRegistra(), chiusa)
-                                .toUtf8());
-        std::optional<shell::Esito> avuto;
-        // The program's own wait: the desktop's answer and the opener's
-        // start may take seconds on a loaded machine, and only an opener
-        // still running when the wait is over is at issue here.
-        shell::ServizioReale reale;
-        reale.apriUrl(QUrl(QStringLiteral("tel:061234567")), [&avuto](shell::Esito e) { avuto = e; });
-        QTRY_VERIFY_WITH_TIMEOUT(avuto, 3 * shell::kAttesaDesktop);
-        QCOMPARE(*avuto, shell::Esito::Consegnato);
-        QTRY_COMPARE_WITH_TIMEOUT(desktop.ricevuti(), QStringList{QStringLiteral("tel:061234567")},
-                                  shell::kAttesaDesktop);
-        const QList<QProcess *> processi = qApp->findChildren<QProcess *>();
-        QCOMPARE(processi.size(), 1);
-        QCOMPARE(processi.first()->state(), QProcess::Running);
-        QFile(chiusa).open(QIODevice::WriteOnly);
-        QTRY_COMPARE_WITH_TIMEOUT(qApp->findChildren<QProcess *>().size(), 0, shell::kAttesaDesktop);
-    }
-
 private:
-    QString runtime() const { return m_tmp.filePath(QStringLiteral("run")); }
-    QString cache() const { return m_tmp.filePath(QStringLiteral("cache")); }
+    QString runtime() const { return m_cartelle.runtime(); }
+    QString cache() const { return m_cartelle.cache(); }
 
-    struct Variabile
-    {
-        const char *nome;
-        QByteArray valore;
-        bool impostata;
-    };
-    QTemporaryDir m_tmp;
-    QList<Variabile> m_prima;
+    CartelleProprie m_cartelle;
 };
 
 QTEST_MAIN(TestOffice)

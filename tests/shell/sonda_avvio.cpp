@@ -17,6 +17,10 @@
 // - QUORVALE_SONDA_SEGNALE_ATTESA names a file made when the start finds
 //   ".quorvale.lock.new" held by another start (and waits for its
 //   replacement);
+// - QUORVALE_SONDA_PARTENZA names a start line: right before it takes the
+//   data folder's lock, the start waits for a read lock on that file, which
+//   the test holds write-locked, so that starts that race are let go at
+//   the same instant (the system wakes every waiter at once);
 // - QUORVALE_SONDA_UCCIDI kills the start at one step of making
 //   ".quorvale.lock.new": "fchmod" as the new file gets its mode, "linkat"
 //   as it gets its name, "renameat" as it replaces the lock file;
@@ -219,6 +223,25 @@ void pausa(const char *variabile)
         ::usleep(10000);
 }
 
+// The start line of a race, once per process: waited for in the lock
+// call itself, which a test reads in the process's entry of /proc.
+void attendiPartenza()
+{
+    static bool fatta = false;
+    const char *linea = std::getenv("QUORVALE_SONDA_PARTENZA");
+    if (!linea || fatta)
+        return;
+    fatta = true;
+    const int fd = int(::syscall(SYS_openat, AT_FDCWD, linea, O_RDONLY | O_CLOEXEC));
+    if (fd < 0)
+        return;
+    struct flock l = {};
+    l.l_type = F_RDLCK;
+    l.l_whence = SEEK_SET;
+    ::syscall(SYS_fcntl, fd, F_OFD_SETLKW, &l);
+    ::close(fd);
+}
+
 using Fcntl = int (*)(int, int, ...);
 
 int inoltra(const char *simbolo, int fd, int comando, void *argomento)
@@ -419,6 +442,9 @@ int access(const char *nome, int modo)
 int faccessat(int cartella, const char *nome, int modo, int flag)
 {
     osserva("faccessat", cartella, nome);
+    // The lock's first step: whether this user may write the folder.
+    if (nome && std::strcmp(nome, ".") == 0 && modo == (W_OK | X_OK) && (flag & AT_EACCESS))
+        attendiPartenza();
     static const auto f = vera<int (*)(int, const char *, int, int)>("faccessat");
     return f(cartella, nome, modo, flag);
 }
