@@ -30,6 +30,18 @@
 
 inline const QString kEseguibile = QStringLiteral(QUORVALE_ESEGUIBILE);
 
+// The build folder the tests install the program from: the tests' own,
+// whose executable has no debugging sections, where the test has one.
+// The executable a test copies where it lays the program out: that
+// folder's, or else the program's own.
+#ifdef QUORVALE_BUILD_PROVA
+inline const QString kBuildDaInstallare = QStringLiteral(QUORVALE_BUILD_PROVA);
+inline const QString kEseguibileDaCopiare = QStringLiteral(QUORVALE_BUILD_PROVA "/program/quorvale");
+#else
+inline const QString kBuildDaInstallare = QStringLiteral(QUORVALE_BUILD_DIR);
+inline const QString kEseguibileDaCopiare = kEseguibile;
+#endif
+
 inline QByteArray nativo(const QString &percorso) { return nomefile::perSistema(percorso); }
 
 // A user whose own group has no one else in it, and a group that has
@@ -279,7 +291,7 @@ inline QString ProvaAvvio::cartella(const QString &nome, uid_t uid, gid_t gid, m
 
 inline void ProvaAvvio::copiaProgramma(const QString &percorso, uid_t uid, gid_t gid, mode_t modo)
 {
-    QVERIFY(QFile::copy(kEseguibile, percorso));
+    QVERIFY(QFile::copy(kEseguibileDaCopiare, percorso));
     QCOMPARE(::chown(nativo(percorso).constData(), uid, gid), 0);
     QCOMPARE(::chmod(nativo(percorso).constData(), modo), 0);
 }
@@ -318,7 +330,7 @@ inline QString ProvaAvvio::cartellaMia(const QString &nome, mode_t modo)
 inline void ProvaAvvio::copiaMia(const QString &percorso, mode_t modo)
 {
     // By its bytes: a name that is no UTF-8 too.
-    QFile origine(kEseguibile);
+    QFile origine(kEseguibileDaCopiare);
     QVERIFY(origine.open(QIODevice::ReadOnly));
     QFile copia;
     const int fd = ::open(nativo(percorso).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
@@ -385,7 +397,7 @@ inline bool ProvaAvvio::installa(const QStringList &argomenti, const Utente &u,
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QUORVALE_BUILD_DIR"), QStringLiteral(QUORVALE_BUILD_DIR));
+    env.insert(QStringLiteral("QUORVALE_BUILD_DIR"), kBuildDaInstallare);
     env.insert(QStringLiteral("XDG_DATA_DIRS"), m_tmp->filePath(QStringLiteral("share")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_casa + QStringLiteral("/.local/share"));
     env.insert(QStringLiteral("HOME"), m_casa);

@@ -310,9 +310,9 @@ void TestAvvio::cartellaDiLavoroPiantata()
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_casa);
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QUORVALE_BUILD_DIR "/quorvale_installa"),
-                {QStringLiteral("--from"), QStringLiteral(QUORVALE_BUILD_DIR "/program"), QStringLiteral("--store"),
-                 QStringLiteral(QUORVALE_BUILD_DIR "/install/unins000.dll"), QStringLiteral("--program"),
+        p.start(kBuildDaInstallare + QStringLiteral("/quorvale_installa"),
+                {QStringLiteral("--from"), kBuildDaInstallare + QStringLiteral("/program"), QStringLiteral("--store"),
+                 kBuildDaInstallare + QStringLiteral("/install/unins000.dll"), QStringLiteral("--program"),
                  QStringLiteral("programma"), QStringLiteral("--data"), QStringLiteral("dati")});
         // The end of the install is the event waited for.
         QVERIFY(p.waitForFinished(120000));

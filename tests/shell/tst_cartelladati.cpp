@@ -36,7 +36,7 @@ void TestCartellaDati::dueUtentiSullaCartellaDati()
     const QString sistema = cartella(QStringLiteral("share"));
     QProcess installa;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QUORVALE_BUILD_DIR"), QStringLiteral(QUORVALE_BUILD_DIR));
+    env.insert(QStringLiteral("QUORVALE_BUILD_DIR"), kBuildDaInstallare);
     env.insert(QStringLiteral("XDG_DATA_DIRS"), sistema + QStringLiteral(":/usr/share"));
     env.insert(QStringLiteral("HOME"), m_casa);
     env.remove(QStringLiteral("QUORVALE_FOLDER"));

@@ -173,7 +173,7 @@ void TestRiparazione::riparazioneComeDetta()
     QCOMPARE(::chmod(nativo(sudo.fileName()).constData(), 0755), 0);
     QProcess riparazione;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QUORVALE_BUILD_DIR"), QStringLiteral(QUORVALE_BUILD_DIR));
+    env.insert(QStringLiteral("QUORVALE_BUILD_DIR"), kBuildDaInstallare);
     env.insert(QStringLiteral("XDG_DATA_DIRS"), m_tmp->filePath(QStringLiteral("share")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_casa + QStringLiteral("/.local/share"));
     env.insert(QStringLiteral("HOME"), m_casa);
