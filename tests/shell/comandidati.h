@@ -416,7 +416,7 @@ inline void ProvaComandi::provaComando()
         } else {
             programma = (l == SuperutenteDaSolo ? casaDi(l) : m_casa) + QStringLiteral("/Quorvale");
             dati = cartella(QFileInfo(casaDi(l)).fileName() + QStringLiteral("/dati"), io.uid, io.gruppi.front(),
-                            caso == QLatin1String("non accessibile") ? 0 : 0700);
+                            0700);
             QVERIFY(!dati.isEmpty());
             QVERIFY2(installaCome({}, true, &detto), qPrintable(detto));
         }
@@ -433,7 +433,8 @@ inline void ProvaComandi::provaComando()
             else
                 QCOMPARE(::chmod(nativo(store).constData(), 0660), 0);
         }
-        if (caso == QLatin1String("non accessibile") && !superutente)
+        // A folder of the user's own that the user may not enter.
+        if (caso == QLatin1String("non accessibile") && l != Amministratore)
             QCOMPARE(::chmod(nativo(dati).constData(), 0), 0);
         if (caso == QLatin1String("sopra chiusa .."))
             dati = srv + QStringLiteral("/../srv/studio");
