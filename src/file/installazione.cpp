@@ -408,46 +408,6 @@ QString chiNellaVoce(acl_entry_t voce, acl_tag_t tipo)
     return chi;
 }
 
-// Whether a member of the group gid who is not the owner may do bit (1:
-// search or run) on the open object fd, st its status: by the group's bits
-// where it is the object's group, else by the others' bits, or by the
-// entries of its ACL that match the group (the mask limiting them), else
-// by the others' entry.
-bool gruppoPuo(int fd, const struct stat &st, gid_t gid, mode_t bit)
-{
-    acl_t a = aclDi(fd, ACL_TYPE_ACCESS);
-    if (!a)
-        return ((st.st_gid == gid ? st.st_mode >> 3 : st.st_mode) & bit) != 0;
-    mode_t maschera = 07;
-    mode_t altri = 0;
-    bool trovata = false;
-    mode_t concessi = 0;
-    acl_entry_t voce;
-    for (int quale = ACL_FIRST_ENTRY; acl_get_entry(a, quale, &voce) == 1; quale = ACL_NEXT_ENTRY) {
-        acl_tag_t tipo;
-        if (acl_get_tag_type(voce, &tipo) != 0)
-            continue;
-        if (tipo == ACL_MASK) {
-            maschera = permessi(voce);
-        } else if (tipo == ACL_OTHER) {
-            altri = permessi(voce);
-        } else if (tipo == ACL_GROUP_OBJ && st.st_gid == gid) {
-            trovata = true;
-            concessi |= permessi(voce);
-        } else if (tipo == ACL_GROUP) {
-            const auto *q = static_cast<gid_t *>(acl_get_qualifier(voce));
-            if (q && *q == gid) {
-                trovata = true;
-                concessi |= permessi(voce);
-            }
-            if (q)
-                acl_free(const_cast<gid_t *>(q));
-        }
-    }
-    acl_free(a);
-    return trovata ? (concessi & maschera & bit) != 0 : (altri & bit) != 0;
-}
-
 // The person a command that the install gives is for, who runs it as it
 // is written: the installer; through sudo, the user who ran sudo (its
 // SUDO_UID and SUDO_GID, and that user's groups), who needs sudo again for
@@ -575,6 +535,15 @@ bool lettorePuo(const Lettore &l, int fd, const struct stat &st, mode_t bits)
     if (gruppo)
         return gruppoConcede;
     return (altri & bits) == bits;
+}
+
+// Whether a member of the group gid who is not the owner may do bit (1:
+// search or run) on the open object fd, st its status.
+bool gruppoPuo(int fd, const struct stat &st, gid_t gid, mode_t bit)
+{
+    Lettore membro;
+    membro.gruppi.push_back(gid);
+    return lettorePuo(membro, fd, st, bit);
 }
 
 // The reader's sudo for a command that changes what belongs to the user
