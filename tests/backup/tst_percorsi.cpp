@@ -9,7 +9,7 @@
 #include <QGroupBox>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdio>
 

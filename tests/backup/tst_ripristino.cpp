@@ -17,7 +17,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The files a user may offer to each restore wizard: what is restored and
 // what is refused before anything is asked or overwritten.

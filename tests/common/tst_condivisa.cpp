@@ -18,7 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

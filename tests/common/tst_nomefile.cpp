@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 // A file's name as its bytes: every name read from the system comes back as
 // its very bytes, two names never read as the same text, and a message

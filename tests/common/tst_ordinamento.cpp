@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 

@@ -5,7 +5,8 @@
 
 #include <QPushButton>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 

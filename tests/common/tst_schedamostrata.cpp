@@ -6,7 +6,7 @@
 #include "slips/frmcedolarini.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 // A save or a deletion acts only on the record on screen: when the file was
 // changed behind the window after the record was loaded (another program,

@@ -26,7 +26,7 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

@@ -14,7 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,7 +7,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // The two calculators driven through their boxes: keys, limits, leaving a
 // box, the category and the computation. Every behaviour but the

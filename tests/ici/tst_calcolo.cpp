@@ -1,6 +1,6 @@
 #include "ici/calcoloici.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The ICI arithmetic on the texts of the boxes.
 class TestCalcolo : public QObject

@@ -5,7 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

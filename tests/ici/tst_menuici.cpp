@@ -18,7 +18,7 @@
 #include <QTextTable>
 #include <QTimer>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The chooser and its hand-off flag, the transfer into the slip window, the
 // instructions and help, and the calculation sheet.

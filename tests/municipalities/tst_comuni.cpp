@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 using namespace quorvale;
 

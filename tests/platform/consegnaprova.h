@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

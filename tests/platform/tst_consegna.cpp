@@ -1,6 +1,6 @@
 #include "consegnaprova.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The hand-off of a URL (a telephone number, an e-mail) to the desktop's
 // application for its scheme, through the desktop's real tools (xdg-mime,

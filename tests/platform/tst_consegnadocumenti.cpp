@@ -1,7 +1,7 @@
 #include "consegnaprova.h"
 
 #include <QFileInfo>
-#include <QtTest>
+#include <QTest>
 
 // The hand-off of a document to the desktop's application for its type,
 // and a desktop without any, through the desktop's real tools (xdg-mime,

@@ -2,7 +2,7 @@
 #include "platform/profile.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class TestLocale : public QObject
 {

@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTextDocument>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

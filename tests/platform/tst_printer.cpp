@@ -2,7 +2,7 @@
 
 #include "platform/printer.h"
 
-#include <QtTest>
+#include <QTest>
 
 using stampa::Operazione;
 

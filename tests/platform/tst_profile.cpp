@@ -3,7 +3,7 @@
 #include "file/safefile.h"
 #include "platform/profile.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestProfilo : public QObject
 {

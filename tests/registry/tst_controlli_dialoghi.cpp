@@ -8,7 +8,8 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 class TestControlliDialoghi : public QObject
 {

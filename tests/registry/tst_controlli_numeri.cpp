@@ -1,6 +1,6 @@
 #include "registry/controllonumeri.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestControlliNumeri : public QObject
 {

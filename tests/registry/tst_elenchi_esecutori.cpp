@@ -10,7 +10,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

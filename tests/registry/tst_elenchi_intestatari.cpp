@@ -10,7 +10,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using filesicuro::Passo;
 

@@ -4,7 +4,7 @@
 #include "registry/casellanote.h"
 
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

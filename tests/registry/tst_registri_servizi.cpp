@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrlQuery>
-#include <QtTest>
+#include <QTest>
 
 class TestRegistriServizi : public QObject
 {

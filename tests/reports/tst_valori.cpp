@@ -3,7 +3,7 @@
 #include "slips/archivio.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 #include <climits>
 #include <cmath>

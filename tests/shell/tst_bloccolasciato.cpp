@@ -5,7 +5,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QtTest>
+#include <QTest>
 
 #include <ctime>
 

@@ -10,7 +10,7 @@
 #include "shell/frmpassword.h"
 #include "shell/scrambler.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

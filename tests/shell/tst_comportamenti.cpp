@@ -3,7 +3,7 @@
 
 #include "common/behaviours.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The shared control behaviours, as the windows use them.
 class TestComportamenti : public QObject

@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 // One copy of the program per program folder: a second start, of the same
 // user or of another, is kept out while a copy runs, says whose copy it is

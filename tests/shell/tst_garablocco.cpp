@@ -8,7 +8,7 @@
 
 #include <QApplication>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 #include <csignal>
 #include <poll.h>

@@ -25,7 +25,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QXmlStreamReader>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 

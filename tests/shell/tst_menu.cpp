@@ -6,7 +6,7 @@
 #include "reports/frmselezione01.h"
 #include "slips/frmselezione.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestMenu : public QObject
 {

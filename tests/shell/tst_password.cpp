@@ -12,7 +12,7 @@
 #include "file/installazione.h"
 #include "file/programfolder.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestPassword : public QObject
 {

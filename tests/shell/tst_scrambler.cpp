@@ -1,7 +1,7 @@
 #include "shell/archiviopassword.h"
 #include "shell/scrambler.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestScrambler : public QObject
 {

@@ -4,7 +4,7 @@
 #include "shell/frmhelpform.h"
 #include "shell/frmsetnumpreven.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestSeparatore : public QObject
 {

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The program itself (the quorvale executable, in a program folder of its
 // own) started with and without a graphical session.

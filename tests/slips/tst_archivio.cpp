@@ -5,7 +5,7 @@
 #include "slips/archivio.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 class TestArchivio : public QObject
 {

@@ -2,7 +2,7 @@
 
 #include "slips/assegno.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestAssegno : public QObject
 {

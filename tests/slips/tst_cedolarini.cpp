@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 #include <cerrno>
 
 using filesicuro::Passo;

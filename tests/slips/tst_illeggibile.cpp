@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include "common/elenchi.h"
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 
