@@ -182,16 +182,23 @@ bool gruppoConAltri(gid_t gid)
     return altri;
 }
 
-bool haIlGruppo(gid_t gid)
+std::vector<gid_t> gruppi()
 {
-    if (::getegid() == gid)
-        return true;
+    std::vector<gid_t> tutti{::getegid()};
     const int n = ::getgroups(0, nullptr);
     if (n <= 0)
-        return false;
-    std::vector<gid_t> gruppi(static_cast<size_t>(n));
-    const int letti = ::getgroups(n, gruppi.data());
-    return letti > 0 && std::find(gruppi.begin(), gruppi.begin() + letti, gid) != gruppi.begin() + letti;
+        return tutti;
+    std::vector<gid_t> altri(static_cast<size_t>(n));
+    const int letti = ::getgroups(n, altri.data());
+    if (letti > 0)
+        tutti.insert(tutti.end(), altri.begin(), altri.begin() + letti);
+    return tutti;
+}
+
+bool haIlGruppo(gid_t gid)
+{
+    const std::vector<gid_t> tutti = gruppi();
+    return std::find(tutti.begin(), tutti.end(), gid) != tutti.end();
 }
 
 bool aclIgnota() { return errno != ENOTSUP && errno != EOPNOTSUPP; }

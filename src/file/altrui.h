@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -54,6 +56,8 @@ bool gruppoConAltri(gid_t gid);
 // Whether this process has the group gid: as its own, or among its others
 // (the groups its session began with).
 bool haIlGruppo(gid_t gid);
+// The groups this process has: its own first, then its others.
+std::vector<gid_t> gruppi();
 
 // Whether an ACL whose reading failed (errno as acl_get_file left it) may
 // be there: a file system without ACLs has none; any other failure counts

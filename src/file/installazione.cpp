@@ -425,14 +425,7 @@ Lettore lettore()
     const uid_t io = altrui::esecutore();
     if (io != 0) {
         l.uid = io;
-        l.gruppi.push_back(::getegid());
-        const int n = ::getgroups(0, nullptr);
-        if (n > 0) {
-            std::vector<gid_t> altri(static_cast<size_t>(n));
-            const int letti = ::getgroups(n, altri.data());
-            if (letti > 0)
-                l.gruppi.insert(l.gruppi.end(), altri.begin(), altri.begin() + letti);
-        }
+        l.gruppi = altrui::gruppi();
         return l;
     }
     if (!attraversoSudo()) {
@@ -493,8 +486,6 @@ bool lettorePuo(const Lettore &l, int fd, const struct stat &st, mode_t bits)
     mode_t altri = 0;
     bool utente = false;
     mode_t perUtente = 0;
-    bool gruppo = false;
-    bool gruppoConcede = false;
     acl_entry_t voce;
     std::vector<mode_t> diGruppo;
     for (int quale = ACL_FIRST_ENTRY; acl_get_entry(a, quale, &voce) == 1; quale = ACL_NEXT_ENTRY) {
@@ -527,14 +518,9 @@ bool lettorePuo(const Lettore &l, int fd, const struct stat &st, mode_t bits)
     acl_free(a);
     if (utente)
         return (perUtente & maschera & bits) == bits;
-    for (const mode_t p : diGruppo) {
-        gruppo = true;
-        if ((p & maschera & bits) == bits)
-            gruppoConcede = true;
-    }
-    if (gruppo)
-        return gruppoConcede;
-    return (altri & bits) == bits;
+    if (diGruppo.empty())
+        return (altri & bits) == bits;
+    return std::any_of(diGruppo.begin(), diGruppo.end(), [&](mode_t p) { return (p & maschera & bits) == bits; });
 }
 
 // Whether a member of the group gid who is not the owner may do bit (1:

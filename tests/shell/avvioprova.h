@@ -183,30 +183,6 @@ inline const QByteArray kGruppiSistema = "root:x:0:\n"
                                          "bruno:x:4322:\n"
                                          "dario:x:4323:\n";
 
-// The process will run as the user uid, with the group gid as its own and
-// altri as the others of its session (none: an empty list, gid then only
-// its own), with the user database of passwd and group in place of the
-// system's, in a mount namespace of its own: the system's files stay as
-// they are for everyone else. vuota: an empty folder.
-inline void comeUtenteDelSistema(QProcess &p, uid_t uid, gid_t gid, const std::vector<gid_t> &altri,
-                                 const QString &passwd, const QString &group, const QString &vuota)
-{
-    const std::vector<gid_t> gruppi = altri;
-    const QByteArray pw = QFile::encodeName(passwd), gr = QFile::encodeName(group), nulla = QFile::encodeName(vuota);
-    p.setChildProcessModifier([gruppi, uid, gid, pw, gr, nulla] {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount(pw.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0
-            || ::mount(gr.constData(), "/etc/group", nullptr, MS_BIND, nullptr) != 0)
-            ::_exit(98);
-        // A caching daemon of the user database is not asked.
-        for (const char *nscd : {"/run/nscd", "/var/run/nscd"})
-            if (::access(nscd, F_OK) == 0 && ::mount(nulla.constData(), nscd, nullptr, MS_BIND, nullptr) != 0)
-                ::_exit(98);
-        if (::setgroups(gruppi.size(), gruppi.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-            ::_exit(99);
-    });
-}
-
 // Runs comando with bash as u, where sudo runs what follows it as it is
 // (as the superuser, who runs the tests then): whether it succeeded.
 inline bool comandoRiuscito(const QString &comando, const Utente &u)
@@ -236,9 +212,6 @@ protected:
     void avvia(QProcess &p, const QString &programma, const QStringList &argomenti, const Utente &u,
                const QList<QPair<QString, QString>> &variabili = {});
     Esito attendi(QProcess &p);
-    // Waits for the sign-in window of a start with QUORVALE_SONDA_FINESTRE
-    // set; what the start wrote meanwhile goes into *uscita.
-    bool attendiAccesso(QProcess &p, QByteArray *uscita);
     // A folder of this user (whoever runs the tests), with this mode.
     QString cartellaMia(const QString &nome, mode_t modo = 0755);
     // A copy of the program of this user at percorso.
@@ -366,19 +339,6 @@ inline void ProvaAvvio::avviaDallaShell(QProcess &p, const QString &programma, c
         comando += QLatin1Char(' ') + parolaDellaShell(a);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), comando});
-}
-
-inline bool ProvaAvvio::attendiAccesso(QProcess &p, QByteArray *uscita)
-{
-    const QByteArray accesso = QByteArrayLiteral("finestra\x1f" "frmPassword\x1e");
-    QDeadlineTimer scadenza(60000);
-    while (!uscita->contains(accesso) && !scadenza.hasExpired()) {
-        if (!p.waitForReadyRead(int(std::max<qint64>(scadenza.remainingTime(), 1))))
-            break; // ended, or the time is up
-        *uscita += p.readAllStandardOutput();
-    }
-    *uscita += p.readAllStandardOutput();
-    return uscita->contains(accesso);
 }
 
 inline void ProvaAvvio::comeElencato(QProcess &p, uid_t uid, gid_t gid, const std::vector<gid_t> &altri)

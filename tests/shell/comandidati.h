@@ -2,11 +2,6 @@
 
 #include "installazioneprova.h"
 
-#include <QDeadlineTimer>
-
-#include <sched.h>
-#include <sys/mount.h>
-
 // The commands that the install and the program's windows give, each run
 // word for word by the one it is given to, as that one runs it: root
 // logged in on its own (on a machine that may have no sudo), an ordinary
@@ -76,25 +71,9 @@ private:
 
 inline void ProvaComandi::comeNelSistema(QProcess &p, const Utente &u) const
 {
-    if (::geteuid() != 0)
-        return;
-    const std::vector<gid_t> gruppi = u.gruppi;
-    const uid_t uid = u.uid;
-    const QByteArray pw = nativo(m_tmp->filePath(QStringLiteral("passwd")));
-    const QByteArray gr = nativo(m_tmp->filePath(QStringLiteral("group")));
-    const QByteArray vuota = nativo(m_tmp->filePath(QStringLiteral("vuota")));
-    p.setChildProcessModifier([gruppi, uid, pw, gr, vuota] {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount(pw.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0
-            || ::mount(gr.constData(), "/etc/group", nullptr, MS_BIND, nullptr) != 0)
-            ::_exit(98);
-        // A caching daemon of the user database is not asked.
-        for (const char *nscd : {"/run/nscd", "/var/run/nscd"})
-            if (::access(nscd, F_OK) == 0 && ::mount(vuota.constData(), nscd, nullptr, MS_BIND, nullptr) != 0)
-                ::_exit(98);
-        if (::setgroups(gruppi.size(), gruppi.data()) != 0 || ::setgid(gruppi.front()) != 0 || ::setuid(uid) != 0)
-            ::_exit(99);
-    });
+    if (::geteuid() == 0)
+        comeUtenteDelSistema(p, u.uid, u.gruppi.front(), u.gruppi, m_tmp->filePath(QStringLiteral("passwd")),
+                             m_tmp->filePath(QStringLiteral("group")), m_tmp->filePath(QStringLiteral("vuota")));
 }
 
 inline Utente ProvaComandi::utente(Lettore l) const
@@ -158,15 +137,8 @@ inline bool ProvaComandi::avvia(const QString &programma, const QString &dati, c
     comeNelSistema(p, u);
     p.start(programma + QStringLiteral("/quorvale"), {dati});
     // Up to the sign-in window, or to its end.
-    const QByteArray accesso = QByteArrayLiteral("finestra\x1f" "frmPassword\x1e");
     QByteArray uscita;
-    QDeadlineTimer scadenza(120000);
-    while (!uscita.contains(accesso) && !scadenza.hasExpired()) {
-        if (!p.waitForReadyRead(int(std::max<qint64>(scadenza.remainingTime(), 1))))
-            break;
-        uscita += p.readAllStandardOutput();
-    }
-    *avviato = uscita.contains(accesso);
+    *avviato = attendiAccesso(p, &uscita);
     if (*avviato)
         p.kill();
     // It may have ended while its words were awaited.

@@ -2,6 +2,7 @@
 
 #include "file/nomefile.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
 #include <QProcess>
@@ -13,6 +14,8 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +83,45 @@ inline void comeUtente(QProcess &p, const Utente &u)
         if (::setgroups(gruppi.size(), gruppi.data()) != 0 || ::setgid(gruppi.front()) != 0 || ::setuid(uid) != 0)
             ::_exit(99);
     });
+}
+
+// The process will run as the user uid, with the group gid as its own and
+// altri as the others of its session (none: an empty list, gid then only
+// its own), with the user database of passwd and group in place of the
+// system's, in a mount namespace of its own: the system's files stay as
+// they are for everyone else. vuota: an empty folder.
+inline void comeUtenteDelSistema(QProcess &p, uid_t uid, gid_t gid, const std::vector<gid_t> &altri,
+                                 const QString &passwd, const QString &group, const QString &vuota)
+{
+    const std::vector<gid_t> gruppi = altri;
+    const QByteArray pw = QFile::encodeName(passwd), gr = QFile::encodeName(group), nulla = QFile::encodeName(vuota);
+    p.setChildProcessModifier([gruppi, uid, gid, pw, gr, nulla] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount(pw.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0
+            || ::mount(gr.constData(), "/etc/group", nullptr, MS_BIND, nullptr) != 0)
+            ::_exit(98);
+        // A caching daemon of the user database is not asked.
+        for (const char *nscd : {"/run/nscd", "/var/run/nscd"})
+            if (::access(nscd, F_OK) == 0 && ::mount(nulla.constData(), nscd, nullptr, MS_BIND, nullptr) != 0)
+                ::_exit(98);
+        if (::setgroups(gruppi.size(), gruppi.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(99);
+    });
+}
+
+// Waits for the sign-in window of a start with QUORVALE_SONDA_FINESTRE
+// set; what the start wrote meanwhile goes into *uscita.
+inline bool attendiAccesso(QProcess &p, QByteArray *uscita)
+{
+    const QByteArray accesso = QByteArrayLiteral("finestra\x1f" "frmPassword\x1e");
+    QDeadlineTimer scadenza(60000);
+    while (!uscita->contains(accesso) && !scadenza.hasExpired()) {
+        if (!p.waitForReadyRead(int(std::max<qint64>(scadenza.remainingTime(), 1))))
+            break; // ended, or the time is up
+        *uscita += p.readAllStandardOutput();
+    }
+    *uscita += p.readAllStandardOutput();
+    return uscita->contains(accesso);
 }
 
 // Whether a copy holds the write lock of the data folder's lock file and
